@@ -1,0 +1,79 @@
+# Norvelta: `make run` starts the program, `make test` runs every test. Every target installs
+# what it needs on a fresh Debian machine and skips what is already there.
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+.DEFAULT_GOAL := build
+export NEXT_TELEMETRY_DISABLED := 1
+
+APT_WEB   := chromium
+APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
+             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth webkit2gtk-driver \
+             dbus-x11 at-spi2-core
+EXPORT    := .next-export
+WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
+               sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
+               postcss.config.mjs tsconfig.json
+
+.PHONY: web shell build test run serve bench deps-web deps-shell check unit e2e shell-test
+
+deps-web: node_modules/.package-lock.json
+	@tools/apt-sicherstellen.sh $(APT_WEB)
+
+node_modules/.package-lock.json: package-lock.json
+	@command -v node >/dev/null || { echo "Node.js 20 oder neuer wird benötigt."; exit 1; }
+	npm ci --no-audit --no-fund
+	@touch $@
+
+deps-shell:
+	@tools/apt-sicherstellen.sh $(APT_SHELL)
+
+web: $(EXPORT)/index.html
+
+$(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN)
+	rm -rf out
+	npx next build
+	rm -rf $(EXPORT)
+	mv out $(EXPORT)
+
+shell: deps-shell web
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j$$(nproc)
+
+build: web shell
+
+check: node_modules/.package-lock.json
+	npx tsc --noEmit
+	npx eslint --max-warnings 0 .
+	npx prettier --check .
+
+unit: node_modules/.package-lock.json
+	mkdir -p test-results
+	TZ=Europe/Berlin npx vitest run --config vitest.config.ts \
+	  --reporter=default --reporter=json --outputFile.json=test-results/unit.json
+
+e2e: deps-web web
+	mkdir -p test-results
+	TZ=Europe/Berlin npx vitest run --config vitest.e2e.config.ts \
+	  --reporter=default --reporter=json --outputFile.json=test-results/e2e.json
+
+shell-test: shell
+	mkdir -p test-results
+	ctest --test-dir build --output-on-failure --output-junit ../test-results/shell.xml
+
+test: deps-web deps-shell
+	rm -rf test-results
+	$(MAKE) check
+	$(MAKE) unit
+	$(MAKE) e2e
+	$(MAKE) shell-test
+	@node tools/zusammenfassung.mjs test-results
+
+run: build
+	./build/norvelta
+
+serve: deps-web web
+	node tools/serve.mjs $(EXPORT) $${PORT:-3000}
+
+bench: deps-web deps-shell build
+	node bench/web-bench.mjs
+	@if [ -x bench/shell-bench.sh ]; then bench/shell-bench.sh; fi

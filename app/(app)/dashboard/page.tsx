@@ -1,0 +1,5 @@
+import { DashboardSeite } from "./DashboardSeite";
+
+export default function Page() {
+  return <DashboardSeite />;
+}

@@ -1,0 +1,70 @@
+import js from "@eslint/js";
+import tseslint from "typescript-eslint";
+
+// Module boundaries, each with the way to go instead.
+const nurImStore = {
+  name: "dexie",
+  message: "Die Datenbank nur über store/ ansprechen (db, Hooks und Operationen von dort).",
+};
+const nurInDocuments = {
+  name: "jspdf",
+  message: "PDF-Dokumente entstehen nur in documents/.",
+};
+const nurInAi = {
+  name: "@anthropic-ai/sdk",
+  message: "Der KI-Client wird nur in ai/ verwendet.",
+};
+
+export default tseslint.config(
+  {
+    ignores: [
+      "node_modules/**",
+      ".next/**",
+      ".next-export/**",
+      "out/**",
+      "build/**",
+      "next-env.d.ts",
+      "test-results/**",
+    ],
+  },
+  js.configs.recommended,
+  ...tseslint.configs.recommended,
+  {
+    languageOptions: {
+      globals: {
+        window: "readonly",
+        document: "readonly",
+        console: "readonly",
+        process: "readonly",
+        globalThis: "readonly",
+        localStorage: "readonly",
+        navigator: "readonly",
+        URL: "readonly",
+        Blob: "readonly",
+      },
+    },
+    rules: {
+      "no-restricted-imports": ["error", { paths: [nurImStore, nurInDocuments, nurInAi] }],
+      "@typescript-eslint/no-unused-vars": [
+        "error",
+        { argsIgnorePattern: "^_", varsIgnorePattern: "^_" },
+      ],
+    },
+  },
+  {
+    files: ["store/**"],
+    rules: { "no-restricted-imports": ["error", { paths: [nurInDocuments, nurInAi] }] },
+  },
+  {
+    files: ["documents/**"],
+    rules: { "no-restricted-imports": ["error", { paths: [nurImStore, nurInAi] }] },
+  },
+  {
+    files: ["ai/**"],
+    rules: { "no-restricted-imports": ["error", { paths: [nurImStore, nurInDocuments] }] },
+  },
+  {
+    files: ["test/**", "bench/**", "tools/**"],
+    rules: { "no-restricted-imports": "off" },
+  },
+);

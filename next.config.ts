@@ -1,0 +1,23 @@
+import type { NextConfig } from "next";
+
+// Build-time configuration: the values reach the pages through store/konfig.ts.
+const KONFIG_VARIABLEN = [
+  "NORVELTA_BETREIBER_EMAIL",
+  "NORVELTA_WEBSEITE_URL",
+  "NORVELTA_BETREIBER_NAME",
+  "NORVELTA_BETREIBER_ANSCHRIFT",
+  "NORVELTA_TOKEN_SALZ",
+  "NORVELTA_KI_SCHLUESSEL_PREFIX",
+  "NORVELTA_KI_KONSOLE_URL",
+] as const;
+
+const nextConfig: NextConfig = {
+  output: "export",
+  trailingSlash: false,
+  images: { unoptimized: true },
+  reactStrictMode: true,
+  poweredByHeader: false,
+  env: Object.fromEntries(KONFIG_VARIABLEN.map((n) => [n, process.env[n] ?? ""])),
+};
+
+export default nextConfig;

@@ -1,0 +1,126 @@
+// Stock booking, article creation and sections. Every change of an existing article's stock
+// goes through the booking core below, inside one transaction over articles and movements.
+import { db, type NorveltaDB } from "./db";
+import { artikelLabel, sektionFarben } from "./labels";
+import { aktuellerNutzerName } from "./nutzer";
+import type { Artikel, BewegungTyp } from "./typen";
+
+/** Rounds to 3 decimals; an exact half goes up (towards +∞). Never returns −0. */
+export function runde3(x: number): number {
+  const r = Math.round(x * 1000) / 1000;
+  return r === 0 ? 0 : r;
+}
+
+export function istKritisch(artikel: Pick<Artikel, "menge" | "mindestbestand">): boolean {
+  const min = artikel.mindestbestand;
+  return min !== null && min !== undefined && artikel.menge <= min;
+}
+
+export interface BuchungsErgebnis {
+  neuerBestand: number;
+  /** The change actually applied after clamping and rounding. */
+  angewendet: number;
+}
+
+/**
+ * Books one change on an article. Must run inside a read-write transaction over `articles`
+ * and `movements` opened by the caller; `von` is read by the caller before that transaction.
+ */
+export async function bucheImTransaktion(
+  d: NorveltaDB,
+  articleId: number,
+  delta: number,
+  typ: BewegungTyp,
+  notiz: string,
+  von: string,
+): Promise<BuchungsErgebnis> {
+  if (typeof delta !== "number" || !Number.isFinite(delta)) throw new Error("Ungültige Menge");
+  const artikel = await d.articles.get(articleId);
+  if (!artikel) throw new Error("Artikel nicht gefunden");
+  const alt = Number.isFinite(artikel.menge) ? artikel.menge : 0;
+  const neuerBestand = runde3(Math.max(0, alt + delta));
+  const angewendet = runde3(neuerBestand - alt);
+  const jetzt = new Date();
+  await d.articles.update(articleId, { menge: neuerBestand, updatedAt: jetzt });
+  await d.movements.add({
+    articleId,
+    label: artikelLabel(artikel),
+    einheit: artikel.einheit,
+    delta: angewendet,
+    neuerBestand,
+    typ,
+    notiz,
+    von,
+    createdAt: jetzt,
+  });
+  return { neuerBestand, angewendet };
+}
+
+/** Books `delta` on the article and resolves to its new stock. */
+export async function bucheBestand(
+  articleId: number,
+  delta: number,
+  typ: BewegungTyp,
+  notiz = "",
+): Promise<number> {
+  if (typeof delta !== "number" || !Number.isFinite(delta)) throw new Error("Ungültige Menge");
+  const von = await aktuellerNutzerName();
+  const { neuerBestand } = await db.transaction("rw", db.articles, db.movements, () =>
+    bucheImTransaktion(db, articleId, delta, typ, notiz, von),
+  );
+  return neuerBestand;
+}
+
+export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | "updatedAt">;
+
+/**
+ * Writes a new article with its opening stock and, above 0, its "neu" movement, in one
+ * transaction. A negative or non-numeric opening stock counts as 0: otherwise later bookings
+ * would journal amounts that never moved.
+ */
+export async function artikelAnlegen(felder: NeuerArtikel): Promise<number> {
+  const von = await aktuellerNutzerName();
+  const menge = Number.isFinite(felder.menge) && felder.menge > 0 ? felder.menge : 0;
+  const jetzt = new Date();
+  return db.transaction("rw", db.articles, db.movements, async () => {
+    const id = await db.articles.add({
+      ...felder,
+      menge,
+      preisHistorie:
+        felder.ekPreis === null || felder.ekPreis === undefined
+          ? []
+          : [{ datum: jetzt.toISOString(), ekPreis: felder.ekPreis }],
+      createdAt: jetzt,
+      updatedAt: jetzt,
+    });
+    if (menge > 0) {
+      await db.movements.add({
+        articleId: id,
+        label: artikelLabel(felder),
+        einheit: felder.einheit,
+        delta: menge,
+        neuerBestand: menge,
+        typ: "neu",
+        notiz: "Artikel angelegt",
+        von,
+        createdAt: jetzt,
+      });
+    }
+    return id;
+  });
+}
+
+/** Id of the section with this name (case-insensitive), created when missing. */
+export async function sektionFuerName(name: string): Promise<number> {
+  const gesucht = name.toLowerCase();
+  return db.transaction("rw", db.sections, async () => {
+    const alle = await db.sections.toArray();
+    const treffer = alle.find((s) => String(s.name).toLowerCase() === gesucht);
+    if (treffer?.id !== undefined) return treffer.id;
+    return db.sections.add({
+      name,
+      farbe: sektionFarben[alle.length % sektionFarben.length],
+      createdAt: new Date(),
+    });
+  });
+}

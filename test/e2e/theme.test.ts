@@ -1,0 +1,49 @@
+import type { Browser } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromiumStarten, neueSeite } from "./browser";
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await chromiumStarten();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe("Farbschema", () => {
+  it("startet dunkel, schaltet um und ist nach dem Neuladen vor dem ersten Bild hell", async () => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await seite.goto("/dashboard");
+    const html = seite.locator("html");
+    await expect(html.getAttribute("data-theme")).resolves.toBeNull();
+
+    await seite.getByRole("button", { name: "Zum hellen Modus wechseln" }).click();
+    await expect(html.getAttribute("data-theme")).resolves.toBe("light");
+    expect(await seite.evaluate(() => localStorage.getItem("quandor.theme"))).toBe("light");
+
+    // Record the attribute when the first content after the inline script is parsed,
+    // before any paint or hydration.
+    await seite.addInitScript(() => {
+      const w = window as unknown as { erstesTheme?: string | null };
+      new MutationObserver((_m, beobachter) => {
+        if (document.querySelector("body > script")?.nextElementSibling) {
+          w.erstesTheme = document.documentElement.getAttribute("data-theme");
+          beobachter.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await seite.reload();
+    expect(
+      await seite.evaluate(() => (window as unknown as { erstesTheme: string | null }).erstesTheme),
+    ).toBe("light");
+    const hintergrund = await seite.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    expect(hintergrund).toBe("rgb(244, 245, 247)");
+
+    await seite.getByRole("button", { name: "Zum dunklen Modus wechseln" }).click();
+    await expect(html.getAttribute("data-theme")).resolves.toBeNull();
+    // Dark is stored, not removed.
+    expect(await seite.evaluate(() => localStorage.getItem("quandor.theme"))).toBe("dark");
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});

@@ -1,0 +1,85 @@
+#!/usr/bin/env node
+// Serves the static export on 127.0.0.1 and resolves paths the way the desktop shell does:
+// query ignored, one trailing "/" dropped, "/x" → "/x", "/x.html", "/x/index.html",
+// unknown "/api/…" → 404, any other unknown path → the home page.
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { extname, join, resolve, sep } from "node:path";
+
+const TYPEN = {
+  ".html": "text/html; charset=utf-8",
+  ".txt": "text/plain; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".ico": "image/vnd.microsoft.icon",
+  ".xml": "text/xml",
+  ".webmanifest": "application/manifest+json",
+  ".woff2": "font/woff2",
+};
+
+async function istDatei(p) {
+  try {
+    return (await stat(p)).isFile();
+  } catch {
+    return false;
+  }
+}
+
+export function pfadNormalisieren(url) {
+  let p = url.split(/[?#]/, 1)[0];
+  if (p.endsWith("/")) p = p.slice(0, -1);
+  try {
+    p = decodeURIComponent(p);
+  } catch {
+    // Leave undecodable sequences as they are; they simply find no file.
+  }
+  if (!p) return "index.html";
+  return p.startsWith("/") ? p.slice(1) : p;
+}
+
+export async function dateiFinden(wurzel, url) {
+  const pfad = pfadNormalisieren(url);
+  for (const kandidat of [pfad, pfad + ".html", pfad + "/index.html"]) {
+    const voll = resolve(wurzel, kandidat);
+    if (!voll.startsWith(wurzel + sep)) continue;
+    if (await istDatei(voll)) return voll;
+  }
+  if (pfad.startsWith("api/")) return null;
+  return join(wurzel, "index.html");
+}
+
+export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1") {
+  const wurzel = resolve(verzeichnis);
+  const server = createServer(async (req, res) => {
+    try {
+      const datei = await dateiFinden(wurzel, req.url ?? "/");
+      if (!datei) {
+        res.writeHead(404, { "Access-Control-Allow-Origin": "*" });
+        res.end();
+        return;
+      }
+      const body = await readFile(datei);
+      res.writeHead(200, {
+        "Content-Type": TYPEN[extname(datei)] ?? "application/octet-stream",
+        "Cache-Control": "no-store",
+      });
+      res.end(req.method === "HEAD" ? undefined : body);
+    } catch (fehler) {
+      res.writeHead(500, { "Content-Type": "text/plain; charset=utf-8" });
+      res.end(String(fehler));
+    }
+  });
+  return new Promise((ok) => server.listen(port, host, () => ok(server)));
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const verzeichnis = process.argv[2] ?? ".next-export";
+  const port = Number(process.argv[3] ?? process.env.PORT ?? 3000);
+  const server = await serverStarten(verzeichnis, port);
+  const { port: echt } = server.address();
+  console.log(`Norvelta läuft auf http://127.0.0.1:${echt}/dashboard`);
+}
