@@ -1,0 +1,96 @@
+#include "core/host_policy.hh"
+
+#include <array>
+#include <cctype>
+
+#include "core/asset_resolve.hh"
+
+namespace norvelta::host {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool origin_prefix(std::string_view uri) {
+  if (!uri.starts_with(assets::kOrigin)) return false;
+  const auto rest = uri.substr(assets::kOrigin.size());
+  return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
+}
+
+}  // namespace
+
+bool is_asset_origin(std::string_view uri) {
+  if (uri.starts_with("blob:")) uri.remove_prefix(5);
+  return origin_prefix(uri);
+}
+
+UrlAction classify_url(std::string_view uri) {
+  const auto colon = uri.find(':');
+  if (colon == std::string_view::npos) return UrlAction::refuse;
+  const auto scheme = lower(uri.substr(0, colon));
+  if (scheme == "http" || scheme == "https") return UrlAction::open_in_browser;
+  if (scheme == "mailto") return UrlAction::open_in_mail;
+  if (scheme == "about") {
+    const auto rest = uri.substr(colon + 1);
+    return rest == "blank" || rest.starts_with("blank#") || rest.starts_with("blank?") ? UrlAction::show
+                                                                                      : UrlAction::refuse;
+  }
+  return is_asset_origin(uri) ? UrlAction::show : UrlAction::refuse;
+}
+
+bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime,
+                               bool mime_supported) {
+  if (!mime_supported) return true;
+  if (!page_window || !uri.starts_with("blob:")) return false;
+  const auto type = lower(mime.substr(0, mime.find(';')));
+  static constexpr std::array<std::string_view, 5> kActive = {
+      "text/html", "application/xhtml+xml", "image/svg+xml", "text/xml", "application/xml"};
+  for (auto active : kActive) {
+    if (type == active) return true;
+  }
+  return type.ends_with("+xml");
+}
+
+std::string sanitize_download_name(std::string_view suggested) {
+  const auto sep = suggested.find_last_of("/\\");
+  if (sep != std::string_view::npos) suggested.remove_prefix(sep + 1);
+  std::string name;
+  for (char c : suggested) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) continue;
+    if (name.empty() && c == '.') continue;
+    name.push_back(c);
+  }
+  return name.empty() ? std::string("download") : name;
+}
+
+std::string numbered_download_name(std::string_view name, int n) {
+  const auto dot = name.find('.');
+  const auto stem = name.substr(0, dot);
+  const auto ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+  return std::string(stem) + " (" + std::to_string(n) + ")" + std::string(ext);
+}
+
+std::string choose_download_name(std::string_view name, const std::function<bool(const std::string&)>& is_taken) {
+  std::string candidate(name);
+  for (int n = 1; is_taken(candidate); ++n) candidate = numbered_download_name(name, n);
+  return candidate;
+}
+
+Rect new_window_geometry(const WindowRequest& request, const Rect& opener) {
+  Rect r = opener;
+  if (request.width && request.height && *request.width > 0 && *request.height > 0) {
+    r.width = *request.width;
+    r.height = *request.height;
+  }
+  if (request.x && request.y) {
+    r.x = *request.x;
+    r.y = *request.y;
+  }
+  return r;
+}
+
+}  // namespace norvelta::host

@@ -1,0 +1,44 @@
+// Pure decisions of the web-view host: which addresses a program window may
+// show, what is saved instead of shown, download names and window geometry.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norvelta::host {
+
+enum class UrlAction { show, open_in_browser, open_in_mail, refuse };
+
+// Only the asset origin, its blob: URLs and about:blank stay in program windows.
+UrlAction classify_url(std::string_view uri);
+
+bool is_asset_origin(std::string_view uri);
+
+// A response is saved instead of shown when the view cannot display it, or when
+// a page window gets a blob: document of a type that could run script.
+bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime,
+                               bool mime_supported);
+
+// Base name only: no separators, control characters or leading dots.
+std::string sanitize_download_name(std::string_view suggested);
+
+// "a.tar.gz", 2 -> "a (2).tar.gz": split at the first ".".
+std::string numbered_download_name(std::string_view name, int n);
+
+// The first of name, name (1), name (2), … that is_taken refuses.
+std::string choose_download_name(std::string_view name, const std::function<bool(const std::string&)>& is_taken);
+
+struct Rect {
+  int x, y, width, height;
+  bool operator==(const Rect&) const = default;
+};
+
+struct WindowRequest {
+  std::optional<int> x, y, width, height;
+};
+
+Rect new_window_geometry(const WindowRequest& request, const Rect& opener);
+
+}  // namespace norvelta::host

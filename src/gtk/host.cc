@@ -1,0 +1,347 @@
+// What the web view gives the pages: navigation decisions, dialogs, new
+// windows, printing, downloads, hand-off to other programs, file chooser and
+// camera/microphone.
+#include <fstream>
+
+#include "core/host_policy.hh"
+#include "gtk/app_state.hh"
+
+namespace norvelta::shell {
+namespace {
+
+GtkWindow* window_of(WebKitWebView* view) {
+  GtkWidget* top = view ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
+  return top && gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void show_error(GtkWindow* parent, const std::string& title, const std::string& detail) {
+  GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
+  g_signal_connect(dialog, "response", gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }),
+                   nullptr);
+  gtk_widget_show(dialog);
+}
+
+// ---- decide_navigation ----
+
+gboolean decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                           AppState* app) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+    const char* mime = webkit_uri_response_get_mime_type(response);
+    if (host::save_response_as_download(app->is_page_view(view), webkit_uri_response_get_uri(response), mime ? mime : "",
+                                        webkit_response_policy_decision_is_mime_type_supported(response_decision))) {
+      webkit_policy_decision_download(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  switch (host::classify_url(uri ? uri : "")) {
+    case host::UrlAction::show:
+      webkit_policy_decision_use(decision);
+      break;
+    case host::UrlAction::open_in_browser:
+    case host::UrlAction::open_in_mail:
+      hand_off_url(window_of(view), uri);
+      webkit_policy_decision_ignore(decision);
+      break;
+    case host::UrlAction::refuse:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+// ---- show_page_dialog ----
+
+void on_page_dialog_response(GtkDialog* dialog, int response, WebKitScriptDialog* script_dialog) {
+  const bool ok = response == GTK_RESPONSE_OK;
+  switch (webkit_script_dialog_get_dialog_type(script_dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(script_dialog, ok);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      if (ok) {  // Cancel leaves the text unset, which the page sees as null
+        auto* entry = GTK_ENTRY(g_object_get_data(G_OBJECT(dialog), "norvelta-entry"));
+        webkit_script_dialog_prompt_set_text(script_dialog, gtk_entry_get_text(entry));
+      }
+      break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      break;
+  }
+  webkit_script_dialog_close(script_dialog);
+  webkit_script_dialog_unref(script_dialog);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+gboolean show_page_dialog(WebKitWebView* view, WebKitScriptDialog* script_dialog, AppState*) {
+  const auto type = webkit_script_dialog_get_dialog_type(script_dialog);
+  GtkWidget* dialog = gtk_message_dialog_new(window_of(view), GTK_DIALOG_MODAL,
+                                             type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
+                                             GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(script_dialog));
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(GTK_DIALOG(dialog), "_Abbrechen", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
+    GtkWidget* entry = gtk_entry_new();
+    const char* initial = webkit_script_dialog_prompt_get_default_text(script_dialog);
+    gtk_entry_set_text(GTK_ENTRY(entry), initial ? initial : "");
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), entry, FALSE, FALSE, 0);
+    gtk_widget_show(entry);
+    g_object_set_data(G_OBJECT(dialog), "norvelta-entry", entry);
+  }
+  webkit_script_dialog_ref(script_dialog);
+  g_signal_connect(dialog, "response", gtk::callback(on_page_dialog_response), script_dialog);
+  gtk_widget_show(dialog);
+  return TRUE;
+}
+
+// ---- open_page_window ----
+
+struct PendingWindow {
+  AppState* app;
+  GtkWindow* opener;
+};
+
+void show_page_window(WebKitWebView* view, PendingWindow* pending) {
+  AppState& app = *pending->app;
+  int ox = 0, oy = 0, ow = 800, oh = 600;
+  if (pending->opener) {
+    gtk_window_get_position(pending->opener, &ox, &oy);
+    gtk_window_get_size(pending->opener, &ow, &oh);
+    oh -= app.menubar_height;
+  }
+  WebKitWindowProperties* props = webkit_web_view_get_window_properties(view);
+  GdkRectangle asked{};
+  webkit_window_properties_get_geometry(props, &asked);
+  host::WindowRequest request;
+  // WebKit reports features the page left out as 0.
+  if (asked.width > 0 && asked.height > 0) {
+    request.width = asked.width;
+    request.height = asked.height;
+  }
+  if (asked.x != 0 || asked.y != 0) {
+    request.x = asked.x;
+    request.y = asked.y;
+  }
+  const auto rect = host::new_window_geometry(request, {ox, oy, ow, oh});
+  GtkWindow* window = make_window(app, view, "", rect.width, rect.height);
+  track_page_window(app, window);
+  gtk_window_move(window, rect.x, rect.y);
+  gtk_window_set_resizable(window, webkit_window_properties_get_resizable(props));
+  g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);
+  gtk_widget_show(GTK_WIDGET(window));
+  gtk_window_present(window);
+}
+
+void on_page_view_close(WebKitWebView* view, gpointer) {
+  if (GtkWindow* window = window_of(view)) gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* action, AppState* app) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = uri ? uri : "";
+  if (!address.empty()) {
+    const auto what = host::classify_url(address);
+    if (what == host::UrlAction::open_in_browser || what == host::UrlAction::open_in_mail) {
+      hand_off_url(window_of(opener), address.c_str());
+      return nullptr;
+    }
+    if (what == host::UrlAction::refuse) return nullptr;
+  }
+  // Related view: same process, data store and origin, so the page can write
+  // into the window and the window can read the page's object URLs.
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  webkit_web_view_set_settings(view, app->settings.get());
+  connect_host_facilities(*app, view);
+  auto* pending = new PendingWindow{app, window_of(opener)};
+  g_signal_connect_data(view, "ready-to-show", gtk::callback(show_page_window), pending,
+                        [](gpointer p, GClosure*) { delete static_cast<PendingWindow*>(p); }, G_CONNECT_DEFAULT);
+  g_signal_connect(view, "close", gtk::callback(on_page_view_close), nullptr);
+  return GTK_WIDGET(view);
+}
+
+// ---- print_page ----
+
+gboolean print_page(WebKitWebView* view, WebKitPrintOperation* operation, AppState*) {
+  webkit_print_operation_run_dialog(operation, window_of(view));
+  return TRUE;
+}
+
+// ---- show_open_panel ----
+
+void on_open_panel_response(GtkDialog* dialog, int response, WebKitFileChooserRequest* request) {
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    std::vector<const char*> names;
+    for (GSList* f = files; f; f = f->next) names.push_back(static_cast<const char*>(f->data));
+    names.push_back(nullptr);
+    webkit_file_chooser_request_select_files(request, names.data());
+    g_slist_free_full(files, g_free);
+  } else {
+    webkit_file_chooser_request_cancel(request);
+  }
+  g_object_unref(request);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// No filter: the input's accepted types do not limit the choice; the page checks.
+gboolean show_open_panel(WebKitWebView* view, WebKitFileChooserRequest* request, AppState*) {
+  GtkWidget* dialog = gtk_file_chooser_dialog_new("Datei öffnen", window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                  "_Abbrechen", GTK_RESPONSE_CANCEL, "Ö_ffnen", GTK_RESPONSE_ACCEPT,
+                                                  nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
+                                       webkit_file_chooser_request_get_select_multiple(request));
+  g_object_ref(request);
+  g_signal_connect(dialog, "response", gtk::callback(on_open_panel_response), request);
+  gtk_widget_show(dialog);
+  return TRUE;
+}
+
+// ---- grant_media_capture ----
+
+gboolean grant_media_capture(WebKitWebView* view, WebKitPermissionRequest* request, AppState*) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    return FALSE;  // WebKit's default: refused
+  }
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && host::is_asset_origin(uri)) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+// ---- save_download ----
+
+struct DownloadJob {
+  AppState* app;
+  std::string uri;
+  std::string path;
+  std::string error;
+};
+
+// Picks a free name in the Downloads folder and reserves it until the download ends.
+std::string reserve_download_path(AppState& app, const char* suggested, std::string& error) {
+  const std::string dir = app.downloads_dir();
+  if (g_mkdir_with_parents(dir.c_str(), 0755) != 0) {
+    error = std::string("Der Ordner ") + dir + " konnte nicht angelegt werden: " + g_strerror(errno);
+    return {};
+  }
+  const auto name = host::choose_download_name(host::sanitize_download_name(suggested ? suggested : ""),
+                                               [&](const std::string& candidate) {
+                                                 gtk::GCharPtr p(g_build_filename(dir.c_str(), candidate.c_str(), nullptr));
+                                                 return app.downloads_in_flight.contains(p.get()) ||
+                                                        g_file_test(p.get(), G_FILE_TEST_EXISTS);
+                                               });
+  gtk::GCharPtr path(g_build_filename(dir.c_str(), name.c_str(), nullptr));
+  app.downloads_in_flight.insert(path.get());
+  return path.get();
+}
+
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, AppState* app) {
+  std::string error;
+  const auto path = reserve_download_path(*app, suggested, error);
+  if (path.empty()) {
+    show_error(window_of(webkit_download_get_web_view(download)), "Download fehlgeschlagen: " + std::string(suggested ? suggested : ""), error);
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, FALSE);
+  gtk::compat::set_download_destination(download, path.c_str());
+  g_object_set_data_full(G_OBJECT(download), "norvelta-path", g_strdup(path.c_str()), g_free);
+  return TRUE;
+}
+
+void on_download_failed(WebKitDownload* download, GError* error, AppState*) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+  const char* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "norvelta-path"));
+  gtk::GCharPtr name(g_path_get_basename(path ? path : webkit_uri_request_get_uri(webkit_download_get_request(download))));
+  show_error(window_of(webkit_download_get_web_view(download)), std::string("Download fehlgeschlagen: ") + name.get(),
+             error->message);
+}
+
+void on_download_finished(WebKitDownload* download, AppState* app) {
+  if (const char* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "norvelta-path"))) {
+    app->downloads_in_flight.erase(path);
+  }
+}
+
+void write_asset_download(DownloadJob* job, assets::AssetAnswer&& answer) {
+  if (answer.status != 200) {
+    job->error = "Die Datei ist nicht im Programm enthalten.";
+  } else {
+    std::ofstream out(job->path, std::ios::binary | std::ios::trunc);
+    out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+    if (!out) job->error = "Die Datei konnte nicht geschrieben werden.";
+  }
+}
+
+// WebKit cannot download from the custom scheme itself: the shell writes those
+// files from the table.
+void save_asset_download(AppState& app, WebKitWebView* view, const std::string& uri) {
+  const auto path_part = uri.substr(0, uri.find_first_of("?#"));
+  const auto name = assets::decode_url_path(path_part.substr(path_part.rfind('/') + 1));
+  auto* job = new DownloadJob{&app, uri, {}, {}};
+  job->path = reserve_download_path(app, name.c_str(), job->error);
+  GtkWindow* parent = window_of(view);
+  if (job->path.empty()) {
+    show_error(parent, "Download fehlgeschlagen: " + name, job->error);
+    delete job;
+    return;
+  }
+  answer_asset_async(*app.context.assets, uri, [job, parent, name](assets::AssetAnswer&& answer) {
+    write_asset_download(job, std::move(answer));
+    job->app->downloads_in_flight.erase(job->path);
+    if (!job->error.empty()) show_error(parent, "Download fehlgeschlagen: " + name, job->error);
+    delete job;
+  });
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, AppState* app) {
+  const std::string uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  if (uri.starts_with(assets::kOrigin)) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    webkit_download_cancel(download);
+    save_asset_download(*app, view, uri);
+    return;
+  }
+  g_signal_connect(download, "decide-destination", gtk::callback(on_decide_destination), app);
+  g_signal_connect(download, "failed", gtk::callback(on_download_failed), app);
+  g_signal_connect(download, "finished", gtk::callback(on_download_finished), app);
+}
+
+}  // namespace
+
+void hand_off_url(GtkWindow* parent, const char* uri) {
+  gtk::GObjectPtr<GdkAppLaunchContext> launch(
+      gdk_display_get_app_launch_context(parent ? gtk_widget_get_display(GTK_WIDGET(parent)) : gdk_display_get_default()));
+  GError* raw = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch.get()), &raw)) {
+    gtk::GErrorPtr error(raw);
+    show_error(parent, "Kein Programm für diese Adresse gefunden", error->message);
+  }
+}
+
+void connect_host_facilities(AppState& app, WebKitWebView* view) {
+  g_signal_connect(view, "decide-policy", gtk::callback(decide_navigation), &app);
+  g_signal_connect(view, "script-dialog", gtk::callback(show_page_dialog), &app);
+  g_signal_connect(view, "create", gtk::callback(open_page_window), &app);
+  g_signal_connect(view, "print", gtk::callback(print_page), &app);
+  g_signal_connect(view, "run-file-chooser", gtk::callback(show_open_panel), &app);
+  g_signal_connect(view, "permission-request", gtk::callback(grant_media_capture), &app);
+}
+
+void connect_downloads(AppState& app) {
+  g_signal_connect(app.web_context.get(), "download-started", gtk::callback(on_download_started), &app);
+}
+
+}  // namespace norvelta::shell

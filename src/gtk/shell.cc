@@ -1,0 +1,300 @@
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "gtk/app_state.hh"
+
+namespace norvelta::shell {
+namespace {
+
+constexpr std::size_t kContextStack = 8u << 20;
+
+struct ContextJob {
+  const assets::AssetTable* table;
+  std::optional<AppContext> context;
+};
+
+void* context_thread_body(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  try {
+    job->context = build_app_context(*job->table);
+  } catch (const std::exception&) {
+    job->context.reset();
+  }
+  return nullptr;
+}
+
+WebKitWebView* view_of(GtkWindow* window) {
+  return static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "norvelta-view"));
+}
+
+AppState* app_of(GtkWindow* window) {
+  return static_cast<AppState*>(g_object_get_data(G_OBJECT(window), "norvelta-app"));
+}
+
+// Menu actions. Each window has its own menu bar, so "the key window" is the
+// window whose menu or accelerator was used.
+void on_about(GtkMenuItem*, GtkWindow* window) {
+  const auto& ctx = app_of(window)->context;
+  const std::string name(ctx.package.name);
+  const std::string version = std::to_string(ctx.package.major) + "." + std::to_string(ctx.package.minor) + "." +
+                              std::to_string(ctx.package.patch);
+  GtkWidget* about = gtk_about_dialog_new();
+  gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), name.c_str());
+  gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
+  gtk_window_set_transient_for(GTK_WINDOW(about), window);
+  gtk_window_set_modal(GTK_WINDOW(about), TRUE);
+  g_signal_connect(about, "response", gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }),
+                   nullptr);
+  gtk_widget_show(about);
+}
+
+void on_quit(GtkMenuItem*, GtkWindow* window) { app_of(window)->quit(); }
+void on_close(GtkMenuItem*, GtkWindow* window) { gtk_window_close(window); }
+void on_minimize(GtkMenuItem*, GtkWindow* window) { gtk_window_iconify(window); }
+void on_zoom(GtkMenuItem*, GtkWindow* window) {
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+void on_fullscreen(GtkMenuItem*, GtkWindow* window) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN)) {
+    gtk_window_unfullscreen(window);
+  } else {
+    gtk_window_fullscreen(window);
+  }
+}
+
+template <const char* Command>
+void on_edit(GtkMenuItem*, GtkWindow* window) {
+  webkit_web_view_execute_editing_command(view_of(window), Command);
+}
+
+constexpr char kUndo[] = WEBKIT_EDITING_COMMAND_UNDO;
+constexpr char kRedo[] = WEBKIT_EDITING_COMMAND_REDO;
+constexpr char kCut[] = WEBKIT_EDITING_COMMAND_CUT;
+constexpr char kCopy[] = WEBKIT_EDITING_COMMAND_COPY;
+constexpr char kPaste[] = WEBKIT_EDITING_COMMAND_PASTE;
+constexpr char kSelectAll[] = WEBKIT_EDITING_COMMAND_SELECT_ALL;
+
+struct Item {
+  const char* label;  // nullptr: separator
+  void (*action)(GtkMenuItem*, GtkWindow*);
+  guint key;
+  GdkModifierType mods;
+};
+
+GtkWidget* make_menu(GtkWidget* bar, const char* title, std::initializer_list<Item> items, GtkWindow* window,
+                     GtkAccelGroup* accel) {
+  GtkWidget* top = gtk_menu_item_new_with_mnemonic(title);
+  GtkWidget* menu = gtk_menu_new();
+  gtk_menu_set_accel_group(GTK_MENU(menu), accel);
+  for (const auto& item : items) {
+    GtkWidget* w = item.label ? gtk_menu_item_new_with_mnemonic(item.label) : gtk_separator_menu_item_new();
+    if (item.action) g_signal_connect(w, "activate", gtk::callback(item.action), window);
+    if (item.key) gtk_widget_add_accelerator(w, "activate", accel, item.key, item.mods, GTK_ACCEL_VISIBLE);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
+  }
+  gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+  return top;
+}
+
+void on_main_window_destroy(GtkWidget*, AppState* app) { app->quit(); }
+
+void on_page_window_destroy(GtkWidget* window, AppState* app) {
+  app->page_windows.remove_if([window](const gtk::Toplevel& t) { return t.get() == nullptr || GTK_WIDGET(t.get()) == window; });
+}
+
+}  // namespace
+
+Result<AppContext> spawn_context_thread(const assets::AssetTable& table) {
+  ContextJob job{&table, std::nullopt};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, context_thread_body, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return Error{std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc)};
+  pthread_join(thread, nullptr);
+  if (!job.context) return Error{"the generated application context failed during its creation"};
+  return std::move(*job.context);
+}
+
+Result<> create_event_loop() {
+  if (syscall(SYS_gettid) != getpid()) return Error{"die Ereignisschleife muss auf dem Hauptthread entstehen"};
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return Error{std::string("keine grafische Anzeige erreichbar (DISPLAY=") + (display ? display : "") + ")"};
+  }
+  return ok();
+}
+
+void exit_process(int status) { std::exit(status); }
+
+std::string AppState::downloads_dir() const {
+  if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return dir;
+  gtk::GCharPtr fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
+  return fallback.get();
+}
+
+bool AppState::is_page_view(WebKitWebView* view) const { return view != main_view; }
+
+void AppState::quit() {
+  if (quitting) return;
+  quitting = true;
+  // Windows the pages opened close with the main window; their destroy handlers
+  // edit page_windows, so the list is taken out first.
+  auto opened = std::move(page_windows);
+  opened.clear();
+  main_window.reset();
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+GtkWidget* install_app_menu(AppState& app, GtkWindow* window, WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(window), "norvelta-app", &app);
+  g_object_set_data(G_OBJECT(window), "norvelta-view", view);
+  GtkAccelGroup* accel = gtk_accel_group_new();
+  gtk_window_add_accel_group(window, accel);
+  g_object_unref(accel);
+
+  const std::string name(app.context.package.name);
+  const std::string about = "Ü_ber " + name;
+  const std::string quit = name + " _beenden";
+  constexpr auto ctrl = GDK_CONTROL_MASK;
+  const auto none = static_cast<GdkModifierType>(0);
+  GtkWidget* bar = gtk_menu_bar_new();
+  make_menu(bar, name.c_str(), {{about.c_str(), on_about, 0, none}, {nullptr, nullptr, 0, none},
+                                {quit.c_str(), on_quit, GDK_KEY_q, ctrl}},
+            window, accel);
+  make_menu(bar, "_Datei", {{"Fenster _schließen", on_close, GDK_KEY_w, ctrl}}, window, accel);
+  make_menu(bar, "_Bearbeiten",
+            {{"_Rückgängig", on_edit<kUndo>, GDK_KEY_z, ctrl},
+             {"_Wiederholen", on_edit<kRedo>, GDK_KEY_z, static_cast<GdkModifierType>(ctrl | GDK_SHIFT_MASK)},
+             {nullptr, nullptr, 0, none},
+             {"_Ausschneiden", on_edit<kCut>, GDK_KEY_x, ctrl},
+             {"_Kopieren", on_edit<kCopy>, GDK_KEY_c, ctrl},
+             {"_Einfügen", on_edit<kPaste>, GDK_KEY_v, ctrl},
+             {"Alles _auswählen", on_edit<kSelectAll>, GDK_KEY_a, ctrl}},
+            window, accel);
+  make_menu(bar, "_Darstellung", {{"_Vollbild", on_fullscreen, GDK_KEY_F11, none}}, window, accel);
+  make_menu(bar, "_Fenster",
+            {{"_Minimieren", on_minimize, GDK_KEY_m, ctrl}, {"_Zoomen", on_zoom, 0, none}, {nullptr, nullptr, 0, none},
+             {"Fenster _schließen", on_close, 0, none}},
+            window, accel);
+  make_menu(bar, "_Hilfe", {}, window, accel);
+  return bar;
+}
+
+GtkWindow* make_window(AppState& app, WebKitWebView* view, const std::string& title, int content_width,
+                       int content_height) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  const auto& icon = *app.context.icon;
+  gtk::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kIconSize,
+                                                             kIconSize, kIconSize * 4, nullptr, nullptr));
+  gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* bar = install_app_menu(app, GTK_WINDOW(window), view);
+  gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_widget_show_all(box);
+
+  // Sizes name the content: the menu bar comes on top of them.
+  int bar_height = 0;
+  gtk_widget_get_preferred_height(bar, nullptr, &bar_height);
+  app.menubar_height = bar_height;
+  gtk_window_set_default_size(GTK_WINDOW(window), content_width, content_height + bar_height);
+
+  // Files dropped on the window are taken by the shell and never reach the page.
+  gtk_drag_dest_unset(GTK_WIDGET(view));
+  gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_dest_add_uri_targets(window);
+  return GTK_WINDOW(window);
+}
+
+App::App(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
+
+App::~App() { state_->quit(); }
+
+Result<std::unique_ptr<App>> App::build(const AppContext& context) {
+  auto state = std::make_unique<AppState>();
+  state->context = context;
+  AppState& app = *state;
+  const auto& config = context.config;
+  const std::string id(config.identifier);
+
+  gtk::GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  gtk::GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
+  gtk::GObjectPtr<WebKitWebsiteDataManager> manager(gtk::compat::new_data_manager(data_dir.get(), cache_dir.get()));
+  app.web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+  if (!app.web_context) return Error{"der Web-Kontext konnte nicht angelegt werden"};
+  register_asset_scheme(app);
+  connect_downloads(app);
+
+  app.settings.reset(webkit_settings_new());
+  webkit_settings_set_enable_javascript(app.settings.get(), TRUE);
+  // Print views open after an await, outside the user gesture.
+  webkit_settings_set_javascript_can_open_windows_automatically(app.settings.get(), TRUE);
+  webkit_settings_set_enable_media_stream(app.settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
+
+  const auto& wc = config.windows[0];
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "settings",
+                                            app.settings.get(), nullptr));
+  app.main_view = view;
+  connect_host_facilities(app, view);
+
+  // open_main_window
+  GtkWindow* window = make_window(app, view, std::string(wc.title), wc.width, wc.height);
+  app.main_window.adopt(GTK_WIDGET(window));
+  GdkGeometry hints{};
+  hints.min_width = wc.min_width;
+  hints.min_height = wc.min_height + app.menubar_height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, wc.resizable);
+  gtk_window_set_decorated(window, wc.decorations);
+  if (wc.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  g_signal_connect(window, "destroy", gtk::callback(on_main_window_destroy), &app);
+
+  const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);
+  webkit_web_view_load_uri(view, start.c_str());
+  if (wc.visible) gtk_widget_show(GTK_WIDGET(window));
+  if (wc.focus) gtk_window_present(window);
+  return std::unique_ptr<App>(new App(std::move(state)));
+}
+
+int App::run_event_loop() {
+  if (!state_->quitting) gtk_main();
+  return 0;
+}
+
+GtkWindow* App::main_window() const { return state_->main_window.get(); }
+WebKitWebView* App::main_view() const { return state_->quitting ? nullptr : state_->main_view; }
+std::string App::downloads_dir() const { return state_->downloads_dir(); }
+
+std::vector<WebKitWebView*> App::page_views() const {
+  std::vector<WebKitWebView*> views;
+  for (const auto& w : state_->page_windows) {
+    if (w.get()) views.push_back(view_of(w.get()));
+  }
+  return views;
+}
+
+void track_page_window(AppState& app, GtkWindow* window) {
+  app.page_windows.emplace_back(GTK_WIDGET(window));
+  g_signal_connect(window, "destroy", gtk::callback(on_page_window_destroy), &app);
+}
+
+}  // namespace norvelta::shell

@@ -1,0 +1,125 @@
+#include "core/host_policy.hh"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace norvelta::host {
+namespace {
+
+struct UrlCase {
+  const char* uri;
+  UrlAction action;
+};
+
+class ClassifyUrlTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(ClassifyUrlTest, Decides) { EXPECT_EQ(classify_url(GetParam().uri), GetParam().action); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassifyUrlTest,
+    ::testing::Values(UrlCase{"norvelta://localhost/dashboard.html", UrlAction::show},
+                      UrlCase{"norvelta://localhost", UrlAction::show},
+                      UrlCase{"norvelta://localhost?x", UrlAction::show},
+                      UrlCase{"blob:norvelta://localhost/2f1c-11", UrlAction::show},
+                      UrlCase{"about:blank", UrlAction::show},
+                      UrlCase{"about:srcdoc", UrlAction::refuse},
+                      UrlCase{"norvelta://localhost.evil.example/", UrlAction::refuse},
+                      UrlCase{"norvelta://other/", UrlAction::refuse},
+                      UrlCase{"blob:https://evil.example/1", UrlAction::refuse},
+                      UrlCase{"https://example.com/a", UrlAction::open_in_browser},
+                      UrlCase{"HTTP://example.com", UrlAction::open_in_browser},
+                      UrlCase{"mailto:a@b.de?subject=x", UrlAction::open_in_mail},
+                      UrlCase{"file:///etc/passwd", UrlAction::refuse},
+                      UrlCase{"data:text/html,<script>1</script>", UrlAction::refuse},
+                      UrlCase{"javascript:alert(1)", UrlAction::refuse},
+                      UrlCase{"ftp://example.com", UrlAction::refuse},
+                      UrlCase{"", UrlAction::refuse}));
+
+struct ResponseCase {
+  bool page_window;
+  const char* uri;
+  const char* mime;
+  bool supported;
+  bool download;
+};
+
+class SaveResponseTest : public ::testing::TestWithParam<ResponseCase> {};
+
+TEST_P(SaveResponseTest, Decides) {
+  const auto& c = GetParam();
+  EXPECT_EQ(save_response_as_download(c.page_window, c.uri, c.mime, c.supported), c.download);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveResponseTest,
+    ::testing::Values(ResponseCase{true, "blob:norvelta://localhost/1", "text/html", true, true},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "TEXT/HTML; charset=utf-8", true, true},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "image/svg+xml", true, true},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "application/xhtml+xml", true, true},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "text/xml", true, true},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "application/rss+xml", true, true},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "application/pdf", true, false},
+                      ResponseCase{true, "blob:norvelta://localhost/1", "image/png", true, false},
+                      // the main window and print views of the origin render as usual
+                      ResponseCase{false, "blob:norvelta://localhost/1", "text/html", true, false},
+                      ResponseCase{true, "norvelta://localhost/x.html", "text/html", true, false},
+                      ResponseCase{false, "norvelta://localhost/x.zip", "application/zip", false, true}));
+
+struct NameCase {
+  const char* suggested;
+  const char* name;
+};
+
+class SanitizeTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SanitizeTest, KeepsBaseName) { EXPECT_EQ(sanitize_download_name(GetParam().suggested), GetParam().name); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SanitizeTest,
+                         ::testing::Values(NameCase{"Sicherung.json", "Sicherung.json"},
+                                           NameCase{"../../etc/passwd", "passwd"},
+                                           NameCase{"a\\b\\c.csv", "c.csv"},
+                                           NameCase{".bashrc", "bashrc"},
+                                           NameCase{"...", "download"},
+                                           NameCase{"", "download"},
+                                           NameCase{"dir/", "download"},
+                                           NameCase{"Be\nstand\t.csv", "Bestand.csv"},
+                                           NameCase{"Artikel Ölfilter.pdf", "Artikel Ölfilter.pdf"}));
+
+TEST(DownloadNameTest, NumbersBetweenStemAndExtension) {
+  EXPECT_EQ(numbered_download_name("Bestand.csv", 1), "Bestand (1).csv");
+  EXPECT_EQ(numbered_download_name("Sicherung.2024.json", 2), "Sicherung (2).2024.json");
+  EXPECT_EQ(numbered_download_name("Liste", 3), "Liste (3)");
+}
+
+TEST(DownloadNameTest, ChoosesFirstFreeName) {
+  std::set<std::string> taken = {"Bestand.csv", "Bestand (1).csv"};
+  const auto is_taken = [&](const std::string& n) { return taken.contains(n); };
+  EXPECT_EQ(choose_download_name("Bestand.csv", is_taken), "Bestand (2).csv");
+  EXPECT_EQ(choose_download_name("Neu.csv", is_taken), "Neu.csv");
+  taken = {"Liste"};
+  EXPECT_EQ(choose_download_name("Liste", is_taken), "Liste (1)");
+}
+
+struct GeometryCase {
+  WindowRequest request;
+  Rect expected;
+};
+
+class GeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(GeometryTest, FollowsRequest) {
+  const Rect opener{100, 50, 1280, 820};
+  EXPECT_EQ(new_window_geometry(GetParam().request, opener), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeometryTest,
+                         ::testing::Values(GeometryCase{{}, {100, 50, 1280, 820}},
+                                           GeometryCase{{std::nullopt, std::nullopt, 820, 900}, {100, 50, 820, 900}},
+                                           GeometryCase{{std::nullopt, std::nullopt, 820, std::nullopt}, {100, 50, 1280, 820}},
+                                           GeometryCase{{10, 20, std::nullopt, std::nullopt}, {10, 20, 1280, 820}},
+                                           GeometryCase{{10, std::nullopt, 300, 200}, {100, 50, 300, 200}},
+                                           GeometryCase{{0, 0, 300, 200}, {0, 0, 300, 200}}));
+
+}  // namespace
+}  // namespace norvelta::host
