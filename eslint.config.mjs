@@ -25,6 +25,8 @@ export default tseslint.config(
       "build/**",
       "next-env.d.ts",
       "test-results/**",
+      "test/shell/**",
+      "src/**",
     ],
   },
   js.configs.recommended,

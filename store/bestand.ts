@@ -41,7 +41,8 @@ export async function bucheImTransaktion(
   const neuerBestand = runde3(Math.max(0, alt + delta));
   const angewendet = runde3(neuerBestand - alt);
   const jetzt = new Date();
-  await d.articles.update(articleId, { menge: neuerBestand, updatedAt: jetzt });
+  // put of the record just read: no second lookup as update() would make.
+  await d.articles.put({ ...artikel, menge: neuerBestand, updatedAt: jetzt });
   await d.movements.add({
     articleId,
     label: artikelLabel(artikel),

@@ -97,7 +97,8 @@ export function datenbankErstellen(name: string): NorveltaDB {
 let instanz: NorveltaDB | undefined =
   typeof window !== "undefined" ? datenbankErstellen(datenbankNameWaehlen()) : undefined;
 
-function aktuelleDb(): NorveltaDB {
+/** The real database object behind `db` (identity for per-database caches). */
+export function aktuelleDb(): NorveltaDB {
   instanz ??= datenbankErstellen(datenbankNameWaehlen());
   return instanz;
 }

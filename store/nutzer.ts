@@ -1,4 +1,18 @@
-import { db } from "./db";
+import { aktuelleDb, type NorveltaDB } from "./db";
+
+// Nothing writes meta "konto" any more, so one read per database object is enough.
+const altKontoCache = new WeakMap<NorveltaDB, Promise<string | undefined>>();
+
+function altKontoLesen(): Promise<string | undefined> {
+  const schluessel = aktuelleDb();
+  let eintrag = altKontoCache.get(schluessel);
+  if (!eintrag) {
+    eintrag = schluessel.meta.get("konto").then((m) => m?.wert);
+    altKontoCache.set(schluessel, eintrag);
+    eintrag.catch(() => altKontoCache.delete(schluessel));
+  }
+  return eintrag;
+}
 
 function anzeigeName(wert: unknown): string {
   if (!wert || typeof wert !== "object") return "";
@@ -22,7 +36,7 @@ export async function aktuellerNutzerName(): Promise<string> {
         : undefined;
       if (konto) return anzeigeName(konto);
     }
-    const alt = (await db.meta.get("konto"))?.wert;
+    const alt = await altKontoLesen();
     if (!alt) return "";
     return anzeigeName(JSON.parse(alt));
   } catch {

@@ -1,0 +1,26 @@
+// Bundles a bench entry (real store code, real Dexie) into one script for a served page.
+import { fileURLToPath } from "node:url";
+import { build } from "vite";
+
+const wurzel = fileURLToPath(new URL("..", import.meta.url));
+
+export async function buendeln(eintrag) {
+  const ergebnis = await build({
+    root: wurzel,
+    logLevel: "silent",
+    configFile: false,
+    resolve: { alias: { "@": wurzel.replace(/\/$/, "") } },
+    define: { "process.env": "{}" },
+    build: {
+      write: false,
+      minify: true,
+      lib: {
+        entry: fileURLToPath(new URL(eintrag, import.meta.url)),
+        formats: ["iife"],
+        name: "bench",
+      },
+    },
+  });
+  const ausgabe = Array.isArray(ergebnis) ? ergebnis[0] : ergebnis;
+  return ausgabe.output[0].code;
+}
