@@ -1,0 +1,32 @@
+#!/bin/sh
+# run-window-test.sh [--no-display] EXE GTEST_FILTER
+# Runs one window test case with a fresh HOME and XDG folders, a fake mail
+# program and a fake browser, under its own Xvfb.
+set -eu
+display=1
+if [ "$1" = "--no-display" ]; then display=0; shift; fi
+exe=$1 filter=$2
+root=$(mktemp -d "${TMPDIR:-/tmp}/norvelta-window.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" \
+       XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" XDG_DATA_DIRS="$root/data:/usr/share"
+mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+for kind in mail browser; do
+  printf '#!/bin/sh\nprintf "%%s" "$1" > "$HOME/%s-handoff.txt"\n' "$kind" > "$root/fake-$kind.sh"
+  chmod +x "$root/fake-$kind.sh"
+  printf '[Desktop Entry]\nType=Application\nName=Fake %s\nExec=%s %%u\nMimeType=%s\nNoDisplay=true\n' \
+    "$kind" "$root/fake-$kind.sh" \
+    "$([ $kind = mail ] && echo 'x-scheme-handler/mailto;' || echo 'x-scheme-handler/http;x-scheme-handler/https;')" \
+    > "$XDG_DATA_HOME/applications/fake-$kind.desktop"
+done
+printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n' \
+  > "$XDG_CONFIG_HOME/mimeapps.list"
+unset WAYLAND_DISPLAY
+if [ $display = 0 ]; then
+  "$exe" --gtest_filter="$filter"
+else
+  # Without a session bus GIO and WebKit still work; keep them from looking for one.
+  export NO_AT_BRIDGE=1
+  xvfb-run -a -s "-screen 0 1600x1200x24" "$exe" --gtest_filter="$filter"
+fi

@@ -1,0 +1,116 @@
+// Drives the shell in this process: spins the GLib main context while waiting
+// and runs page script through WebKit. Only test executables link this.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gtk/shell.hh"
+
+namespace norvelta::testing {
+
+inline bool spin_until(const std::function<bool()>& done, int timeout_ms = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+inline void spin_for(int ms) {
+  spin_until([] { return false; }, ms);
+}
+
+// An async function body run in the page; the result arrives as JSON text.
+class JsCall {
+ public:
+  JsCall(WebKitWebView* view, const std::string& body) : state_(std::make_shared<State>()) {
+    auto* keep = new std::shared_ptr<State>(state_);
+    webkit_web_view_call_async_javascript_function(
+        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<State>> state(static_cast<std::shared_ptr<State>*>(data));
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (value) {
+            char* json = jsc_value_is_undefined(value) ? g_strdup("undefined") : jsc_value_to_json(value, 0);
+            (*state)->result = json ? json : "null";
+            g_free(json);
+            g_object_unref(value);
+          } else {
+            (*state)->result = std::string("ERROR: ") + (error ? error->message : "?");
+            if (error) g_error_free(error);
+          }
+        },
+        keep);
+  }
+  bool done() const { return state_->result.has_value(); }
+  std::string wait(int timeout_ms = 10000) const {
+    if (!spin_until([this] { return done(); }, timeout_ms)) return "TIMEOUT";
+    return *state_->result;
+  }
+
+ private:
+  struct State {
+    std::optional<std::string> result;
+  };
+  std::shared_ptr<State> state_;
+};
+
+inline std::string run_js(WebKitWebView* view, const std::string& body, int timeout_ms = 10000) {
+  return JsCall(view, body).wait(timeout_ms);
+}
+
+inline bool wait_loaded(WebKitWebView* view, int timeout_ms = 15000) {
+  return spin_until(
+      [view] {
+        const char* uri = webkit_web_view_get_uri(view);
+        return uri && *uri && !webkit_web_view_is_loading(view);
+      },
+      timeout_ms);
+}
+
+inline std::string home_path(const char* name) {
+  gchar* p = g_build_filename(g_get_home_dir(), name, nullptr);
+  std::string s(p);
+  g_free(p);
+  return s;
+}
+
+inline std::string read_text(const std::string& path) {
+  gchar* text = nullptr;
+  if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return {};
+  std::string s(text);
+  g_free(text);
+  return s;
+}
+
+// Starts the shell around the table linked into the test executable.
+class ShellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(shell::create_event_loop().ok());
+    auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+    ASSERT_TRUE(context.ok());
+    auto app = shell::App::build(context.value());
+    ASSERT_TRUE(app.ok()) << app.error().message;
+    app_ = std::move(app).value();
+    ASSERT_TRUE(wait_loaded(view()));
+  }
+  void TearDown() override { app_.reset(); }
+
+  WebKitWebView* view() const { return app_->main_view(); }
+  std::string js(const std::string& body, int timeout_ms = 10000) { return run_js(view(), body, timeout_ms); }
+
+  std::unique_ptr<shell::App> app_;
+};
+
+}  // namespace norvelta::testing

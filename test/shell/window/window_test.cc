@@ -1,0 +1,267 @@
+// The shell in a real window under Xvfb, around the fixture export.
+#include <sys/wait.h>
+
+#include "harness.hh"
+
+namespace norvelta::testing {
+namespace {
+
+using Window = ShellFixture;
+
+GtkMessageDialog* find_dialog() {
+  GList* tops = gtk_window_list_toplevels();
+  GtkMessageDialog* found = nullptr;
+  for (GList* l = tops; l; l = l->next) {
+    if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) found = GTK_MESSAGE_DIALOG(l->data);
+  }
+  g_list_free(tops);
+  return found;
+}
+
+// Runs script that opens a page dialog, answers it and returns the script's result.
+std::string answer_dialog(WebKitWebView* view, const std::string& body, int response,
+                          const char* typed = nullptr) {
+  JsCall call(view, body);
+  GtkMessageDialog* dialog = nullptr;
+  if (!spin_until([&] { return (dialog = find_dialog()) != nullptr; })) return "NO DIALOG";
+  if (typed) {
+    auto* entry = GTK_ENTRY(g_object_get_data(G_OBJECT(dialog), "norvelta-entry"));
+    gtk_entry_set_text(entry, typed);
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), response);
+  return call.wait();
+}
+
+TEST_F(Window, OpensCentredWithTitleContentSizeAndMinimum) {
+  GtkWindow* window = app_->main_window();
+  EXPECT_STREQ(gtk_window_get_title(window), "Norvelta \u2013 Lager & Inventur");
+  EXPECT_EQ(js("return [innerWidth, innerHeight]"), "[1280,820]");
+  int x = 0, y = 0, w = 0, h = 0;
+  gtk_window_get_position(window, &x, &y);
+  gtk_window_get_size(window, &w, &h);
+  GdkRectangle screen{};
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  EXPECT_NEAR(x, (screen.width - w) / 2, 2);
+  EXPECT_NEAR(y, (screen.height - h) / 2, 2);
+
+  gtk_window_resize(window, 400, 300);
+  spin_for(500);
+  EXPECT_EQ(js("return [innerWidth >= 900, innerHeight >= 600, innerWidth < 1280]"), "[true,true,true]");
+}
+
+TEST_F(Window, ServesTheOriginWithTypesStatusesAndHeaders) {
+  const auto result = js(R"(
+    const api = await fetch('/api/sync', {method: 'POST', body: '{}'});
+    const ai = await fetch('/api/ai?x=1', {method: 'POST'});
+    const home = await fetch('/api');
+    const txt = await fetch('/dashboard.txt?_rsc=1');
+    const seg = await fetch('/dashboard/__next.dashboard.txt?_rsc=2');
+    const head = await fetch('/artikel', {method: 'HEAD'});
+    const svg = await fetch('/icon.svg');
+    return [location.origin, isSecureContext, typeof crypto.subtle.digest,
+            api.status, api.headers.get('access-control-allow-origin'), (await api.text()).length, ai.status,
+            home.status, home.headers.get('content-type'),
+            txt.status, txt.headers.get('content-type'), seg.headers.get('content-type'),
+            head.status, head.headers.get('content-type'), svg.headers.get('content-type'),
+            txt.headers.get('access-control-allow-origin')];
+  )");
+  EXPECT_EQ(result,
+            R"(["norvelta://localhost",true,"function",404,"norvelta://localhost",0,404,200,"text/html",)"
+            R"(200,"text/plain","text/plain",200,"text/html","image/svg+xml","norvelta://localhost"])");
+}
+
+TEST_F(Window, InAppLinkTakesPayloadWithoutFullLoad) {
+  ASSERT_EQ(js("return window.fixtureLoads"), "1");
+  js("document.getElementById('to-artikel').click()");
+  ASSERT_TRUE(spin_until([&] { return js("return location.pathname") == "\"/artikel\""; }));
+  EXPECT_EQ(js("return [window.fixtureLoads, document.querySelector('h1').textContent]"), R"([1,"Artikel"])");
+}
+
+TEST_F(Window, PageDialogsAnswerAsTheUserChose) {
+  EXPECT_EQ(answer_dialog(view(), "return confirm('Artikel löschen?')", GTK_RESPONSE_CANCEL), "false");
+  EXPECT_EQ(answer_dialog(view(), "return confirm('Artikel löschen?')", GTK_RESPONSE_OK), "true");
+  EXPECT_EQ(answer_dialog(view(), "return prompt('Neuer Name', 'Regal A')", GTK_RESPONSE_OK, ""), "\"\"");
+  EXPECT_EQ(answer_dialog(view(), "return prompt('Neuer Name', 'Regal A')", GTK_RESPONSE_OK), "\"Regal A\"");
+  EXPECT_EQ(answer_dialog(view(), "return prompt('Neuer Name')", GTK_RESPONSE_CANCEL), "null");
+  EXPECT_EQ(answer_dialog(view(), "alert('Gespeichert'); return 1", GTK_RESPONSE_OK), "1");
+}
+
+bool file_appears(const std::string& path) {
+  return spin_until([&] { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); });
+}
+
+TEST_F(Window, DownloadsGetNumberedNamesAndAssetPackagesAreWritten) {
+  const auto dir = app_->downloads_dir();
+  const char* save = R"(
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['Nr;Name\n1;Schraube\n'], {type: 'text/csv'}));
+    a.download = 'Bestand.csv';
+    document.body.appendChild(a);
+    a.click();
+  )";
+  js(save);
+  ASSERT_TRUE(file_appears(dir + "/Bestand.csv"));
+  js(save);
+  ASSERT_TRUE(file_appears(dir + "/Bestand (1).csv"));
+  js(save);
+  ASSERT_TRUE(file_appears(dir + "/Bestand (2).csv"));
+  ASSERT_TRUE(spin_until([&] { return read_text(dir + "/Bestand (2).csv") == "Nr;Name\n1;Schraube\n"; }));
+  EXPECT_EQ(read_text(dir + "/Bestand.csv"), "Nr;Name\n1;Schraube\n");
+
+  js(R"(
+    const a = document.createElement('a');
+    a.href = '/downloads/Norvelta-Setup.exe';
+    a.download = '';
+    document.body.appendChild(a);
+    a.click();
+  )");
+  ASSERT_TRUE(file_appears(dir + "/Norvelta-Setup.exe"));
+  EXPECT_TRUE(spin_until([&] { return read_text(dir + "/Norvelta-Setup.exe").starts_with("MZ"); }));
+}
+
+TEST_F(Window, MailtoReachesTheMailProgramAndThePageStays) {
+  js("document.body.insertAdjacentHTML('beforeend', '<input id=keep value=Entwurf>')");
+  js("location.href = 'mailto:einkauf@example.de?subject=Bestellung&body=Hallo'");
+  const auto handoff = home_path("mail-handoff.txt");
+  ASSERT_TRUE(spin_until([&] { return !read_text(handoff).empty(); }));
+  EXPECT_EQ(read_text(handoff), "mailto:einkauf@example.de?subject=Bestellung&body=Hallo");
+  EXPECT_EQ(js("return [location.pathname, document.getElementById('keep').value]"), R"(["/dashboard.html","Entwurf"])");
+}
+
+TEST_F(Window, OutsideAddressesGoToTheBrowserNotToAWindow) {
+  EXPECT_EQ(js("return window.open('https://example.com/hilfe', '_blank') === null"), "true");
+  const auto handoff = home_path("browser-handoff.txt");
+  ASSERT_TRUE(spin_until([&] { return !read_text(handoff).empty(); }));
+  EXPECT_EQ(read_text(handoff), "https://example.com/hilfe");
+  EXPECT_TRUE(app_->page_views().empty());
+  // Refused schemes neither navigate nor open anything.
+  js("location.href = 'file:///etc/passwd'");
+  spin_for(300);
+  EXPECT_EQ(js("return location.href"), "\"norvelta://localhost/dashboard.html\"");
+}
+
+TEST_F(Window, PrintViewOpensAtRequestedSizeAndCanBeWritten) {
+  const auto result = js(R"(
+    await new Promise(r => setTimeout(r, 50));  // outside the user gesture, like print views
+    const w = window.open('', '_blank', 'width=820,height=900');
+    if (!w) return 'no window';
+    w.document.write('<!DOCTYPE html><title>Druck</title><h1>Liste</h1>');
+    w.document.close();
+    return 'ok';
+  )");
+  ASSERT_EQ(result, "\"ok\"");
+  ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+  WebKitWebView* page = app_->page_views()[0];
+  ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)); }));
+  EXPECT_EQ(run_js(page, "return [innerWidth, innerHeight, document.querySelector('h1').textContent]"),
+            R"([820,900,"Liste"])");
+}
+
+TEST_F(Window, PageWindowSavesActiveBlobDocumentsInsteadOfRunningThem) {
+  const auto dir = app_->downloads_dir();
+  js(R"(
+    const html = '<!DOCTYPE html><script>opener.document.title = "pwned"</script>';
+    window.open(URL.createObjectURL(new Blob([html], {type: 'text/html'})));
+  )");
+  ASSERT_TRUE(spin_until([&] {
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    const bool any = d && g_dir_read_name(d);
+    if (d) g_dir_close(d);
+    return any;
+  }));
+  spin_for(300);
+  EXPECT_NE(js("return document.title"), "\"pwned\"");
+}
+
+TEST_F(Window, QuitClosesPageWindowsAndEndsWithZero) {
+  js("window.open('', '_blank', 'width=400,height=300')");
+  ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+  g_timeout_add(
+      100,
+      [](gpointer window) {
+        gtk_accel_groups_activate(G_OBJECT(window), GDK_KEY_q, GDK_CONTROL_MASK);
+        return G_SOURCE_REMOVE;
+      },
+      app_->main_window());
+  EXPECT_EQ(app_->run_event_loop(), 0);
+  EXPECT_TRUE(app_->page_views().empty());
+  EXPECT_EQ(app_->main_window(), nullptr);
+}
+
+// The two halves of the restart case run as separate processes of this executable.
+TEST_F(Window, DISABLED_StoreData) {
+  ASSERT_EQ(js(R"(
+    localStorage.setItem('norvelta.aktiv', 'k42');
+    const db = await new Promise((ok, fail) => {
+      const req = indexedDB.open('norvelta-k42', 8);
+      req.onupgradeneeded = () => req.result.createObjectStore('artikel', {keyPath: 'id'});
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+    });
+    await new Promise((ok, fail) => {
+      const tx = db.transaction('artikel', 'readwrite');
+      tx.objectStore('artikel').put({id: 1, name: 'Schraube M6', bestand: 120});
+      tx.oncomplete = ok;
+      tx.onerror = () => fail(tx.error);
+    });
+    db.close();
+    return 'stored';
+  )"),
+            "\"stored\"");
+  spin_for(1500);  // let the storage process write local storage out
+  g_timeout_add(
+      50, [](gpointer window) { gtk_window_close(GTK_WINDOW(window)); return G_SOURCE_REMOVE; }, app_->main_window());
+  EXPECT_EQ(app_->run_event_loop(), 0);
+}
+
+TEST_F(Window, DISABLED_FindData) {
+  EXPECT_EQ(js(R"(
+    const db = await new Promise((ok, fail) => {
+      const req = indexedDB.open('norvelta-k42');
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+    });
+    const row = await new Promise(ok => {
+      const get = db.transaction('artikel').objectStore('artikel').get(1);
+      get.onsuccess = () => ok(get.result);
+    });
+    return [localStorage.getItem('norvelta.aktiv'), db.version, row && row.name];
+  )"),
+            R"(["k42",8,"Schraube M6"])");
+}
+
+int run_self(const char* filter) {
+  const std::string arg = std::string("--gtest_filter=Window.") + filter;
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  const char* argv[] = {self, arg.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+  int status = -1;
+  g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr,
+               &status, nullptr);
+  g_free(self);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Restart, SecondStartFindsAccountsAndDatabases) {
+  ASSERT_EQ(run_self("DISABLED_StoreData"), 0);
+  EXPECT_EQ(run_self("DISABLED_FindData"), 0);
+  gchar* dir = g_build_filename(g_get_user_data_dir(), "de.torvanek.quandor", nullptr);
+  EXPECT_TRUE(g_file_test(dir, G_FILE_TEST_IS_DIR));
+  g_free(dir);
+}
+
+TEST(NoDisplay, StartFailureExitsWith101) {
+  const char* argv[] = {NORVELTA_FIXTURE_SHELL, nullptr};
+  gchar** env = g_environ_unsetenv(g_environ_unsetenv(g_get_environ(), "DISPLAY"), "WAYLAND_DISPLAY");
+  gchar* err = nullptr;
+  int status = -1;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &err,
+                           &status, nullptr));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_TRUE(std::string(err).starts_with("Fehler beim Starten von Quandor: ")) << err;
+  g_free(err);
+  g_strfreev(env);
+}
+
+}  // namespace
+}  // namespace norvelta::testing
