@@ -71,10 +71,10 @@ TEST_F(Window, ServesTheOriginWithTypesStatusesAndHeaders) {
 }
 
 TEST_F(Window, InAppLinkTakesPayloadWithoutFullLoad) {
-  ASSERT_EQ(js("return window.fixtureLoads"), "1");
-  js("document.getElementById('to-artikel').click()");
+  // The fixture router falls back to a full load unless the payload comes as text/plain.
+  js("window.marker = 'same page'; document.getElementById('to-artikel').click()");
   ASSERT_TRUE(spin_until([&] { return js("return location.pathname") == "\"/artikel\""; }));
-  EXPECT_EQ(js("return [window.fixtureLoads, document.querySelector('h1').textContent]"), R"([1,"Artikel"])");
+  EXPECT_EQ(js("return [window.marker, document.querySelector('h1').textContent]"), R"(["same page","Artikel"])");
 }
 
 TEST_F(Window, PageDialogsAnswerAsTheUserChose) {

@@ -1,0 +1,79 @@
+#!/bin/sh
+# bench/shell-bench.sh [BUILD_DIR]
+# Prints figures of the desktop shell around the real export; asserts nothing.
+#  - start of the process to load-finished of dashboard.html, beside the same
+#    WebKitGTK loading the export from a loopback static server
+#  - serve_asset throughput beside a bare Brotli decode of the same bytes
+#  - executable size beside the export's raw and compressed size
+#  - PSS of the process tree after load
+set -eu
+build=${1:-build}
+case $build in /*) ;; *) build="$(pwd)/$build" ;; esac
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build"
+fi
+probe="$build/shell_bench_probe"
+export_dir=$(sed -n 's/^NORVELTA_EXPORT_DIR:PATH=//p' "$build/CMakeCache.txt")
+runs=${SHELL_BENCH_RUNS:-5}
+[ -x "$probe" ] || { echo "build $probe first (cmake --build $build --target shell_bench_probe norvelta)"; exit 1; }
+[ -f "$export_dir/dashboard.html" ] || { echo "no dashboard.html in $export_dir: run make web"; exit 1; }
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/norvelta-bench.XXXXXX")
+server=""
+cleanup() { [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$root"; }
+trap cleanup EXIT
+export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache" XDG_CONFIG_HOME="$root/config"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
+
+# measure MODE [URL]: start-to-load in ms and PSS in KiB, one line per run
+measure() {
+  i=0
+  while [ $i -lt "$runs" ]; do
+    t0=$(now_ns)
+    out=$("$probe" "$@" 2>/dev/null)
+    t1=$(echo "$out" | sed -n 's/^load_finished_ns=//p')
+    pss=$(echo "$out" | sed -n 's/^pss_kb=//p')
+    echo "$(( (t1 - t0) / 1000000 )) $pss"
+    i=$((i + 1))
+  done
+}
+
+port=$((20000 + $$ % 20000))
+if [ -f tools/serve.mjs ]; then
+  node tools/serve.mjs "$export_dir" "$port" >/dev/null 2>&1 &
+else
+  python3 -m http.server --bind 127.0.0.1 --directory "$export_dir" "$port" >/dev/null 2>&1 &
+fi
+server=$!
+i=0
+until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null; do
+  i=$((i + 1)); [ $i -gt 100 ] && { echo "static server did not start"; exit 1; }; sleep 0.1
+done
+
+echo "== start of the process to load-finished of dashboard.html (median of $runs, ms)"
+measure shell > "$root/shell.txt"
+measure url "http://127.0.0.1:$port/dashboard.html" > "$root/url.txt"
+shell_ms=$(cut -d' ' -f1 "$root/shell.txt" | median)
+url_ms=$(cut -d' ' -f1 "$root/url.txt" | median)
+echo "shell (norvelta:// asset table):    $shell_ms ms   runs: $(cut -d' ' -f1 "$root/shell.txt" | tr '\n' ' ')"
+echo "same WebKitGTK, loopback server:    $url_ms ms   runs: $(cut -d' ' -f1 "$root/url.txt" | tr '\n' ' ')"
+awk -v a="$shell_ms" -v b="$url_ms" 'BEGIN { printf "ratio shell/server:                 %.2f (aim <= 1.0)\n", a / b }'
+
+echo "== serve_asset throughput over the whole table"
+"$probe" serve > "$root/serve.txt"
+sed 's/^/  /' "$root/serve.txt"
+
+echo "== sizes (bytes)"
+exe=$(stat -c %s "$build/norvelta")
+raw=$(find "$export_dir" -type f -printf '%s\n' | awk '{s+=$1} END {print s}')
+packed=$(sed -n 's/^compressed_bytes=//p' "$root/serve.txt")
+echo "executable build/norvelta:          $exe"
+echo "export raw:                         $raw"
+echo "asset table compressed:             $packed"
+awk -v e="$exe" -v p="$packed" 'BEGIN { printf "executable minus table:             %d\n", e - p }'
+
+echo "== PSS of the process tree after load (median, KiB)"
+echo "shell:                              $(cut -d' ' -f2 "$root/shell.txt" | median)"
+echo "same WebKitGTK, loopback server:    $(cut -d' ' -f2 "$root/url.txt" | median)"
