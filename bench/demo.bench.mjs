@@ -1,0 +1,37 @@
+#!/usr/bin/env node
+// Fills fresh databases with the demo data set in real Chromium, books and cancels its open
+// order, and prints the times with the resulting record counts. Prints figures; asserts nothing.
+// Needs no export: the bundle is served from memory.
+import http from "node:http";
+import { chromium } from "playwright-core";
+import { buendeln } from "./buendeln.mjs";
+
+const code = await buendeln("./demo-eintrag.ts");
+const server = http.createServer((anfrage, antwort) => {
+  const skript = anfrage.url === "/bundle.js";
+  antwort.writeHead(200, { "content-type": skript ? "text/javascript" : "text/html" });
+  antwort.end(skript ? code : '<!doctype html><script src="/bundle.js"></script>');
+});
+await new Promise((fertig) => server.listen(0, "127.0.0.1", fertig));
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+  args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run"],
+});
+try {
+  const seite = await browser.newPage();
+  await seite.goto(`http://127.0.0.1:${server.address().port}/`);
+  const ms = (x) => `${x.toFixed(0)} ms`;
+  for (let lauf = 1; lauf <= 3; lauf += 1) {
+    const r = await seite.evaluate((n) => window.bench.messen(`bench-demo-${n}`), lauf);
+    console.log(`Lauf ${lauf}: demoFuellen ${ms(r.fuellenMs)}`, JSON.stringify(r.anzahl));
+    console.log(
+      `  auftragBuchen ${ms(r.buchenMs)}, auftragStornieren ${ms(r.stornoMs)}`,
+      JSON.stringify(r.nachStorno),
+    );
+    console.log(`  zwei Füllungen zugleich ${ms(r.zweiMs)}`, JSON.stringify(r.zweiAnzahl));
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
