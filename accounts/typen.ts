@@ -2,23 +2,36 @@
 export type KontoRolle = "betreiber" | "nutzer";
 
 export interface Konto {
+  /** 12 lower-case hex characters; names the account's database. */
   id: string;
   name: string;
+  /** Trimmed and lower-cased; unique on the device. */
   email: string;
   pwHash: string;
   salz: string;
+  /** ISO-8601 UTC time of registration. */
   seit: string;
   rolle: KontoRolle;
+  /** Missing in records of older versions until the next login or password change. */
   cloudToken?: string;
 }
 
 export type KontoErgebnis = { ok: true; konto: Konto } | { ok: false; fehler: string };
 
-export type LogArt = string;
+export type LogArt =
+  | "registrierung"
+  | "anmeldung"
+  | "anmeldung-fehlgeschlagen"
+  | "abmeldung"
+  | "passwort"
+  | "konto-entfernt"
+  | "cloud"
+  | "sync";
 
 export interface LogEintrag {
   zeit: string;
   art: LogArt;
   text: string;
+  /** The e-mail address the event concerns, or "–". */
   konto: string;
 }

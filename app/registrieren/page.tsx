@@ -1,0 +1,5 @@
+import { RegistrierenSeite } from "./RegistrierenSeite";
+
+export default function Page() {
+  return <RegistrierenSeite />;
+}
