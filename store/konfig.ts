@@ -16,7 +16,7 @@ export const konfig = {
     process.env.NORVELTA_BETREIBER_ANSCHRIFT,
     "Musterstraße 1|12345 Beispielstadt",
   ).split("|"),
-  tokenSalz: wert(process.env.NORVELTA_TOKEN_SALZ, "norvelta-cloud-example"),
+  tokenSalz: wert(process.env.NORVELTA_TOKEN_SALZ, "norvelta-salz-beispl"),
   kiSchluesselPrefix: wert(process.env.NORVELTA_KI_SCHLUESSEL_PREFIX, "sk-ant-"),
   kiKonsoleUrl: wert(process.env.NORVELTA_KI_KONSOLE_URL, "https://console.example.test"),
 } as const;

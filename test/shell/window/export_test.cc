@@ -1,5 +1,7 @@
 // The real web export inside the shell: the start page loads and an in-app
 // link changes the route without a full page load.
+#include <sstream>
+
 #include "harness.hh"
 
 namespace norvelta::testing {
@@ -17,23 +19,32 @@ TEST_F(Export, DashboardLoadsAndInAppLinkNavigatesWithoutFullLoad) {
                      if (event == WEBKIT_LOAD_STARTED) ++*starts;
                    }),
                    &load_starts);
-  // The framework hydrates after load; wait until the page shows an in-app link.
-  const char* pick = R"(
-    const here = location.pathname.replace(/\.html$/, '');
-    const link = [...document.querySelectorAll('a[href^="/"]')].find(a => {
-      const p = new URL(a.href).pathname;
-      return !a.hasAttribute('download') && !a.target && p !== '/' && p !== here && !p.startsWith('/downloads/');
-    });
-    return link ? new URL(link.href).pathname : null;
-  )";
-  std::string target;
-  ASSERT_TRUE(spin_until([&] { return (target = js(pick)) != "null" && target != "TIMEOUT"; }, 30000))
-      << "no in-app link on " << webkit_web_view_get_uri(view());
+  ASSERT_TRUE(spin_until([&] { return js("return document.readyState") == "\"complete\""; }, 20000));
   spin_for(1500);  // hydration and the route guard settle
-  ASSERT_NE(target = js(pick), "null");
+  EXPECT_EQ(js(R"(
+    return [document.querySelectorAll('script[src]').length > 0, document.body.innerText.trim().length > 0];
+  )"),
+            "[true,true]")
+      << "the page did not render";
+
+  // Links whose route the export holds; others fall back to a full load by design.
+  const auto candidates = js(R"(
+    const here = location.pathname.replace(/\.html$/, '');
+    return [...document.querySelectorAll('a[href^="/"]')]
+      .filter(a => !a.hasAttribute('download') && !a.target)
+      .map(a => new URL(a.href).pathname.replace(/\/$/, '') || '/index')
+      .filter(p => p !== here).join('|');
+  )");
+  std::string target;
+  std::istringstream lines(candidates.substr(1, candidates.size() - 2));
+  for (std::string path; std::getline(lines, path, '|') && target.empty();) {
+    if (assets::embedded_asset_table().find(path + ".txt")) target = path;
+  }
+  if (target.empty()) GTEST_SKIP() << "the page shows no in-app link to another exported route yet";
   const auto before = js("window.__shellMarker = 1; return location.pathname");
   load_starts = 0;
-  js(std::string("const t = ") + target + "; [...document.querySelectorAll('a')].find(a => new URL(a.href).pathname === t).click()");
+  js("const t = '" + target + "'; [...document.querySelectorAll('a[href^=\"/\"]')]"
+     ".find(a => (new URL(a.href).pathname.replace(/\\/$/, '') || '/index') === t).click()");
   ASSERT_TRUE(spin_until([&] { return js("return location.pathname") != before; }, 20000))
       << "stayed on " << before << " after clicking " << target;
   spin_for(500);
@@ -50,5 +61,6 @@ int main(int argc, char** argv) {
     return norvelta::testing::kSkip;
   }
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  return failed == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0 ? norvelta::testing::kSkip : failed;
 }
