@@ -1,0 +1,5 @@
+import { DemoSeite } from "./DemoSeite";
+
+export default function Page() {
+  return <DemoSeite />;
+}

@@ -1,0 +1,24 @@
+"use client";
+import type { ReactNode } from "react";
+import { DemoBanner } from "./DemoBanner";
+import { Seitenleiste } from "./Seitenleiste";
+import { Zugangsschutz } from "./Zugangsschutz";
+
+/** Frame of the working pages. Nothing inside the guard mounts before the page is admitted. */
+export function AppRahmen({ children }: { children: ReactNode }) {
+  return (
+    <div className="min-h-screen md:flex">
+      <Seitenleiste />
+      <div className="min-w-0 flex-1 px-4 py-6 md:p-8">
+        <div className="mx-auto max-w-[1100px]">
+          <Zugangsschutz>
+            <DemoBanner />
+            {/* Mount place, in this order: the cloud conflict banner with its sync timer, then
+                the quick search palette. */}
+            {children}
+          </Zugangsschutz>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,22 @@
+"use client";
+import { usePathname, useRouter } from "next/navigation";
+import { useEffect, useState, type ReactNode } from "react";
+import { aktivesKonto } from "@/accounts/konten";
+import { istDemo } from "./demoModus";
+import { ANMELDE_ZIEL, istOffenerPfad } from "./navigation";
+
+/** Shows a working page only with an active account or in demo mode; legal pages are open. */
+export function Zugangsschutz({ children }: { children: ReactNode }) {
+  const pfad = usePathname();
+  const router = useRouter();
+  const [zugelassen, setZugelassen] = useState(false);
+  const offen = istOffenerPfad(pfad);
+
+  // Runs on every path change, so a logout in another window is noticed at the next click.
+  useEffect(() => {
+    if (aktivesKonto() || istDemo()) setZugelassen(true);
+    else if (!offen) router.replace(ANMELDE_ZIEL);
+  }, [pfad, offen, router]);
+
+  return offen || zugelassen ? <>{children}</> : null;
+}

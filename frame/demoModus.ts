@@ -1,0 +1,69 @@
+// Demo mode of the device and the one-time fill of the demo database.
+import { db, DB_DEMO } from "@/store/db";
+import { demoFuellen } from "@/store/demo";
+
+export const DEMO_KEY = "norvelta.demo";
+export const DEMO_GEFUELLT_KEY = "norvelta.demoGefuellt";
+const FUELL_SPERRE = "norvelta.demoFuellen";
+
+export function istDemo(): boolean {
+  try {
+    return localStorage.getItem(DEMO_KEY) === "1";
+  } catch {
+    return false;
+  }
+}
+
+export function demoStarten(): void {
+  localStorage.setItem(DEMO_KEY, "1");
+}
+
+export function demoBeenden(): void {
+  localStorage.removeItem(DEMO_KEY);
+}
+
+async function ohneBestand(): Promise<boolean> {
+  return (await db.sections.count()) === 0 && (await db.articles.count()) === 0;
+}
+
+async function fuellenWennLeer(): Promise<void> {
+  // Checked only now: another window may have filled the database while we waited for the lock.
+  if (await ohneBestand()) await demoFuellen();
+}
+
+let laufend: Promise<void> | null = null;
+
+/**
+ * Fills the open database with the sample data unless it already holds sections or articles.
+ * Two fills never overlap: a second caller in this page gets the running fill, and other
+ * windows of the origin wait on a Web Lock where the browser has one.
+ */
+export function demoFuellenEinmal(): Promise<void> {
+  laufend ??= (async () => {
+    try {
+      const sperren = typeof navigator !== "undefined" ? navigator.locks : undefined;
+      if (sperren) await sperren.request(FUELL_SPERRE, fuellenWennLeer);
+      else await fuellenWennLeer();
+    } finally {
+      laufend = null;
+    }
+  })();
+  return laufend;
+}
+
+/**
+ * The demo banner's fill: once per device, and only into the demo database. The marker is set
+ * before the fill starts, so a reload during the fill does not start another one, and a failed
+ * fill is not repeated.
+ */
+export function demoBeimStartFuellen(): Promise<void> | null {
+  if (db.name !== DB_DEMO) return null;
+  try {
+    if (localStorage.getItem(DEMO_GEFUELLT_KEY) === "1") return null;
+    localStorage.setItem(DEMO_GEFUELLT_KEY, "1");
+  } catch {
+    // Without storage the marker cannot hold; filling now could repeat at every page load.
+    return null;
+  }
+  return demoFuellenEinmal();
+}
