@@ -13,7 +13,7 @@ afterAll(async () => {
 describe("Farbschema", () => {
   it("startet dunkel, schaltet um und ist nach dem Neuladen vor dem ersten Bild hell", async () => {
     const { kontext, seite, fehler } = await neueSeite(browser);
-    await seite.goto("/dashboard");
+    await seite.goto("/impressum");
     const html = seite.locator("html");
     await expect(html.getAttribute("data-theme")).resolves.toBeNull();
 

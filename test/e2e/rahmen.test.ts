@@ -1,0 +1,218 @@
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+// @ts-expect-error plain ES module without types
+import { buendeln } from "../../bench/buendeln.mjs";
+import { chromiumStarten, neueSeite } from "./browser";
+import { alsKontoAnmelden, demoFuerKontext } from "./rahmen-hilfen";
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await chromiumStarten();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+const ANMELDUNG = "/registrieren?modus=anmelden";
+
+const pfadUndSuche = (seite: Page) => {
+  const u = new URL(seite.url());
+  return u.pathname + u.search;
+};
+
+const seitenleiste = (seite: Page) => seite.locator("aside nav a");
+
+async function warteAufPfad(seite: Page, ziel: string) {
+  await seite.waitForURL((u) => u.pathname + u.search === ziel);
+}
+
+describe("Zugangsschutz", () => {
+  it.each(["/dashboard", "/inventur", "/einstellungen", "/admin"])(
+    "%s ohne Konto und Demo führt zur Anmeldung und ist per Zurück nicht erreichbar",
+    async (pfad) => {
+      const { kontext, seite } = await neueSeite(browser);
+      await seite.goto("/impressum");
+      await seite.goto(pfad);
+      await warteAufPfad(seite, ANMELDUNG);
+      await seite.goBack();
+      await warteAufPfad(seite, "/impressum");
+      await kontext.close();
+    },
+  );
+
+  it.each([
+    ["/impressum", "Impressum"],
+    ["/datenschutz", "Datenschutz"],
+  ])("%s ist ohne Konto offen, mit Navigation", async (pfad, titel) => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await seite.goto(pfad);
+    await expect(seite.getByRole("heading", { name: titel }).isVisible()).resolves.toBe(true);
+    await expect(seitenleiste(seite).count()).resolves.toBe(13);
+    const marke = seite.locator("aside").getByRole("link", { name: /Norvelta/ });
+    await expect(marke.getAttribute("href")).resolves.toBe("/");
+    await expect(marke.getAttribute("title")).resolves.toBe("Zurück zur Website");
+    expect(pfadUndSuche(seite)).toBe(pfad);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("prüft bei jedem Seitenwechsel erneut: Abmeldung in einem anderen Fenster", async () => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await alsKontoAnmelden(seite);
+    await seite.goto("/inventur");
+    await seite.getByRole("heading", { name: "Inventur" }).waitFor();
+    await expect(seite.getByText("Angemeldet: Erika Muster").isVisible()).resolves.toBe(true);
+    await expect(
+      seite
+        .locator("aside")
+        .getByRole("link", { name: /Norvelta/ })
+        .getAttribute("title"),
+    ).resolves.toBe("Zum Dashboard");
+
+    await seitenleiste(seite).filter({ hasText: "Kunden" }).click();
+    await warteAufPfad(seite, "/kunden");
+    await seite.getByRole("heading", { name: "Kunden" }).waitFor();
+
+    // Another window of the origin logs out.
+    const zweite = await kontext.newPage();
+    await zweite.goto("/impressum");
+    await zweite.evaluate(() => localStorage.removeItem("norvelta.aktiv"));
+
+    await seitenleiste(seite).filter({ hasText: "Einkauf" }).click();
+    await warteAufPfad(seite, ANMELDUNG);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
+
+describe("Navigation", () => {
+  it("zeigt die Einträge in fester Reihenfolge und markiert den aktiven", async () => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await demoFuerKontext(kontext);
+    await seite.goto("/lagerplan?x=1");
+    await seite.getByRole("heading", { name: "Lagerplan" }).waitFor();
+    await expect(seitenleiste(seite).allTextContents()).resolves.toEqual([
+      "Dashboard",
+      "Artikel",
+      "Aufträge",
+      "Kunden",
+      "Auswertung",
+      "Inventur",
+      "Einkauf",
+      "Lieferanten",
+      "Werkzeuge",
+      "Lagerplan",
+      "Bewegungen",
+      "KI-Team",
+      "Einstellungen",
+    ]);
+    await expect(
+      seite.locator('aside nav a[aria-current="page"]').allTextContents(),
+    ).resolves.toEqual(["Lagerplan"]);
+    // Demo mode has no account: no name in the footer.
+    await expect(seite.getByText(/Angemeldet:/).count()).resolves.toBe(0);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("hängt „Betreiber“ für den Betreiber zuletzt an; auf /admin ist nur er aktiv", async () => {
+    const { kontext, seite } = await neueSeite(browser);
+    await alsKontoAnmelden(seite, "betreiber");
+    await seite.goto("/admin");
+    await seite.getByRole("heading", { name: "Betreiber" }).waitFor();
+    const namen = await seitenleiste(seite).allTextContents();
+    expect(namen).toHaveLength(14);
+    expect(namen.at(-1)).toBe("Betreiber");
+    await expect(
+      seite.locator('aside nav a[aria-current="page"]').allTextContents(),
+    ).resolves.toEqual(["Betreiber"]);
+    await kontext.close();
+  });
+
+  it("blendet ein abgeschaltetes Modul sofort aus, Kernmodule nicht", async () => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await demoFuerKontext(kontext);
+    await seite.goto("/einkauf");
+    await seite.getByRole("heading", { name: "Einkauf" }).waitFor();
+    // The bundle carries React from the store's hooks, which asks for process.env.
+    const skript = await buendeln("../test/e2e/rahmen-modulschalter.ts");
+    await seite.addScriptTag({
+      content: `var process = { env: { NODE_ENV: "production" } };\n${skript}`,
+    });
+
+    const schalten = (key: string, an: boolean) =>
+      seite.evaluate(
+        ([k, a]) =>
+          (
+            window as unknown as { modulSchalten(k: string, a: boolean): Promise<void> }
+          ).modulSchalten(k, a),
+        [key, an] as [string, boolean],
+      );
+    await schalten("kunden", false);
+    await schalten("einkauf", false);
+    await schalten("artikel", false);
+    await seitenleiste(seite).filter({ hasText: "Kunden" }).waitFor({ state: "detached" });
+    const namen = await seitenleiste(seite).allTextContents();
+    expect(namen).not.toContain("Einkauf");
+    expect(namen).toContain("Artikel");
+    expect(namen).toHaveLength(11);
+    // The page of a switched-off module stays reachable by its address.
+    expect(pfadUndSuche(seite)).toBe("/einkauf");
+
+    await schalten("kunden", true);
+    await seitenleiste(seite).filter({ hasText: "Kunden" }).waitFor();
+    // Still hidden after a full page load: the switch belongs to the data set.
+    await seite.reload();
+    await seite.getByRole("heading", { name: "Einkauf" }).waitFor();
+    await seitenleiste(seite).filter({ hasText: "Kunden" }).waitFor();
+    await expect(seitenleiste(seite).filter({ hasText: "Einkauf" }).count()).resolves.toBe(0);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("öffnet die Blitzsuche über das Fensterereignis", async () => {
+    const { kontext, seite } = await neueSeite(browser);
+    await demoFuerKontext(kontext);
+    await seite.goto("/kunden");
+    await seite.getByRole("heading", { name: "Kunden" }).waitFor();
+    await seite.evaluate(() => {
+      const w = window as unknown as { suchen: number };
+      w.suchen = 0;
+      window.addEventListener("norvelta:suche", () => (w.suchen += 1));
+    });
+    await seite.getByTitle("Blitzsuche öffnen (Strg + K)").click();
+    await expect(
+      seite.evaluate(() => (window as unknown as { suchen: number }).suchen),
+    ).resolves.toBe(1);
+    await kontext.close();
+  });
+
+  it("schmaler Bildschirm: Menü-Schublade öffnet und schließt", async () => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await demoFuerKontext(kontext);
+    await seite.setViewportSize({ width: 390, height: 800 });
+    await seite.goto("/kunden");
+    await seite.getByRole("heading", { name: "Kunden" }).waitFor();
+    await expect(seite.locator("aside").isVisible()).resolves.toBe(false);
+    const menue = seite.getByRole("button", { name: "Menü öffnen" });
+    const schliessen = seite.getByRole("button", { name: "Menü schließen" });
+
+    await menue.click();
+    await seite.getByRole("link", { name: "Werkzeuge" }).click();
+    await warteAufPfad(seite, "/werkzeuge");
+    await schliessen.waitFor({ state: "detached" });
+
+    await menue.click();
+    // A press inside the panel keeps it open; one on the backdrop closes it.
+    await seite.getByText("Menü", { exact: true }).click();
+    await expect(schliessen.isVisible()).resolves.toBe(true);
+    await seite.mouse.click(10, 400);
+    await schliessen.waitFor({ state: "detached" });
+
+    await menue.click();
+    await schliessen.click();
+    await schliessen.waitFor({ state: "detached" });
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
