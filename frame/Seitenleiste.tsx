@@ -53,7 +53,7 @@ function Eintraege({
             href={e.pfad}
             onClick={schliessen}
             aria-current={aktiv ? "page" : undefined}
-            className={`flex items-center gap-3 rounded-lg px-3 py-2 text-sm transition-colors ${
+            className={`flex items-center gap-3 rounded-lg px-3 py-1.5 text-sm transition-colors ${
               aktiv ? "bg-acc/10 text-acc" : "text-mut hover:bg-bg2 hover:text-ink"
             }`}
           >
