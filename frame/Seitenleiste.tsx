@@ -3,7 +3,7 @@ import { Boxes, Menu, Search, X } from "lucide-react";
 import Link from "next/link";
 import { usePathname } from "next/navigation";
 import { useEffect, useState } from "react";
-import { aktivesKonto } from "@/accounts/konten";
+import { aktivesKonto, istBetreiber } from "@/accounts/konten";
 import type { Konto } from "@/accounts/typen";
 import { useModuleAus } from "@/store/module";
 import { eintragAktiv, sichtbareEintraege } from "./navigation";
@@ -102,7 +102,7 @@ export function Seitenleiste() {
     setSchubladeOffen(false);
   }, [pfad]);
 
-  const betreiber = konto?.rolle === "betreiber";
+  const betreiber = istBetreiber(konto);
   const name = konto ? konto.name || konto.email : null;
   const schliessen = () => setSchubladeOffen(false);
 
