@@ -157,7 +157,8 @@ int serve() {
   const auto par_start = Clock::now();
   for (int r = 0; r < rounds; ++r) {
     std::size_t pending = uris.size();
-    for (const auto& uri : uris) shell::answer_asset_async(table, uri, [&pending](assets::AssetAnswer&&) { --pending; });
+    for (const auto& uri : uris)
+      shell::answer_asset_async(table, uri, [&pending](assets::AssetAnswer&&) { --pending; });
     while (pending) g_main_context_iteration(nullptr, TRUE);
   }
   const double par_s = std::chrono::duration<double>(Clock::now() - par_start).count();

@@ -20,10 +20,20 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
   std::size_t len = 0;
   std::uint32_t min = 0;
   std::uint32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) { len = 2; min = 0x80; cp = b0 & 0x1F; }
-  else if ((b0 & 0xF0) == 0xE0) { len = 3; min = 0x800; cp = b0 & 0x0F; }
-  else if ((b0 & 0xF8) == 0xF0) { len = 4; min = 0x10000; cp = b0 & 0x07; }
-  else return 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    min = 0x80;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    min = 0x800;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    min = 0x10000;
+    cp = b0 & 0x07;
+  } else
+    return 0;
   if (i + len > s.size()) return 0;
   for (std::size_t k = 1; k < len; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
@@ -60,7 +70,10 @@ using namespace std::string_view_literals;
 // video, audio, fonts, documents and archives. The first match wins.
 constexpr std::array kSignatures = {
     Signature{0, "\0asm"sv, "application/wasm"},
-    Signature{0, "\x7F" "ELF"sv, "application/x-executable"},
+    Signature{0,
+              "\x7F"
+              "ELF"sv,
+              "application/x-executable"},
     Signature{0, "MZ"sv, "application/vnd.microsoft.portable-executable"},
     Signature{0, "\xCA\xFE\xBA\xBE"sv, "application/java"},
     Signature{0, "\xCF\xFA\xED\xFE"sv, "application/x-mach-binary"},
@@ -103,7 +116,10 @@ constexpr std::array kSignatures = {
     Signature{0, "\x1F\x8B\x08"sv, "application/gzip"},
     Signature{0, "BZh"sv, "application/x-bzip2"},
     Signature{0, "7z\xBC\xAF\x27\x1C"sv, "application/x-7z-compressed"},
-    Signature{0, "\xFD" "7zXZ\0"sv, "application/x-xz"},
+    Signature{0,
+              "\xFD"
+              "7zXZ\0"sv,
+              "application/x-xz"},
     Signature{0, "%PDF"sv, "application/pdf"},
     Signature{0, "{\\rtf"sv, "application/rtf"},
     Signature{0, "SQLite format 3\0"sv, "application/vnd.sqlite3"},
@@ -112,21 +128,20 @@ constexpr std::array kSignatures = {
 };
 
 constexpr std::array kHtmlStarts = {
-    "<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv, "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,
-    "<DIV"sv, "<FONT"sv, "<TABLE"sv, "<A"sv, "<STYLE"sv, "<TITLE"sv,
-    "<B"sv, "<BODY"sv, "<BR"sv, "<P"sv, "<!--"sv,
+    "<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv,  "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,   "<DIV"sv, "<FONT"sv,
+    "<TABLE"sv,         "<A"sv,    "<STYLE"sv, "<TITLE"sv,  "<B"sv,      "<BODY"sv, "<BR"sv,  "<P"sv,
+    "<!--"sv,
 };
 
 std::string_view sniff(std::string_view body) {
   for (const auto& sig : kSignatures) {
-    if (body.size() >= sig.offset + sig.bytes.size() &&
-        body.substr(sig.offset, sig.bytes.size()) == sig.bytes) {
+    if (body.size() >= sig.offset + sig.bytes.size() && body.substr(sig.offset, sig.bytes.size()) == sig.bytes) {
       return sig.mime;
     }
   }
   auto text = body;
-  while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\n' ||
-                           text[0] == '\f' || text[0] == '\r')) {
+  while (!text.empty() &&
+         (text[0] == ' ' || text[0] == '\t' || text[0] == '\n' || text[0] == '\f' || text[0] == '\r')) {
     text.remove_prefix(1);
   }
   for (auto start : kHtmlStarts) {
@@ -148,13 +163,22 @@ std::string_view by_extension(std::string_view path) {
     std::string_view mime;
   };
   static constexpr std::array kRows = {
-      Row{"css", "text/css"}, Row{"less", "text/css"}, Row{"sass", "text/css"},
-      Row{"styl", "text/css"}, Row{"csv", "text/csv"}, Row{"html", "text/html"},
-      Row{"ico", "image/vnd.microsoft.icon"}, Row{"js", "text/javascript"},
-      Row{"mjs", "text/javascript"}, Row{"json", "application/json"},
-      Row{"jsonld", "application/ld+json"}, Row{"mp4", "video/mp4"},
-      Row{"bin", "application/octet-stream"}, Row{"rtf", "application/rtf"},
-      Row{"svg", "image/svg+xml"}, Row{"txt", "text/plain"},
+      Row{"css", "text/css"},
+      Row{"less", "text/css"},
+      Row{"sass", "text/css"},
+      Row{"styl", "text/css"},
+      Row{"csv", "text/csv"},
+      Row{"html", "text/html"},
+      Row{"ico", "image/vnd.microsoft.icon"},
+      Row{"js", "text/javascript"},
+      Row{"mjs", "text/javascript"},
+      Row{"json", "application/json"},
+      Row{"jsonld", "application/ld+json"},
+      Row{"mp4", "video/mp4"},
+      Row{"bin", "application/octet-stream"},
+      Row{"rtf", "application/rtf"},
+      Row{"svg", "image/svg+xml"},
+      Row{"txt", "text/plain"},
   };
   for (const auto& row : kRows) {
     if (row.ext == ext) return row.mime;

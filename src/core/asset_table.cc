@@ -18,8 +18,8 @@ bool decompress(const AssetTable& table, const AssetEntry& entry, std::string& o
   out.resize(entry.raw_size);
   const auto input = table.compressed(entry);
   std::size_t written = out.size();
-  const auto status = BrotliDecoderDecompress(input.size(), input.data(), &written,
-                                              reinterpret_cast<std::uint8_t*>(out.data()));
+  const auto status =
+      BrotliDecoderDecompress(input.size(), input.data(), &written, reinterpret_cast<std::uint8_t*>(out.data()));
   return status == BROTLI_DECODER_RESULT_SUCCESS && written == entry.raw_size;
 }
 

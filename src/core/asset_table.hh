@@ -11,10 +11,10 @@
 namespace norvelta::assets {
 
 struct AssetEntry {
-  std::string_view key;   // "/dashboard.html"
-  std::size_t offset;     // into the blob
-  std::size_t size;       // compressed bytes (one Brotli stream)
-  std::size_t raw_size;   // decompressed bytes
+  std::string_view key;  // "/dashboard.html"
+  std::size_t offset;    // into the blob
+  std::size_t size;      // compressed bytes (one Brotli stream)
+  std::size_t raw_size;  // decompressed bytes
 };
 
 // Hash shared by the packer and the lookup; a seed selects one of a family.
@@ -32,9 +32,8 @@ constexpr std::uint32_t key_hash(std::uint32_t seed, std::string_view key) {
 
 class AssetTable {
  public:
-  AssetTable(const unsigned char* blob, std::span<const AssetEntry> entries,
-             std::span<const std::uint32_t> seeds, std::span<const std::int32_t> slots,
-             std::span<const std::string_view> script_hashes)
+  AssetTable(const unsigned char* blob, std::span<const AssetEntry> entries, std::span<const std::uint32_t> seeds,
+             std::span<const std::int32_t> slots, std::span<const std::string_view> script_hashes)
       : blob_(blob), entries_(entries), seeds_(seeds), slots_(slots), script_hashes_(script_hashes) {}
 
   const AssetEntry* find(std::string_view key) const;

@@ -94,10 +94,9 @@ AppContext build_app_context(const assets::AssetTable& table) {
       .drag_drop_enabled = true,
   };
   return AppContext{
-      .config = ShellConfig{.product_name = "Norvelta",
-                            .version = "0.2.0",
-                            .identifier = "de.torvanek.quandor",
-                            .windows = {main}},
+      .config =
+          ShellConfig{
+              .product_name = "Norvelta", .version = "0.2.0", .identifier = "de.torvanek.quandor", .windows = {main}},
       .package = PackageMetadata{.name = "Norvelta",
                                  .major = 0,
                                  .minor = 2,

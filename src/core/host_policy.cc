@@ -36,18 +36,17 @@ UrlAction classify_url(std::string_view uri) {
   if (scheme == "about") {
     const auto rest = uri.substr(colon + 1);
     return rest == "blank" || rest.starts_with("blank#") || rest.starts_with("blank?") ? UrlAction::show
-                                                                                      : UrlAction::refuse;
+                                                                                       : UrlAction::refuse;
   }
   return is_asset_origin(uri) ? UrlAction::show : UrlAction::refuse;
 }
 
-bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime,
-                               bool mime_supported) {
+bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime, bool mime_supported) {
   if (!mime_supported) return true;
   if (!page_window || !uri.starts_with("blob:")) return false;
   const auto type = lower(mime.substr(0, mime.find(';')));
-  static constexpr std::array<std::string_view, 5> kActive = {
-      "text/html", "application/xhtml+xml", "image/svg+xml", "text/xml", "application/xml"};
+  static constexpr std::array<std::string_view, 5> kActive = {"text/html", "application/xhtml+xml", "image/svg+xml",
+                                                              "text/xml", "application/xml"};
   for (auto active : kActive) {
     if (type == active) return true;
   }

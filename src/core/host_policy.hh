@@ -18,8 +18,7 @@ bool is_asset_origin(std::string_view uri);
 
 // A response is saved instead of shown when the view cannot display it, or when
 // a page window gets a blob: document of a type that could run script.
-bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime,
-                               bool mime_supported);
+bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime, bool mime_supported);
 
 // Base name only: no separators, control characters or leading dots.
 std::string sanitize_download_name(std::string_view suggested);

@@ -21,8 +21,7 @@ inline void set_download_destination(WebKitDownload* download, const char* path)
 // data manager (deprecated in favour of the 6.0 network session).
 inline WebKitWebsiteDataManager* new_data_manager(const char* data_dir, const char* cache_dir) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  return webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir,
-                                         nullptr);
+  return webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 

@@ -15,11 +15,12 @@ GtkWindow* window_of(WebKitWebView* view) {
 }
 
 void show_error(GtkWindow* parent, const std::string& title, const std::string& detail) {
-  GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
-  g_signal_connect(dialog, "response", gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }),
-                   nullptr);
+  g_signal_connect(dialog, "response",
+                   gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }), nullptr);
   gtk_widget_show(dialog);
 }
 
@@ -31,7 +32,8 @@ gboolean decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, 
     auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
     const char* mime = webkit_uri_response_get_mime_type(response);
-    if (host::save_response_as_download(app->is_page_view(view), webkit_uri_response_get_uri(response), mime ? mime : "",
+    if (host::save_response_as_download(app->is_page_view(view), webkit_uri_response_get_uri(response),
+                                        mime ? mime : "",
                                         webkit_response_policy_decision_is_mime_type_supported(response_decision))) {
       webkit_policy_decision_download(decision);
       return TRUE;
@@ -81,9 +83,9 @@ void on_page_dialog_response(GtkDialog* dialog, int response, WebKitScriptDialog
 
 gboolean show_page_dialog(WebKitWebView* view, WebKitScriptDialog* script_dialog, AppState*) {
   const auto type = webkit_script_dialog_get_dialog_type(script_dialog);
-  GtkWidget* dialog = gtk_message_dialog_new(window_of(view), GTK_DIALOG_MODAL,
-                                             type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
-                                             GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(script_dialog));
+  GtkWidget* dialog = gtk_message_dialog_new(
+      window_of(view), GTK_DIALOG_MODAL, type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
+      GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(script_dialog));
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(GTK_DIALOG(dialog), "_Abbrechen", GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
@@ -161,8 +163,9 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
   webkit_web_view_set_settings(view, app->settings.get());
   connect_host_facilities(*app, view);
   auto* pending = new PendingWindow{app, window_of(opener)};
-  g_signal_connect_data(view, "ready-to-show", gtk::callback(show_page_window), pending,
-                        [](gpointer p, GClosure*) { delete static_cast<PendingWindow*>(p); }, G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      view, "ready-to-show", gtk::callback(show_page_window), pending,
+      [](gpointer p, GClosure*) { delete static_cast<PendingWindow*>(p); }, G_CONNECT_DEFAULT);
   g_signal_connect(view, "close", gtk::callback(on_page_view_close), nullptr);
   return GTK_WIDGET(view);
 }
@@ -193,9 +196,9 @@ void on_open_panel_response(GtkDialog* dialog, int response, WebKitFileChooserRe
 
 // No filter: the input's accepted types do not limit the choice; the page checks.
 gboolean show_open_panel(WebKitWebView* view, WebKitFileChooserRequest* request, AppState*) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new("Datei öffnen", window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                  "_Abbrechen", GTK_RESPONSE_CANCEL, "Ö_ffnen", GTK_RESPONSE_ACCEPT,
-                                                  nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new("Datei öffnen", window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN, "_Abbrechen",
+                                  GTK_RESPONSE_CANCEL, "Ö_ffnen", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
                                        webkit_file_chooser_request_get_select_multiple(request));
@@ -236,12 +239,11 @@ std::string reserve_download_path(AppState& app, const char* suggested, std::str
     error = std::string("Der Ordner ") + dir + " konnte nicht angelegt werden: " + g_strerror(errno);
     return {};
   }
-  const auto name = host::choose_download_name(host::sanitize_download_name(suggested ? suggested : ""),
-                                               [&](const std::string& candidate) {
-                                                 gtk::GCharPtr p(g_build_filename(dir.c_str(), candidate.c_str(), nullptr));
-                                                 return app.downloads_in_flight.contains(p.get()) ||
-                                                        g_file_test(p.get(), G_FILE_TEST_EXISTS);
-                                               });
+  const auto name = host::choose_download_name(
+      host::sanitize_download_name(suggested ? suggested : ""), [&](const std::string& candidate) {
+        gtk::GCharPtr p(g_build_filename(dir.c_str(), candidate.c_str(), nullptr));
+        return app.downloads_in_flight.contains(p.get()) || g_file_test(p.get(), G_FILE_TEST_EXISTS);
+      });
   gtk::GCharPtr path(g_build_filename(dir.c_str(), name.c_str(), nullptr));
   app.downloads_in_flight.insert(path.get());
   return path.get();
@@ -251,7 +253,8 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
   std::string error;
   const auto path = reserve_download_path(*app, suggested, error);
   if (path.empty()) {
-    show_error(window_of(webkit_download_get_web_view(download)), "Download fehlgeschlagen: " + std::string(suggested ? suggested : ""), error);
+    show_error(window_of(webkit_download_get_web_view(download)),
+               "Download fehlgeschlagen: " + std::string(suggested ? suggested : ""), error);
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -264,7 +267,8 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 void on_download_failed(WebKitDownload* download, GError* error, AppState*) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
   const char* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "norvelta-path"));
-  gtk::GCharPtr name(g_path_get_basename(path ? path : webkit_uri_request_get_uri(webkit_download_get_request(download))));
+  gtk::GCharPtr name(
+      g_path_get_basename(path ? path : webkit_uri_request_get_uri(webkit_download_get_request(download))));
   show_error(window_of(webkit_download_get_web_view(download)), std::string("Download fehlgeschlagen: ") + name.get(),
              error->message);
 }
@@ -322,8 +326,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, AppState* 
 }  // namespace
 
 void hand_off_url(GtkWindow* parent, const char* uri) {
-  gtk::GObjectPtr<GdkAppLaunchContext> launch(
-      gdk_display_get_app_launch_context(parent ? gtk_widget_get_display(GTK_WIDGET(parent)) : gdk_display_get_default()));
+  gtk::GObjectPtr<GdkAppLaunchContext> launch(gdk_display_get_app_launch_context(
+      parent ? gtk_widget_get_display(GTK_WIDGET(parent)) : gdk_display_get_default()));
   GError* raw = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch.get()), &raw)) {
     gtk::GErrorPtr error(raw);

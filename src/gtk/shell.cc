@@ -49,8 +49,8 @@ void on_about(GtkMenuItem*, GtkWindow* window) {
   gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
   gtk_window_set_transient_for(GTK_WINDOW(about), window);
   gtk_window_set_modal(GTK_WINDOW(about), TRUE);
-  g_signal_connect(about, "response", gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }),
-                   nullptr);
+  g_signal_connect(about, "response",
+                   gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }), nullptr);
   gtk_widget_show(about);
 }
 
@@ -111,7 +111,8 @@ GtkWidget* make_menu(GtkWidget* bar, const char* title, std::initializer_list<It
 void on_main_window_destroy(GtkWidget*, AppState* app) { app->quit(); }
 
 void on_page_window_destroy(GtkWidget* window, AppState* app) {
-  app->page_windows.remove_if([window](const gtk::Toplevel& t) { return t.get() == nullptr || GTK_WIDGET(t.get()) == window; });
+  app->page_windows.remove_if(
+      [window](const gtk::Toplevel& t) { return t.get() == nullptr || GTK_WIDGET(t.get()) == window; });
 }
 
 }  // namespace
@@ -173,8 +174,8 @@ GtkWidget* install_app_menu(AppState& app, GtkWindow* window, WebKitWebView* vie
   constexpr auto ctrl = GDK_CONTROL_MASK;
   const auto none = static_cast<GdkModifierType>(0);
   GtkWidget* bar = gtk_menu_bar_new();
-  make_menu(bar, name.c_str(), {{about.c_str(), on_about, 0, none}, {nullptr, nullptr, 0, none},
-                                {quit.c_str(), on_quit, GDK_KEY_q, ctrl}},
+  make_menu(bar, name.c_str(),
+            {{about.c_str(), on_about, 0, none}, {nullptr, nullptr, 0, none}, {quit.c_str(), on_quit, GDK_KEY_q, ctrl}},
             window, accel);
   make_menu(bar, "_Datei", {{"Fenster _schließen", on_close, GDK_KEY_w, ctrl}}, window, accel);
   make_menu(bar, "_Bearbeiten",
@@ -188,7 +189,9 @@ GtkWidget* install_app_menu(AppState& app, GtkWindow* window, WebKitWebView* vie
             window, accel);
   make_menu(bar, "_Darstellung", {{"_Vollbild", on_fullscreen, GDK_KEY_F11, none}}, window, accel);
   make_menu(bar, "_Fenster",
-            {{"_Minimieren", on_minimize, GDK_KEY_m, ctrl}, {"_Zoomen", on_zoom, 0, none}, {nullptr, nullptr, 0, none},
+            {{"_Minimieren", on_minimize, GDK_KEY_m, ctrl},
+             {"_Zoomen", on_zoom, 0, none},
+             {nullptr, nullptr, 0, none},
              {"Fenster _schließen", on_close, 0, none}},
             window, accel);
   make_menu(bar, "_Hilfe", {}, window, accel);

@@ -79,8 +79,7 @@ PerfectHash build_perfect_hash(const std::vector<std::string>& keys) {
     for (std::size_t i = 0; i < keys.size(); ++i) buckets[assets::key_hash(0, keys[i]) % bucket_count].push_back(i);
     std::vector<std::size_t> order(bucket_count);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](auto a, auto b) { return buckets[a].size() > buckets[b].size(); });
+    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return buckets[a].size() > buckets[b].size(); });
     bool placed_all = true;
     for (auto b : order) {
       if (buckets[b].empty()) break;
@@ -97,7 +96,8 @@ PerfectHash build_perfect_hash(const std::vector<std::string>& keys) {
         }
         if (!placed) continue;
         hash.seeds[b] = seed;
-        for (auto i : buckets[b]) hash.slots[assets::key_hash(seed, keys[i]) % slot_count] = static_cast<std::int32_t>(i);
+        for (auto i : buckets[b])
+          hash.slots[assets::key_hash(seed, keys[i]) % slot_count] = static_cast<std::int32_t>(i);
       }
       if (!placed) {
         placed_all = false;

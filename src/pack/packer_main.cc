@@ -43,7 +43,8 @@ Result<> run(const fs::path& export_dir, const fs::path& downloads_dir, const fs
   fs::create_directories(out_dir);
   const auto blob = out_dir / "assets.bin";
   for (const auto& [path, content] :
-       {std::pair{blob, table.value().blob}, std::pair{out_dir / "assets_table.cc", pack::generate_table_source(table.value())},
+       {std::pair{blob, table.value().blob},
+        std::pair{out_dir / "assets_table.cc", pack::generate_table_source(table.value())},
         std::pair{out_dir / "assets_blob.S", pack::generate_blob_assembly(fs::absolute(blob))}}) {
     if (auto r = write_if_changed(path, content); !r) return r;
   }

@@ -48,31 +48,31 @@ TEST_P(ResolveTest, FindsEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveTest,
-    ::testing::Values(
-        ResolveCase{"norvelta://localhost", "index.html", "/index.html"},
-        ResolveCase{"norvelta://localhost/", "index.html", "/index.html"},
-        ResolveCase{"norvelta://localhost/dashboard.html", "dashboard.html", "/dashboard.html"},
-        ResolveCase{"norvelta://localhost/registrieren?modus=anmelden", "registrieren", "/registrieren.html"},
-        ResolveCase{"norvelta://localhost/artikel/", "artikel", "/artikel.html"},
-        ResolveCase{"norvelta://localhost/artikel#oben", "artikel", "/artikel.html"},
-        ResolveCase{"norvelta://localhost/%61rtikel", "artikel", "/artikel.html"},
-        ResolveCase{"norvelta://localhost/%C3%BCber", "über", "/über.html"},
-        ResolveCase{"norvelta://localhost/docs", "docs", "/docs/index.html"},
-        ResolveCase{"norvelta://localhost/dashboard.txt?_rsc=abc", "dashboard.txt", "/dashboard.txt"},
-        ResolveCase{"norvelta://localhost/dashboard/__next.dashboard.txt?_rsc=1", "dashboard/__next.dashboard.txt",
-                    "/dashboard/__next.dashboard.txt"},
-        // keys compare with case
-        ResolveCase{"norvelta://localhost/icon.png", "icon.png", "/index.html"},
-        ResolveCase{"norvelta://localhost/gibt-es-nicht", "gibt-es-nicht", "/index.html"},
-        ResolveCase{"norvelta://localhost/api", "api", "/index.html"},
-        ResolveCase{"norvelta://localhost/api/sync", "api/sync", nullptr},
-        ResolveCase{"norvelta://localhost/api/ai?x=1", "api/ai", nullptr},
-        ResolveCase{"norvelta://localhost/api/", "api", "/index.html"},
-        ResolveCase{"norvelta://localhost/api/a/b/", "api/a/b", nullptr},
-        // another host of the scheme: as if the path were empty
-        ResolveCase{"norvelta://example/dashboard.html", "index.html", "/index.html"},
-        // invalid UTF-8 becomes U+FFFD and names nothing
-        ResolveCase{"norvelta://localhost/%FF", "\xEF\xBF\xBD", "/index.html"}));
+    ::testing::Values(ResolveCase{"norvelta://localhost", "index.html", "/index.html"},
+                      ResolveCase{"norvelta://localhost/", "index.html", "/index.html"},
+                      ResolveCase{"norvelta://localhost/dashboard.html", "dashboard.html", "/dashboard.html"},
+                      ResolveCase{"norvelta://localhost/registrieren?modus=anmelden", "registrieren",
+                                  "/registrieren.html"},
+                      ResolveCase{"norvelta://localhost/artikel/", "artikel", "/artikel.html"},
+                      ResolveCase{"norvelta://localhost/artikel#oben", "artikel", "/artikel.html"},
+                      ResolveCase{"norvelta://localhost/%61rtikel", "artikel", "/artikel.html"},
+                      ResolveCase{"norvelta://localhost/%C3%BCber", "über", "/über.html"},
+                      ResolveCase{"norvelta://localhost/docs", "docs", "/docs/index.html"},
+                      ResolveCase{"norvelta://localhost/dashboard.txt?_rsc=abc", "dashboard.txt", "/dashboard.txt"},
+                      ResolveCase{"norvelta://localhost/dashboard/__next.dashboard.txt?_rsc=1",
+                                  "dashboard/__next.dashboard.txt", "/dashboard/__next.dashboard.txt"},
+                      // keys compare with case
+                      ResolveCase{"norvelta://localhost/icon.png", "icon.png", "/index.html"},
+                      ResolveCase{"norvelta://localhost/gibt-es-nicht", "gibt-es-nicht", "/index.html"},
+                      ResolveCase{"norvelta://localhost/api", "api", "/index.html"},
+                      ResolveCase{"norvelta://localhost/api/sync", "api/sync", nullptr},
+                      ResolveCase{"norvelta://localhost/api/ai?x=1", "api/ai", nullptr},
+                      ResolveCase{"norvelta://localhost/api/", "api", "/index.html"},
+                      ResolveCase{"norvelta://localhost/api/a/b/", "api/a/b", nullptr},
+                      // another host of the scheme: as if the path were empty
+                      ResolveCase{"norvelta://example/dashboard.html", "index.html", "/index.html"},
+                      // invalid UTF-8 becomes U+FFFD and names nothing
+                      ResolveCase{"norvelta://localhost/%FF", "\xEF\xBF\xBD", "/index.html"}));
 
 TEST(ResolveTest, MissingHomeIsServerError) {
   const TestTable empty(std::vector<pack::NamedBytes>{{"/a.js", "x"}});
@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         MimeCase{"index.html", "<!DOCTYPE html><html>", "text/html"},
         MimeCase{"artikel", "\n\t <!doctype html>", "text/html"},
         MimeCase{"x.txt", "<pre>hi", "text/plain"},  // "<P" needs ">" or a blank after it
-        MimeCase{"x.txt", "<p class=a>", "text/html"},
-        MimeCase{"dashboard.txt", "0:{\"a\":1}", "text/plain"},
+        MimeCase{"x.txt", "<p class=a>", "text/html"}, MimeCase{"dashboard.txt", "0:{\"a\":1}", "text/plain"},
         MimeCase{"icon.svg", "<?xml version=\"1.0\"?><svg/>", "image/svg+xml"},  // .svg skips sniffing
         MimeCase{"sitemap.xml", "<?xml version=\"1.0\"?>", "text/xml"},
         MimeCase{"manifest.webmanifest", "{\"name\":1}", "text/html"},
@@ -106,14 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         MimeCase{"downloads/Norvelta-Setup.exe", "MZ\x90", "application/vnd.microsoft.portable-executable"},
         // the program group comes before the text forms
         MimeCase{"app.js", "MZ<html>", "application/vnd.microsoft.portable-executable"},
-        MimeCase{"app.js", "(()=>{})()", "text/javascript"},
-        MimeCase{"app.mjs", "export {}", "text/javascript"},
-        MimeCase{"style.css", "body{}", "text/css"},
-        MimeCase{"data.json", "{}", "application/json"},
-        MimeCase{"list.csv", "a;b", "text/csv"},
-        MimeCase{"script.sh", "#!/bin/sh", "text/x-shellscript"},
-        MimeCase{"doc.pdf", "%PDF-1.4", "application/pdf"},
-        MimeCase{"README", "plain words", "text/html"},
+        MimeCase{"app.js", "(()=>{})()", "text/javascript"}, MimeCase{"app.mjs", "export {}", "text/javascript"},
+        MimeCase{"style.css", "body{}", "text/css"}, MimeCase{"data.json", "{}", "application/json"},
+        MimeCase{"list.csv", "a;b", "text/csv"}, MimeCase{"script.sh", "#!/bin/sh", "text/x-shellscript"},
+        MimeCase{"doc.pdf", "%PDF-1.4", "application/pdf"}, MimeCase{"README", "plain words", "text/html"},
         MimeCase{"blob.bin", "\x01\x02", "application/octet-stream"}));
 
 TEST(AnswerTest, DecompressesAnewAndTypes) {

@@ -18,23 +18,18 @@ TEST_P(ClassifyUrlTest, Decides) { EXPECT_EQ(classify_url(GetParam().uri), GetPa
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassifyUrlTest,
-    ::testing::Values(UrlCase{"norvelta://localhost/dashboard.html", UrlAction::show},
-                      UrlCase{"norvelta://localhost", UrlAction::show},
-                      UrlCase{"norvelta://localhost?x", UrlAction::show},
-                      UrlCase{"blob:norvelta://localhost/2f1c-11", UrlAction::show},
-                      UrlCase{"about:blank", UrlAction::show},
-                      UrlCase{"about:srcdoc", UrlAction::refuse},
-                      UrlCase{"norvelta://localhost.evil.example/", UrlAction::refuse},
-                      UrlCase{"norvelta://other/", UrlAction::refuse},
-                      UrlCase{"blob:https://evil.example/1", UrlAction::refuse},
-                      UrlCase{"https://example.com/a", UrlAction::open_in_browser},
-                      UrlCase{"HTTP://example.com", UrlAction::open_in_browser},
-                      UrlCase{"mailto:a@b.de?subject=x", UrlAction::open_in_mail},
-                      UrlCase{"file:///etc/passwd", UrlAction::refuse},
-                      UrlCase{"data:text/html,<script>1</script>", UrlAction::refuse},
-                      UrlCase{"javascript:alert(1)", UrlAction::refuse},
-                      UrlCase{"ftp://example.com", UrlAction::refuse},
-                      UrlCase{"", UrlAction::refuse}));
+    ::testing::Values(
+        UrlCase{"norvelta://localhost/dashboard.html", UrlAction::show},
+        UrlCase{"norvelta://localhost", UrlAction::show}, UrlCase{"norvelta://localhost?x", UrlAction::show},
+        UrlCase{"blob:norvelta://localhost/2f1c-11", UrlAction::show}, UrlCase{"about:blank", UrlAction::show},
+        UrlCase{"about:srcdoc", UrlAction::refuse}, UrlCase{"norvelta://localhost.evil.example/", UrlAction::refuse},
+        UrlCase{"norvelta://other/", UrlAction::refuse}, UrlCase{"blob:https://evil.example/1", UrlAction::refuse},
+        UrlCase{"https://example.com/a", UrlAction::open_in_browser},
+        UrlCase{"HTTP://example.com", UrlAction::open_in_browser},
+        UrlCase{"mailto:a@b.de?subject=x", UrlAction::open_in_mail}, UrlCase{"file:///etc/passwd", UrlAction::refuse},
+        UrlCase{"data:text/html,<script>1</script>", UrlAction::refuse},
+        UrlCase{"javascript:alert(1)", UrlAction::refuse}, UrlCase{"ftp://example.com", UrlAction::refuse},
+        UrlCase{"", UrlAction::refuse}));
 
 struct ResponseCase {
   bool page_window;
@@ -77,12 +72,9 @@ TEST_P(SanitizeTest, KeepsBaseName) { EXPECT_EQ(sanitize_download_name(GetParam(
 
 INSTANTIATE_TEST_SUITE_P(Cases, SanitizeTest,
                          ::testing::Values(NameCase{"Sicherung.json", "Sicherung.json"},
-                                           NameCase{"../../etc/passwd", "passwd"},
-                                           NameCase{"a\\b\\c.csv", "c.csv"},
-                                           NameCase{".bashrc", "bashrc"},
-                                           NameCase{"...", "download"},
-                                           NameCase{"", "download"},
-                                           NameCase{"dir/", "download"},
+                                           NameCase{"../../etc/passwd", "passwd"}, NameCase{"a\\b\\c.csv", "c.csv"},
+                                           NameCase{".bashrc", "bashrc"}, NameCase{"...", "download"},
+                                           NameCase{"", "download"}, NameCase{"dir/", "download"},
                                            NameCase{"Be\nstand\t.csv", "Bestand.csv"},
                                            NameCase{"Artikel Ölfilter.pdf", "Artikel Ölfilter.pdf"}));
 
@@ -116,7 +108,8 @@ TEST_P(GeometryTest, FollowsRequest) {
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryTest,
                          ::testing::Values(GeometryCase{{}, {100, 50, 1280, 820}},
                                            GeometryCase{{std::nullopt, std::nullopt, 820, 900}, {100, 50, 820, 900}},
-                                           GeometryCase{{std::nullopt, std::nullopt, 820, std::nullopt}, {100, 50, 1280, 820}},
+                                           GeometryCase{{std::nullopt, std::nullopt, 820, std::nullopt},
+                                                        {100, 50, 1280, 820}},
                                            GeometryCase{{10, 20, std::nullopt, std::nullopt}, {10, 20, 1280, 820}},
                                            GeometryCase{{10, std::nullopt, 300, 200}, {100, 50, 300, 200}},
                                            GeometryCase{{0, 0, 300, 200}, {0, 0, 300, 200}}));

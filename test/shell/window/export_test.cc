@@ -14,8 +14,7 @@ using Export = ShellFixture;
 TEST_F(Export, DashboardLoadsAndInAppLinkNavigatesWithoutFullLoad) {
   EXPECT_TRUE(g_str_has_prefix(webkit_web_view_get_uri(view()), "norvelta://localhost/"));
   int load_starts = 0;
-  g_signal_connect(view(), "load-changed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* starts) {
+  g_signal_connect(view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* starts) {
                      if (event == WEBKIT_LOAD_STARTED) ++*starts;
                    }),
                    &load_starts);
@@ -43,7 +42,8 @@ TEST_F(Export, DashboardLoadsAndInAppLinkNavigatesWithoutFullLoad) {
   if (target.empty()) GTEST_SKIP() << "the page shows no in-app link to another exported route yet";
   const auto before = js("window.__shellMarker = 1; return location.pathname");
   load_starts = 0;
-  js("const t = '" + target + "'; [...document.querySelectorAll('a[href^=\"/\"]')]"
+  js("const t = '" + target +
+     "'; [...document.querySelectorAll('a[href^=\"/\"]')]"
      ".find(a => (new URL(a.href).pathname.replace(/\\/$/, '') || '/index') === t).click()");
   ASSERT_TRUE(spin_until([&] { return js("return location.pathname") != before; }, 20000))
       << "stayed on " << before << " after clicking " << target;
@@ -62,5 +62,6 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   const int failed = RUN_ALL_TESTS();
-  return failed == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0 ? norvelta::testing::kSkip : failed;
+  return failed == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0 ? norvelta::testing::kSkip
+                                                                                     : failed;
 }

@@ -12,15 +12,15 @@ GtkMessageDialog* find_dialog() {
   GList* tops = gtk_window_list_toplevels();
   GtkMessageDialog* found = nullptr;
   for (GList* l = tops; l; l = l->next) {
-    if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) found = GTK_MESSAGE_DIALOG(l->data);
+    if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_MESSAGE_DIALOG(l->data);
   }
   g_list_free(tops);
   return found;
 }
 
 // Runs script that opens a page dialog, answers it and returns the script's result.
-std::string answer_dialog(WebKitWebView* view, const std::string& body, int response,
-                          const char* typed = nullptr) {
+std::string answer_dialog(WebKitWebView* view, const std::string& body, int response, const char* typed = nullptr) {
   JsCall call(view, body);
   GtkMessageDialog* dialog = nullptr;
   if (!spin_until([&] { return (dialog = find_dialog()) != nullptr; })) return "NO DIALOG";
@@ -65,9 +65,8 @@ TEST_F(Window, ServesTheOriginWithTypesStatusesAndHeaders) {
             head.status, head.headers.get('content-type'), svg.headers.get('content-type'),
             txt.headers.get('access-control-allow-origin')];
   )");
-  EXPECT_EQ(result,
-            R"(["norvelta://localhost",true,"function",404,"norvelta://localhost",0,404,200,"text/html",)"
-            R"(200,"text/plain","text/plain",200,"text/html","image/svg+xml","norvelta://localhost"])");
+  EXPECT_EQ(result, R"(["norvelta://localhost",true,"function",404,"norvelta://localhost",0,404,200,"text/html",)"
+                    R"(200,"text/plain","text/plain",200,"text/html","image/svg+xml","norvelta://localhost"])");
 }
 
 TEST_F(Window, InAppLinkTakesPayloadWithoutFullLoad) {
@@ -125,7 +124,8 @@ TEST_F(Window, MailtoReachesTheMailProgramAndThePageStays) {
   const auto handoff = home_path("mail-handoff.txt");
   ASSERT_TRUE(spin_until([&] { return !read_text(handoff).empty(); }));
   EXPECT_EQ(read_text(handoff), "mailto:einkauf@example.de?subject=Bestellung&body=Hallo");
-  EXPECT_EQ(js("return [location.pathname, document.getElementById('keep').value]"), R"(["/dashboard.html","Entwurf"])");
+  EXPECT_EQ(js("return [location.pathname, document.getElementById('keep').value]"),
+            R"(["/dashboard.html","Entwurf"])");
 }
 
 TEST_F(Window, OutsideAddressesGoToTheBrowserNotToAWindow) {
@@ -210,7 +210,12 @@ TEST_F(Window, DISABLED_StoreData) {
             "\"stored\"");
   spin_for(1500);  // let the storage process write local storage out
   g_timeout_add(
-      50, [](gpointer window) { gtk_window_close(GTK_WINDOW(window)); return G_SOURCE_REMOVE; }, app_->main_window());
+      50,
+      [](gpointer window) {
+        gtk_window_close(GTK_WINDOW(window));
+        return G_SOURCE_REMOVE;
+      },
+      app_->main_window());
   EXPECT_EQ(app_->run_event_loop(), 0);
 }
 
