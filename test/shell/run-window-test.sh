@@ -7,7 +7,9 @@ display=1
 if [ "$1" = "--no-display" ]; then display=0; shift; fi
 exe=$1 filter=$2
 root=$(mktemp -d "${TMPDIR:-/tmp}/norvelta-window.XXXXXX")
-trap 'rm -rf "$root"' EXIT
+# WebKit's helper processes may still write for a moment after the test ends.
+cleanup() { rm -rf "$root" 2>/dev/null || { sleep 1; rm -rf "$root" 2>/dev/null; } || true; }
+trap cleanup INT TERM
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" \
        XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" XDG_DATA_DIRS="$root/data:/usr/share"
 mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
@@ -23,10 +25,13 @@ done
 printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n' \
   > "$XDG_CONFIG_HOME/mimeapps.list"
 unset WAYLAND_DISPLAY
+export MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1
+set +e
 if [ $display = 0 ]; then
   "$exe" --gtest_filter="$filter"
 else
-  # Without a session bus GIO and WebKit still work; keep them from looking for one.
-  export NO_AT_BRIDGE=1
   xvfb-run -a -s "-screen 0 1600x1200x24" "$exe" --gtest_filter="$filter"
 fi
+status=$?
+cleanup
+exit $status

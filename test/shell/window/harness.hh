@@ -98,7 +98,8 @@ inline std::string read_text(const std::string& path) {
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(shell::create_event_loop().ok());
+    const auto loop = shell::create_event_loop();
+    ASSERT_TRUE(loop.ok()) << loop.error().message;
     auto context = shell::spawn_context_thread(assets::embedded_asset_table());
     ASSERT_TRUE(context.ok());
     auto app = shell::App::build(context.value());
