@@ -24,9 +24,9 @@ export const FEHLER_UNLESBAR = "Die Datei ist keine lesbare CSV-Datei.";
 export const FEHLER_ANFUEHRUNG =
   "Die CSV-Datei ist nicht lesbar: Ein Anführungszeichen wird nicht geschlossen.";
 
-// A spreadsheet would run a cell starting with one of these as a formula.
-const FORMEL_ANFANG = /^[=+\-@]/;
-const GESCHUETZT = /^'[=+\-@]/;
+// A spreadsheet would run a cell starting with one of these as a formula. A text that already
+// starts with "'" before such a character gets one more, so that reading drops exactly one.
+const FORMEL_ANFANG = /^'*[=+\-@]/;
 
 /** One cell: quoted when it holds ";", a double quote or a line feed. */
 export function csvZelle(text: string | null | undefined): string {
@@ -156,7 +156,7 @@ export function csvZeileLesen(zeile: string): string[] {
 
 /** A text cell as written: one "'" before a formula character is dropped again. */
 function textLesen(zelle: string): string {
-  return GESCHUETZT.test(zelle) ? zelle.slice(1) : zelle;
+  return FORMEL_ANFANG.test(zelle) && zelle.startsWith("'") ? zelle.slice(1) : zelle;
 }
 
 export interface CsvArtikelZeile {
