@@ -1,0 +1,368 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { artikelAnlegen, bucheBestand } from "@/store/bestand";
+import { db } from "@/store/db";
+import type { Artikel, Bewegung } from "@/store/typen";
+import {
+  ARTIKEL_KOPF,
+  artikelCsv,
+  artikelCsvImport,
+  artikelCsvLesen,
+  artikelCsvText,
+  bewegungenCsv,
+  bewegungenCsvText,
+  csvDatensaetze,
+  csvZeileLesen,
+  csvZelle,
+  FEHLER_ANFUEHRUNG,
+  FEHLER_KEIN_NAME,
+  FEHLER_KEINE_DATEN,
+  FEHLER_UNLESBAR,
+  textZelle,
+  zahlZelle,
+} from "@/documents/csv";
+import { frischeDb } from "./hilfen";
+
+function artikel(teil: Partial<Artikel>): Artikel {
+  return {
+    id: 1,
+    artikelnummer: "A-1",
+    name: "Schraube",
+    sectionId: 1,
+    menge: 0,
+    einheit: "Stück",
+    mindestbestand: null,
+    lagerort: "",
+    ekPreis: null,
+    vkPreis: null,
+    lieferant: "",
+    gewicht: null,
+    masse: "",
+    bild: null,
+    notiz: "",
+    createdAt: new Date(0),
+    updatedAt: new Date(0),
+    ...teil,
+  };
+}
+
+const CRLF = "\r\n";
+
+describe("CSV cells", () => {
+  it.each([
+    ["plain", "plain"],
+    ["a;b", '"a;b"'],
+    ['Zoll 12"', '"Zoll 12"""'],
+    ["Zeile 1\nZeile 2", '"Zeile 1\nZeile 2"'],
+    ["", ""],
+    [undefined, ""],
+  ])("csvZelle(%j) = %j", (ein, aus) => {
+    expect(csvZelle(ein)).toBe(aus);
+  });
+
+  it.each([
+    [12.5, "12,5"],
+    [-3, "-3"],
+    [1234.567, "1234,567"],
+    [1234.5, "1234,5"],
+    [0, "0"],
+    [null, ""],
+    [undefined, ""],
+  ])("zahlZelle(%j) = %j", (ein, aus) => {
+    expect(zahlZelle(ein)).toBe(aus);
+  });
+
+  it.each([
+    ["=SUMME(A1:A9)", "'=SUMME(A1:A9)"],
+    ["+49 30 1234", "'+49 30 1234"],
+    ["-Rest", "'-Rest"],
+    ["@cmd", "'@cmd"],
+    // Already guarded by hand: one more, so reading gives the text back.
+    ["'=A1", "''=A1"],
+    ["'Regal", "'Regal"],
+    // Quoting applies after the guard.
+    ['=HYPERLINK("x";"y")', `"'=HYPERLINK(""x"";""y"")"`],
+    ["Kabel = 3 m", "Kabel = 3 m"],
+  ])("textZelle(%j) = %j", (ein, aus) => {
+    expect(textZelle(ein)).toBe(aus);
+  });
+});
+
+describe("article export", () => {
+  it("writes BOM, the heading, ';', decimal comma, quoting and CR LF in ascending id", () => {
+    const text = artikelCsvText(
+      [{ id: 1, name: "Sanitär" }],
+      [
+        artikel({
+          id: 2,
+          artikelnummer: "B-2",
+          name: "Rohr; 1 Zoll",
+          menge: 1234.5,
+          mindestbestand: 10,
+          ekPreis: 12.5,
+          vkPreis: 19.99,
+          gewicht: 0.25,
+          notiz: 'sagt "hallo"',
+          sectionId: 99,
+        }),
+        artikel({ id: 1, menge: 3, einheit: "Paket", lagerort: "R1", masse: "10x20" }),
+      ],
+    );
+    expect(text).toBe(
+      "\uFEFF" +
+        ARTIKEL_KOPF +
+        CRLF +
+        "A-1;Schraube;Sanitär;3;Paket;;R1;;;;;10x20;" +
+        CRLF +
+        'B-2;"Rohr; 1 Zoll";;1234,5;Stück;10;;12,5;19,99;;0,25;;"sagt ""hallo"""',
+    );
+    const bytes = new TextEncoder().encode(text);
+    expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+    expect(text.endsWith("\n")).toBe(false);
+  });
+
+  it("has exactly the heading line of 13 columns", () => {
+    expect(ARTIKEL_KOPF).toBe(
+      "Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;EK-Preis;VK-Preis;Lieferant;Gewicht (kg);Maße;Notiz",
+    );
+    expect(artikelCsvText([], [])).toBe("\uFEFF" + ARTIKEL_KOPF);
+  });
+});
+
+describe("movement export", () => {
+  const b = (teil: Partial<Bewegung>): Bewegung => ({
+    id: 1,
+    articleId: 1,
+    label: "A-1 · Schraube",
+    einheit: "Stück",
+    delta: -2.5,
+    neuerBestand: 7.5,
+    typ: "entnahme",
+    notiz: "",
+    von: "",
+    createdAt: new Date("2026-12-14T08:30:00Z"),
+    ...teil,
+  });
+
+  it("writes local time, type label, signed decimal comma and empty absent fields", () => {
+    const text = bewegungenCsvText([
+      b({}),
+      b({ id: 2, typ: "neu", delta: 10, neuerBestand: 10, von: "Eva", notiz: "Artikel angelegt" }),
+      b({ id: 3, typ: "korrektur", von: undefined as unknown as string }),
+    ]);
+    expect(text.split(CRLF)).toEqual([
+      "\uFEFFDatum;Artikel;Typ;Menge;Einheit;Neuer Bestand;Wer;Notiz",
+      "14.12.2026, 09:30;A-1 · Schraube;Entnahme;-2,5;Stück;7,5;;",
+      "14.12.2026, 09:30;A-1 · Schraube;Neu angelegt;10;Stück;10;Eva;Artikel angelegt",
+      "14.12.2026, 09:30;A-1 · Schraube;Korrektur;-2,5;Stück;7,5;;",
+    ]);
+  });
+});
+
+describe("CSV reading", () => {
+  it.each([
+    ["a;b;c", ["a", "b", "c"]],
+    [' a ; "b;c" ;d', ["a", "b;c", "d"]],
+    ['"x ""y"" z"', ['x "y" z']],
+    ['ab"c;d"e', ["abc;de"]],
+    ["a;;", ["a", "", ""]],
+    ["", [""]],
+  ])("csvZeileLesen(%j)", (zeile, zellen) => {
+    expect(csvZeileLesen(zeile)).toEqual(zellen);
+  });
+
+  it("splits records only at line ends outside quotes and drops blank lines", () => {
+    expect(csvDatensaetze('k1;k2\r\n"a\r\nb";c\n\n   \r\nd;e\r\n')).toEqual([
+      "k1;k2",
+      '"a\r\nb";c',
+      "d;e",
+    ]);
+  });
+
+  it.each([
+    ["empty text", "", FEHLER_KEINE_DATEN],
+    ["heading only", "\uFEFF" + ARTIKEL_KOPF + "\r\n\r\n", FEHLER_KEINE_DATEN],
+    ["no name column", "Artikelnummer;Menge\nA-1;3", FEHLER_KEIN_NAME],
+    ["unknown headings", "Foo;Bar\n1;2", FEHLER_KEIN_NAME],
+    ["binary content", "PK\u0003\u0004\u0000\u0000name;x\n1;2", FEHLER_UNLESBAR],
+    ["quote never closed", 'Name;Notiz\nA;"offen\nB;x', FEHLER_ANFUEHRUNG],
+  ])("refuses %s", (_fall, text, meldung) => {
+    expect(() => artikelCsvLesen(text)).toThrow(meldung);
+  });
+
+  it("reads the quoted-name message exactly", () => {
+    expect(FEHLER_KEIN_NAME).toBe('Spalte "Name" fehlt in der CSV.');
+  });
+
+  it.each([
+    [
+      "own export: EK from EK-Preis, never from a numeric section",
+      "Artikelnummer;Name;Sektion;Menge;EK-Preis;VK-Preis\nA;Rohr;2024;5;1,5;2",
+      { sektion: "2024", ekPreis: 1.5, vkPreis: 2, menge: 5 },
+    ],
+    [
+      "a single Preis column gives purchase prices",
+      "Name;Preis\nRohr;3,20",
+      { ekPreis: 3.2, vkPreis: null },
+    ],
+    [
+      "Preis is not taken from the EK or VK column",
+      "Name;VK-Preis;Listenpreis\nRohr;9;4",
+      { ekPreis: 4, vkPreis: 9 },
+    ],
+    [
+      "negative stock opens at 0, unreadable stock too",
+      "Name;Menge;Mindestbestand\nRohr;-4;x",
+      { menge: 0, mindestbestand: null },
+    ],
+    [
+      "defaults: unit Stück, empty number, no section",
+      "Name\nRohr",
+      { einheit: "Stück", artikelnummer: "", sektion: "", gewicht: null },
+    ],
+    [
+      "one guard apostrophe is dropped on text cells only",
+      "Name;Notiz;Lagerort;Menge;Einheit\n'=Rohr;''-x;'Regal;'-3;-",
+      { name: "=Rohr", notiz: "'-x", lagerort: "'Regal", menge: 0, einheit: "-" },
+    ],
+    [
+      "short lines read missing cells as empty",
+      "Artikelnummer;Name;Menge;Notiz\nA-9;Rohr",
+      { artikelnummer: "A-9", menge: 0, notiz: "" },
+    ],
+  ])("%s", (_fall, text, erwartet) => {
+    const [zeile] = artikelCsvLesen(text);
+    expect(zeile).toMatchObject(erwartet);
+  });
+
+  it("leaves out rows without name", () => {
+    expect(artikelCsvLesen("Name;Menge\n;5\nRohr;1").map((z) => z.name)).toEqual(["Rohr"]);
+  });
+});
+
+describe("article import into the store", () => {
+  beforeEach(() => {
+    frischeDb();
+  });
+
+  async function anlegen(teil: Partial<Artikel>, sektion = "Sanitär") {
+    const { sektionFuerName } = await import("@/store/bestand");
+    const sectionId = await sektionFuerName(sektion);
+    return artikelAnlegen({
+      artikelnummer: "A-1",
+      name: "Schraube",
+      sectionId,
+      menge: 0,
+      einheit: "Stück",
+      mindestbestand: null,
+      lagerort: "",
+      ekPreis: null,
+      vkPreis: null,
+      lieferant: "",
+      gewicht: null,
+      masse: "",
+      bild: null,
+      notiz: "",
+      ...teil,
+    });
+  }
+
+  it("recreates the own export in an empty data set and skips every row in the same one", async () => {
+    await anlegen({
+      artikelnummer: "R-1",
+      name: "Rohr; 1 Zoll",
+      menge: 1234.5,
+      mindestbestand: 5,
+      ekPreis: 12.5,
+      vkPreis: 20,
+      lieferant: "=Großhandel",
+      gewicht: 1.2,
+      notiz: 'Zeile 1\r\nZeile 2 mit "Zitat"',
+      lagerort: "-R3",
+      masse: "'=1 m",
+    });
+    await anlegen({ artikelnummer: "K-7", name: "Kabel", einheit: "m" }, "2024");
+    const text = await artikelCsv();
+    const vorher = await db.articles.toArray();
+
+    expect(await artikelCsvImport(text)).toEqual({ angelegt: 0, uebersprungen: 2 });
+
+    frischeDb();
+    expect(await artikelCsvImport(text)).toEqual({ angelegt: 2, uebersprungen: 0 });
+    const nachher = await db.articles.toArray();
+    const felder = (a: Artikel) => {
+      const { id: _i, createdAt: _c, updatedAt: _u, preisHistorie: _p, sectionId: _s, ...rest } = a;
+      return rest;
+    };
+    expect(nachher.map(felder)).toEqual(vorher.map(felder));
+    const sektionen = await db.sections.toArray();
+    expect(sektionen.map((s) => s.name).sort()).toEqual(["2024", "Sanitär"]);
+    const bewegungen = await db.movements.toArray();
+    expect(bewegungen).toHaveLength(1);
+    expect(bewegungen[0]).toMatchObject({ typ: "neu", delta: 1234.5, neuerBestand: 1234.5 });
+    expect(await artikelCsv()).toBe(text);
+  });
+
+  it("skips numbers that exist in any case, also those of earlier rows, and generates missing ones", async () => {
+    await anlegen({ artikelnummer: "abc-1" });
+    const ergebnis = await artikelCsvImport(
+      "Artikelnummer;Name\nABC-1;Doppelt\n;Ohne Nummer 1\nN-1;Neu\nn-1;Neu doppelt\n;Ohne Nummer 2",
+    );
+    expect(ergebnis).toEqual({ angelegt: 3, uebersprungen: 2 });
+    const nummern = (await db.articles.toArray()).map((a) => a.artikelnummer);
+    expect(nummern[0]).toBe("abc-1");
+    expect(nummern[2]).toBe("N-1");
+    expect(nummern[1]).toMatch(/^ART-\d{6}-1$/);
+    expect(nummern[3]).toMatch(/^ART-\d{6}-3$/);
+  });
+
+  it("puts rows without section into Allgemein and finds sections without regard to case", async () => {
+    await anlegen({ artikelnummer: "X" }, "Sanitär");
+    await artikelCsvImport("Name;Sektion\nA;\nB;sanitär\nC;Elektro");
+    const sektionen = await db.sections.toArray();
+    expect(sektionen.map((s) => s.name)).toEqual(["Sanitär", "Allgemein", "Elektro"]);
+  });
+
+  it("changes nothing when the file is refused", async () => {
+    await anlegen({ artikelnummer: "X" });
+    const vorher = await db.articles.count();
+    await expect(artikelCsvImport('Name;Notiz\nA;ok\nB;"kaputt\nC;x')).rejects.toThrow(
+      FEHLER_ANFUEHRUNG,
+    );
+    expect(await db.articles.count()).toBe(vorher);
+    expect(await db.sections.count()).toBe(1);
+  });
+});
+
+describe("movement export from the store", () => {
+  beforeEach(() => {
+    frischeDb();
+  });
+
+  it("lists the newest booking first, ties by higher id, withdrawals negative", async () => {
+    const { sektionFuerName } = await import("@/store/bestand");
+    const id = await artikelAnlegen({
+      artikelnummer: "A-1",
+      name: "Schraube",
+      sectionId: await sektionFuerName("Allgemein"),
+      menge: 10,
+      einheit: "Stück",
+      mindestbestand: null,
+      lagerort: "",
+      ekPreis: null,
+      vkPreis: null,
+      lieferant: "",
+      gewicht: null,
+      masse: "",
+      bild: null,
+      notiz: "",
+    });
+    await bucheBestand(id, -2.5, "entnahme", "Auftrag 7");
+    const alle = await db.movements.toArray();
+    // Give both bookings the same time: the higher id must still come first.
+    await db.movements.update(alle[1].id, { createdAt: alle[0].createdAt });
+    const zeilen = (await bewegungenCsv()).split("\r\n");
+    expect(zeilen).toHaveLength(3);
+    expect(zeilen[1]).toMatch(/;A-1 · Schraube;Entnahme;-2,5;Stück;7,5;.*;Auftrag 7$/);
+    expect(zeilen[2]).toMatch(/;Neu angelegt;10;Stück;10;/);
+  });
+});
