@@ -154,7 +154,11 @@ describe("Registrierung", () => {
     expect(b.ok).toBe(true);
     expect([a, c].filter((e) => e.ok)).toHaveLength(1);
     expect([a, c].find((e) => !e.ok)).toEqual({ ok: false, fehler: FEHLER.vorhanden });
-    expect(konten().map((k) => k.email).sort()).toEqual(["anna@tessmar.de", "bert@tessmar.de"]);
+    expect(
+      konten()
+        .map((k) => k.email)
+        .sort(),
+    ).toEqual(["anna@tessmar.de", "bert@tessmar.de"]);
   });
 
   it("liest im Web Lock der Kontenliste neu, bevor es schreibt", async () => {
