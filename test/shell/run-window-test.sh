@@ -7,8 +7,12 @@ display=1
 if [ "$1" = "--no-display" ]; then display=0; shift; fi
 exe=$1 filter=$2
 root=$(mktemp -d "${TMPDIR:-/tmp}/norvelta-window.XXXXXX")
+xvfb=""
 # WebKit's helper processes may still write for a moment after the test ends.
-cleanup() { rm -rf "$root" 2>/dev/null || { sleep 1; rm -rf "$root" 2>/dev/null; } || true; }
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$root" 2>/dev/null || { sleep 1; rm -rf "$root" 2>/dev/null; } || true
+}
 trap cleanup INT TERM
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" \
        XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" XDG_DATA_DIRS="$root/data:/usr/share"
@@ -30,7 +34,14 @@ set +e
 if [ $display = 0 ]; then
   "$exe" --gtest_filter="$filter"
 else
-  xvfb-run -a -s "-screen 0 1600x1200x24" "$exe" --gtest_filter="$filter"
+  # Xvfb picks a free display itself (-displayfd): xvfb-run -a races when cases run in parallel.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$root/display" 2>/dev/null &
+  xvfb=$!
+  i=0
+  until [ -s "$root/display" ]; do
+    i=$((i + 1)); [ $i -gt 200 ] && { echo "Xvfb did not start"; cleanup; exit 1; }; sleep 0.05
+  done
+  DISPLAY=":$(cat "$root/display")" "$exe" --gtest_filter="$filter"
 fi
 status=$?
 cleanup
