@@ -48,6 +48,7 @@ TEST_F(Export, DashboardLoadsAndInAppLinkNavigatesWithoutFullLoad) {
   ASSERT_TRUE(spin_until([&] { return js("return location.pathname") != before; }, 20000))
       << "stayed on " << before << " after clicking " << target;
   spin_for(500);
+  std::printf("in-app link %s: %s -> %s\n", target.c_str(), before.c_str(), js("return location.pathname").c_str());
   EXPECT_EQ(js("return window.__shellMarker"), "1") << "the page was loaded anew";
   EXPECT_EQ(load_starts, 0);
 }

@@ -118,6 +118,25 @@ TEST_F(Window, DownloadsGetNumberedNamesAndAssetPackagesAreWritten) {
   EXPECT_TRUE(spin_until([&] { return read_text(dir + "/Norvelta-Setup.exe").starts_with("MZ"); }));
 }
 
+TEST_F(Window, FailedDownloadShowsAnErrorNamingTheFile) {
+  // A plain file where the Downloads folder should be: the folder cannot be made.
+  ASSERT_TRUE(g_file_set_contents(app_->downloads_dir().c_str(), "", 0, nullptr));
+  js(R"(
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['x']));
+    a.download = 'Inventur.pdf';
+    document.body.appendChild(a);
+    a.click();
+  )");
+  GtkMessageDialog* dialog = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (dialog = find_dialog()) != nullptr; }));
+  gchar* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  EXPECT_STREQ(text, "Download fehlgeschlagen: Inventur.pdf");
+  g_free(text);
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+}
+
 TEST_F(Window, MailtoReachesTheMailProgramAndThePageStays) {
   js("document.body.insertAdjacentHTML('beforeend', '<input id=keep value=Entwurf>')");
   js("location.href = 'mailto:einkauf@example.de?subject=Bestellung&body=Hallo'");
