@@ -7,8 +7,7 @@ export NEXT_TELEMETRY_DISABLED := 1
 
 APT_WEB   := chromium
 APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
-             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth webkit2gtk-driver \
-             dbus-x11 at-spi2-core
+             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth
 EXPORT    := .next-export
 WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
                sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
@@ -75,5 +74,10 @@ serve: deps-web web
 	node tools/serve.mjs $(EXPORT) $${PORT:-3000}
 
 bench: deps-web deps-shell build
+	cmake --build build --target shell_bench_probe
 	node bench/web-bench.mjs
-	@if [ -x bench/shell-bench.sh ]; then bench/shell-bench.sh; fi
+	node bench/konten.bench.mjs
+	node bench/rahmen.bench.mjs
+	node bench/demo.bench.mjs
+	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
+	bench/shell-bench.sh build
