@@ -2,6 +2,7 @@
 // a worker, answer on the main thread.
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <utility>
 
 #include "gtk/app_state.hh"
@@ -39,9 +40,11 @@ const char* reason_phrase(int status) {
 }
 
 void respond(WebKitURISchemeRequest* request, assets::AssetAnswer&& answer) {
-  auto* body = new std::string(std::move(answer.body));
+  auto body = std::make_unique<std::string>(std::move(answer.body));
+  // The bytes own the string from here on and free it with their last reference.
   GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body.get());
+  body.release();
   gtk::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);
@@ -71,14 +74,14 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 
 void answer_asset_async(const assets::AssetTable& table, const std::string& uri,
                         std::function<void(assets::AssetAnswer&&)> done) {
-  auto* job = new AssetJob{&table, assets::resolve_asset_path(table, uri), std::move(done), {}};
+  auto job = std::make_unique<AssetJob>(AssetJob{&table, assets::resolve_asset_path(table, uri), std::move(done), {}});
   if (job->resolved.outcome != assets::Outcome::found) {
     job->done(assets::answer_asset_request(table, job->resolved));
-    delete job;
     return;
   }
   gtk::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, finish_on_main, nullptr));
-  g_task_set_task_data(task.get(), job, [](gpointer p) { delete static_cast<AssetJob*>(p); });
+  // The task owns the job and deletes it when the request is finished.
+  g_task_set_task_data(task.get(), job.release(), [](gpointer p) { delete static_cast<AssetJob*>(p); });
   g_task_run_in_thread(task.get(), decompress_in_worker);
 }
 
