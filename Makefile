@@ -41,9 +41,11 @@ shell: deps-shell web
 build: web shell
 
 check: node_modules/.package-lock.json
+	@tools/apt-sicherstellen.sh clang-format
 	npx tsc --noEmit
 	npx eslint --max-warnings 0 .
 	npx prettier --check .
+	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.hh')
 
 unit: node_modules/.package-lock.json
 	mkdir -p test-results
