@@ -1,0 +1,193 @@
+"use client";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { AlertTriangle, Minus, Pencil, Plus, Trash2 } from "lucide-react";
+import { memo, useRef } from "react";
+import type { Richtung } from "@/articles/buchung";
+import { FotoVorschau } from "@/articles/FotoVorschau";
+import { SektionBadge } from "@/frame/SektionBadge";
+import { istKritisch } from "@/store/bestand";
+import { formatMenge } from "@/store/format";
+import type { Artikel, Sektion } from "@/store/typen";
+
+export interface ZeilenAktionen {
+  detail: (a: Artikel) => void;
+  buchen: (a: Artikel, richtung: Richtung) => void;
+  bearbeiten: (a: Artikel) => void;
+  loeschen: (a: Artikel) => void;
+}
+
+const DETAIL_TITEL = "Details & Historie anzeigen";
+
+const Zeile = memo(function Zeile({
+  artikel: a,
+  sektion,
+  aktionen,
+  index,
+  messen,
+}: {
+  artikel: Artikel;
+  sektion: Sektion | undefined;
+  aktionen: ZeilenAktionen;
+  index: number;
+  messen: (el: HTMLTableRowElement | null) => void;
+}) {
+  const kritisch = istKritisch(a);
+  return (
+    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+      <td
+        className="td cursor-pointer font-mono text-xs whitespace-nowrap"
+        title={DETAIL_TITEL}
+        onClick={() => aktionen.detail(a)}
+      >
+        {a.artikelnummer}
+      </td>
+      <td className="td cursor-pointer" title={DETAIL_TITEL} onClick={() => aktionen.detail(a)}>
+        <div className="flex items-center gap-3">
+          <FotoVorschau bild={a.bild} name={a.name} />
+          <div className="min-w-0">
+            <div className="font-medium">{a.name}</div>
+            {a.notiz && <div className="truncate text-xs text-mut">{a.notiz}</div>}
+          </div>
+        </div>
+      </td>
+      <td className="td">
+        <SektionBadge sektion={sektion} />
+      </td>
+      <td className="td hidden text-mut md:table-cell">{a.lagerort || "–"}</td>
+      <td
+        className={`td text-right whitespace-nowrap tabular-nums ${kritisch ? "text-warn" : ""}`}
+        title={
+          a.mindestbestand == null
+            ? undefined
+            : "Mindestbestand: " + formatMenge(a.mindestbestand, a.einheit)
+        }
+      >
+        <span className="inline-flex items-center gap-1">
+          {kritisch && <AlertTriangle size={14} aria-hidden="true" />}
+          {formatMenge(a.menge, a.einheit)}
+        </span>
+      </td>
+      <td className="td">
+        <div className="flex justify-end gap-1">
+          <button
+            type="button"
+            className="btn-icon"
+            title="Entnahme buchen"
+            aria-label="Entnahme buchen"
+            onClick={() => aktionen.buchen(a, "entnahme")}
+          >
+            <Minus size={14} aria-hidden="true" />
+          </button>
+          <button
+            type="button"
+            className="btn-icon"
+            title="Zugang buchen"
+            aria-label="Zugang buchen"
+            onClick={() => aktionen.buchen(a, "zugang")}
+          >
+            <Plus size={14} aria-hidden="true" />
+          </button>
+          <button
+            type="button"
+            className="btn-icon"
+            title="Bearbeiten"
+            aria-label="Bearbeiten"
+            onClick={() => aktionen.bearbeiten(a)}
+          >
+            <Pencil size={14} aria-hidden="true" />
+          </button>
+          <button
+            type="button"
+            className="btn-icon"
+            title="Löschen"
+            aria-label="Löschen"
+            onClick={() => aktionen.loeschen(a)}
+          >
+            <Trash2 size={14} aria-hidden="true" />
+          </button>
+        </div>
+      </td>
+    </tr>
+  );
+});
+
+/**
+ * The article rows, windowed: only the rows in view (and a few around them) are in the page,
+ * so 20,000 articles cost no more to draw than a screenful.
+ */
+export function ArtikelTabelle({
+  zeilen,
+  sektionNach,
+  leerText,
+  aktionen,
+}: {
+  zeilen: readonly Artikel[];
+  sektionNach: ReadonlyMap<number, Sektion>;
+  leerText: string | null;
+  aktionen: ZeilenAktionen;
+}) {
+  const rahmen = useRef<HTMLDivElement>(null);
+  const fenster = useVirtualizer({
+    count: zeilen.length,
+    getScrollElement: () => rahmen.current,
+    estimateSize: () => 57,
+    overscan: 12,
+    getItemKey: (i) => zeilen[i].id,
+  });
+  const sichtbar = fenster.getVirtualItems();
+  const oben = sichtbar.length > 0 ? sichtbar[0].start : 0;
+  const unten =
+    sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
+
+  return (
+    <div ref={rahmen} className="card max-h-[calc(100vh-15rem)] min-h-72 overflow-auto">
+      <table className="w-full min-w-[720px] border-collapse">
+        <thead className="sticky top-0 z-10 bg-bg1">
+          <tr>
+            <th className="th">Artikelnr.</th>
+            <th className="th">Artikel</th>
+            <th className="th">Sektion</th>
+            <th className="th hidden md:table-cell">Lagerort</th>
+            <th className="th text-right">Bestand</th>
+            <th className="th text-right">Aktionen</th>
+          </tr>
+        </thead>
+        <tbody>
+          {leerText !== null ? (
+            <tr>
+              <td colSpan={6} className="td py-10 text-center text-mut">
+                {leerText}
+              </td>
+            </tr>
+          ) : (
+            <>
+              {oben > 0 && (
+                <tr aria-hidden="true">
+                  <td colSpan={6} style={{ height: oben, padding: 0 }} />
+                </tr>
+              )}
+              {sichtbar.map((v) => {
+                const a = zeilen[v.index];
+                return (
+                  <Zeile
+                    key={a.id}
+                    artikel={a}
+                    sektion={sektionNach.get(a.sectionId)}
+                    aktionen={aktionen}
+                    index={v.index}
+                    messen={fenster.measureElement}
+                  />
+                );
+              })}
+              {unten > 0 && (
+                <tr aria-hidden="true">
+                  <td colSpan={6} style={{ height: unten, padding: 0 }} />
+                </tr>
+              )}
+            </>
+          )}
+        </tbody>
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,5 @@
+import { ArtikelSeite } from "./ArtikelSeite";
+
+export default function Page() {
+  return <ArtikelSeite />;
+}

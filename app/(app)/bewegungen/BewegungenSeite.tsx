@@ -1,0 +1,185 @@
+"use client";
+import { ArrowDownRight, ArrowUpRight, Download, Search, Undo2 } from "lucide-react";
+import { useEffect, useState } from "react";
+import {
+  journalFussText,
+  mengeMitVorzeichen,
+  STORNO_OHNE_ARTIKEL,
+  stornierbar,
+  stornoFehlerText,
+  stornoFrage,
+  typOptionen,
+  zeitraumOptionen,
+  type JournalFilter,
+  type Zeitraum,
+} from "@/articles/journal";
+import { bewegungenCsv } from "@/documents/csv";
+import { bewegungenCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
+import { formatDatumZeit, formatMenge } from "@/store/format";
+import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegungen";
+import { bewegungTypLabel } from "@/store/labels";
+import type { Bewegung } from "@/store/typen";
+
+async function stornieren(b: Bewegung): Promise<void> {
+  try {
+    if (!(await artikelLesen(b.articleId))) {
+      window.alert(STORNO_OHNE_ARTIKEL);
+      return;
+    }
+    if (!window.confirm(stornoFrage(b))) return;
+    await bewegungStornieren(b);
+  } catch (err) {
+    window.alert(stornoFehlerText(err));
+  }
+}
+
+async function exportieren(): Promise<void> {
+  try {
+    dateiHerunterladen(await bewegungenCsv(), bewegungenCsvDateiname(new Date()), CSV_TYP);
+  } catch (err) {
+    window.alert(String(err));
+  }
+}
+
+export function BewegungenSeite() {
+  const [filter, setFilter] = useState<JournalFilter>({ typ: "alle", zeitraum: "alle", suche: "" });
+  const [bereit, setBereit] = useState(false);
+  // The search parameter is read once after mounting: the export has no server to read it.
+  useEffect(() => {
+    const q = new URLSearchParams(window.location.search).get("q");
+    if (q) setFilter((f) => ({ ...f, suche: q }));
+    setBereit(true);
+  }, []);
+  const zeilen = useBewegungen(filter);
+  if (!zeilen || !bereit) return null;
+
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-wrap items-center justify-between gap-3">
+        <h1 className="text-2xl font-bold">Bewegungen</h1>
+        <button type="button" className="btn" onClick={() => void exportieren()}>
+          <Download size={16} aria-hidden="true" />
+          CSV exportieren
+        </button>
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        <div className="relative min-w-60 flex-1">
+          <Search
+            size={16}
+            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
+            aria-hidden="true"
+          />
+          <input
+            className="input pl-9"
+            aria-label="Suchen"
+            placeholder="Artikel oder Notiz suchen …"
+            value={filter.suche}
+            onChange={(e) => setFilter({ ...filter, suche: e.target.value })}
+          />
+        </div>
+        <select
+          className="input w-auto"
+          aria-label="Typ"
+          value={filter.typ}
+          onChange={(e) => setFilter({ ...filter, typ: e.target.value as JournalFilter["typ"] })}
+        >
+          {typOptionen.map((o) => (
+            <option key={o.wert} value={o.wert}>
+              {o.text}
+            </option>
+          ))}
+        </select>
+        <select
+          className="input w-auto"
+          aria-label="Zeitraum"
+          value={filter.zeitraum}
+          onChange={(e) => setFilter({ ...filter, zeitraum: e.target.value as Zeitraum })}
+        >
+          {zeitraumOptionen.map((o) => (
+            <option key={o.wert} value={o.wert}>
+              {o.text}
+            </option>
+          ))}
+        </select>
+      </div>
+
+      <div className="card overflow-x-auto">
+        <table className="w-full min-w-[680px] border-collapse">
+          <thead>
+            <tr>
+              <th className="th">Datum</th>
+              <th className="th">Artikel</th>
+              <th className="th">Typ</th>
+              <th className="th">Notiz</th>
+              <th className="th">Wer</th>
+              <th className="th text-right">Menge</th>
+              <th className="th text-right">Neuer Bestand</th>
+              <th className="th" />
+            </tr>
+          </thead>
+          <tbody>
+            {zeilen.length === 0 ? (
+              <tr>
+                <td colSpan={8} className="td py-10 text-center text-mut">
+                  Keine Bewegungen gefunden.
+                </td>
+              </tr>
+            ) : (
+              zeilen.map((b) => (
+                <tr key={b.id}>
+                  <td className="td whitespace-nowrap text-mut">{formatDatumZeit(b.createdAt)}</td>
+                  <td className="td">
+                    <span className="inline-flex items-center gap-2">
+                      {b.delta >= 0 ? (
+                        <ArrowUpRight size={16} className="shrink-0 text-ok" aria-hidden="true" />
+                      ) : (
+                        <ArrowDownRight
+                          size={16}
+                          className="shrink-0 text-bad"
+                          aria-hidden="true"
+                        />
+                      )}
+                      {b.label}
+                    </span>
+                  </td>
+                  <td className="td">
+                    <span className="rounded-md bg-bg2 px-2 py-0.5 text-xs">
+                      {bewegungTypLabel[b.typ] ?? b.typ}
+                    </span>
+                  </td>
+                  <td className="td text-mut">{b.notiz || "–"}</td>
+                  <td className="td text-mut">{b.von || "–"}</td>
+                  <td
+                    className={`td text-right font-semibold whitespace-nowrap tabular-nums ${
+                      b.delta >= 0 ? "text-ok" : "text-bad"
+                    }`}
+                  >
+                    {mengeMitVorzeichen(b.delta, b.einheit)}
+                  </td>
+                  <td className="td text-right whitespace-nowrap text-mut tabular-nums">
+                    {formatMenge(b.neuerBestand, b.einheit)}
+                  </td>
+                  <td className="td text-right">
+                    {stornierbar(b) && (
+                      <button
+                        type="button"
+                        className="btn-icon"
+                        title="Buchung stornieren (Gegenbuchung erstellen)"
+                        aria-label="Buchung stornieren (Gegenbuchung erstellen)"
+                        onClick={() => void stornieren(b)}
+                      >
+                        <Undo2 size={14} aria-hidden="true" />
+                      </button>
+                    )}
+                  </td>
+                </tr>
+              ))
+            )}
+          </tbody>
+        </table>
+      </div>
+      <p className="text-xs text-mut">{journalFussText(zeilen.length)}</p>
+    </div>
+  );
+}

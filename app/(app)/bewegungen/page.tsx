@@ -1,0 +1,5 @@
+import { BewegungenSeite } from "./BewegungenSeite";
+
+export default function Page() {
+  return <BewegungenSeite />;
+}

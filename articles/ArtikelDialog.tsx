@@ -1,0 +1,330 @@
+"use client";
+import { Camera, Plus, Trash2 } from "lucide-react";
+import { useMemo, useRef, useState, type FormEvent, type ReactNode } from "react";
+import { fehlerText } from "@/articles/buchung";
+import { bildVerkleinern } from "@/articles/bild";
+import { FotoVorschau } from "@/articles/FotoVorschau";
+import {
+  formularAus,
+  formularPruefen,
+  vorschlaege,
+  type ArtikelFormular,
+} from "@/articles/formular";
+import { Modal } from "@/frame/Modal";
+import { artikelAendern, artikelNeuSpeichern } from "@/store/artikel";
+import { sektionFuerName } from "@/store/bestand";
+import { einheiten } from "@/store/labels";
+import type { Artikel, Sektion } from "@/store/typen";
+
+function Feld({ label, id, children }: { label: string; id: string; children: ReactNode }) {
+  return (
+    <div>
+      <label className="label" htmlFor={id}>
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}
+
+/** Creates an article, or edits one when `artikel` is given (every field but the stock). */
+export function ArtikelDialog({
+  artikel,
+  sektionen,
+  alleArtikel,
+  onClose,
+}: {
+  artikel?: Artikel;
+  sektionen: Sektion[];
+  alleArtikel: readonly Artikel[];
+  onClose: () => void;
+}) {
+  const neu = !artikel;
+  const [form, setForm] = useState<ArtikelFormular>(() => formularAus(artikel, sektionen[0]?.id));
+  const [bild, setBild] = useState<Blob | null>(
+    artikel?.bild instanceof Blob ? artikel.bild : null,
+  );
+  const [fehler, setFehler] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const dateiEingabe = useRef<HTMLInputElement>(null);
+
+  const lieferanten = useMemo(
+    () => vorschlaege(alleArtikel.map((a) => a.lieferant)),
+    [alleArtikel],
+  );
+  const lagerorte = useMemo(() => vorschlaege(alleArtikel.map((a) => a.lagerort)), [alleArtikel]);
+
+  function setze<K extends keyof ArtikelFormular>(k: K, v: ArtikelFormular[K]) {
+    setForm((f) => ({ ...f, [k]: v }));
+  }
+
+  async function speichern(e: FormEvent) {
+    e.preventDefault();
+    setFehler(null);
+    const geprueft = formularPruefen(form, bild, neu, Date.now());
+    if (!geprueft.ok) {
+      setFehler(geprueft.fehler);
+      return;
+    }
+    setBusy(true);
+    try {
+      const ergebnis = artikel
+        ? await artikelAendern(artikel.id, geprueft.felder, artikel.ekPreis ?? null)
+        : await artikelNeuSpeichern(geprueft.felder, geprueft.anfangsbestand);
+      if (!ergebnis.ok) {
+        setFehler(ergebnis.fehler);
+        setBusy(false);
+        return;
+      }
+    } catch (err) {
+      setFehler(fehlerText(err));
+      setBusy(false);
+      return;
+    }
+    onClose();
+  }
+
+  async function neueSektion() {
+    const antwort = window.prompt("Name der neuen Sektion:");
+    const name = antwort?.trim();
+    if (!name) return;
+    try {
+      setze("sektion", String(await sektionFuerName(name)));
+    } catch (err) {
+      setFehler(fehlerText(err));
+    }
+  }
+
+  async function fotoGewaehlt(datei: File | undefined) {
+    if (dateiEingabe.current) dateiEingabe.current.value = "";
+    if (!datei) return;
+    try {
+      setBild(await bildVerkleinern(datei));
+    } catch (err) {
+      setFehler(
+        "Foto konnte nicht verarbeitet werden: " +
+          (err instanceof Error ? err.message : String(err)),
+      );
+    }
+  }
+
+  return (
+    <Modal titel={neu ? "Neuer Artikel" : "Artikel bearbeiten"} onClose={onClose} breit>
+      <form onSubmit={speichern} className="space-y-4" noValidate>
+        <div className="grid gap-3 sm:grid-cols-2">
+          <Feld label="Artikelnummer" id="artikel-nummer">
+            <input
+              id="artikel-nummer"
+              className="input font-mono"
+              placeholder="leer = automatisch"
+              value={form.artikelnummer}
+              onChange={(e) => setze("artikelnummer", e.target.value)}
+            />
+          </Feld>
+          <Feld label="Sektion *" id="artikel-sektion">
+            <div className="flex gap-2">
+              <select
+                id="artikel-sektion"
+                className="input"
+                value={form.sektion}
+                onChange={(e) => setze("sektion", e.target.value)}
+              >
+                {sektionen.length === 0 ? (
+                  <option value="">– keine –</option>
+                ) : (
+                  sektionen.map((s) => (
+                    <option key={s.id} value={String(s.id)}>
+                      {s.name}
+                    </option>
+                  ))
+                )}
+              </select>
+              <button type="button" className="btn" onClick={neueSektion}>
+                <Plus size={14} aria-hidden="true" />
+                Neu
+              </button>
+            </div>
+          </Feld>
+        </div>
+        <Feld label="Name *" id="artikel-name">
+          <input
+            id="artikel-name"
+            className="input"
+            placeholder="z. B. PVC-U Rohr DN 50"
+            autoFocus
+            value={form.name}
+            onChange={(e) => setze("name", e.target.value)}
+          />
+        </Feld>
+        <div className="grid gap-3 sm:grid-cols-3">
+          {neu ? (
+            <Feld label="Anfangsbestand" id="artikel-anfangsbestand">
+              <input
+                id="artikel-anfangsbestand"
+                className="input"
+                inputMode="decimal"
+                value={form.anfangsbestand}
+                onChange={(e) => setze("anfangsbestand", e.target.value)}
+              />
+            </Feld>
+          ) : (
+            <div>
+              <span className="label">Bestand</span>
+              <p className="py-2 text-sm text-mut">Über Buchungen ändern</p>
+            </div>
+          )}
+          <Feld label="Einheit" id="artikel-einheit">
+            <select
+              id="artikel-einheit"
+              className="input"
+              value={form.einheit}
+              onChange={(e) => setze("einheit", e.target.value)}
+            >
+              {einheiten.map((e) => (
+                <option key={e} value={e}>
+                  {e}
+                </option>
+              ))}
+              {!(einheiten as readonly string[]).includes(form.einheit) && (
+                <option value={form.einheit}>{form.einheit}</option>
+              )}
+            </select>
+          </Feld>
+          <Feld label="Mindestbestand" id="artikel-mindestbestand">
+            <input
+              id="artikel-mindestbestand"
+              className="input"
+              inputMode="decimal"
+              placeholder="optional"
+              value={form.mindestbestand}
+              onChange={(e) => setze("mindestbestand", e.target.value)}
+            />
+          </Feld>
+        </div>
+        <div className="grid gap-3 sm:grid-cols-3">
+          <Feld label="EK-Preis (€ / Einheit)" id="artikel-ek">
+            <input
+              id="artikel-ek"
+              className="input"
+              inputMode="decimal"
+              placeholder="Einkauf"
+              value={form.ekPreis}
+              onChange={(e) => setze("ekPreis", e.target.value)}
+            />
+          </Feld>
+          <Feld label="VK-Preis (€ / Einheit)" id="artikel-vk">
+            <input
+              id="artikel-vk"
+              className="input"
+              inputMode="decimal"
+              placeholder="Verkauf"
+              value={form.vkPreis}
+              onChange={(e) => setze("vkPreis", e.target.value)}
+            />
+          </Feld>
+          <Feld label="Lieferant" id="artikel-lieferant">
+            <input
+              id="artikel-lieferant"
+              className="input"
+              placeholder="z. B. Normteilkontor"
+              list="artikel-lieferanten"
+              value={form.lieferant}
+              onChange={(e) => setze("lieferant", e.target.value)}
+            />
+            <datalist id="artikel-lieferanten">
+              {lieferanten.map((l) => (
+                <option key={l} value={l} />
+              ))}
+            </datalist>
+          </Feld>
+        </div>
+        <div className="grid gap-3 sm:grid-cols-3">
+          <Feld label="Gewicht (kg / Einheit)" id="artikel-gewicht">
+            <input
+              id="artikel-gewicht"
+              className="input"
+              inputMode="decimal"
+              placeholder="optional"
+              value={form.gewicht}
+              onChange={(e) => setze("gewicht", e.target.value)}
+            />
+          </Feld>
+          <Feld label="Maße" id="artikel-masse">
+            <input
+              id="artikel-masse"
+              className="input"
+              placeholder="z. B. 2000 × 1000 × 10 mm"
+              value={form.masse}
+              onChange={(e) => setze("masse", e.target.value)}
+            />
+          </Feld>
+          <Feld label="Lagerort" id="artikel-lagerort">
+            <input
+              id="artikel-lagerort"
+              className="input"
+              placeholder="z. B. Halle 1 · Regal A2"
+              list="artikel-lagerorte"
+              value={form.lagerort}
+              onChange={(e) => setze("lagerort", e.target.value)}
+            />
+            <datalist id="artikel-lagerorte">
+              {lagerorte.map((l) => (
+                <option key={l} value={l} />
+              ))}
+            </datalist>
+          </Feld>
+        </div>
+        <div>
+          <span className="label">Foto</span>
+          <div className="flex items-center gap-2">
+            <FotoVorschau bild={bild} name={form.name || "Artikel"} />
+            <button type="button" className="btn" onClick={() => dateiEingabe.current?.click()}>
+              <Camera size={14} aria-hidden="true" />
+              {bild ? "Foto ändern" : "Foto aufnehmen / wählen"}
+            </button>
+            {bild && (
+              <button
+                type="button"
+                className="btn-icon"
+                title="Foto entfernen"
+                aria-label="Foto entfernen"
+                onClick={() => setBild(null)}
+              >
+                <Trash2 size={14} aria-hidden="true" />
+              </button>
+            )}
+            <input
+              ref={dateiEingabe}
+              type="file"
+              accept="image/*"
+              hidden
+              aria-label="Foto-Datei"
+              onChange={(e) => void fotoGewaehlt(e.target.files?.[0])}
+            />
+          </div>
+        </div>
+        <Feld label="Notiz" id="artikel-notiz">
+          <input
+            id="artikel-notiz"
+            className="input"
+            value={form.notiz}
+            onChange={(e) => setze("notiz", e.target.value)}
+          />
+        </Feld>
+        {fehler && (
+          <p role="alert" className="text-sm text-bad">
+            {fehler}
+          </p>
+        )}
+        <div className="flex justify-end gap-2">
+          <button type="button" className="btn" onClick={onClose}>
+            Abbrechen
+          </button>
+          <button type="submit" className="btn btn-acc" disabled={busy}>
+            {neu ? "Anlegen" : "Speichern"}
+          </button>
+        </div>
+      </form>
+    </Modal>
+  );
+}

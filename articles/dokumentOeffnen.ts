@@ -1,0 +1,24 @@
+// Opens an attached document. Only types a window shows inertly open there; any other file
+// (HTML, SVG, XML, unknown) could run script under the application's origin and is handed out
+// as a download instead.
+import { dokumentAnzeigbar } from "@/articles/formular";
+import type { Dokument } from "@/store/typen";
+
+const FREIGABE_MS = 60_000;
+
+export function dokumentOeffnen(d: Pick<Dokument, "name" | "typ" | "blob">): void {
+  if (!dokumentAnzeigbar(d.typ)) {
+    const url = URL.createObjectURL(new Blob([d.blob], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = d.name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(url), FREIGABE_MS);
+    return;
+  }
+  // The stored type decides how the window shows it, not whatever type the Blob carries.
+  const url = URL.createObjectURL(new Blob([d.blob], { type: d.typ }));
+  const fenster = window.open(url, "_blank");
+  if (!fenster) window.alert("Bitte Popups für Norvelta erlauben, um Dokumente zu öffnen.");
+  setTimeout(() => URL.revokeObjectURL(url), FREIGABE_MS);
+}

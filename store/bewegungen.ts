@@ -1,0 +1,35 @@
+// The movement journal as the pages read it, and the reversal of one movement.
+import { useLiveQuery } from "dexie-react-hooks";
+import {
+  bewegungenFiltern,
+  JOURNAL_LIMIT,
+  stornoNotiz,
+  type JournalFilter,
+} from "@/articles/journal";
+import { bucheBestand } from "./bestand";
+import { db } from "./db";
+import type { Artikel, Bewegung } from "./typen";
+
+/** The newest movements through the time index, never the whole table. */
+export function useNeuesteBewegungen(anzahl = JOURNAL_LIMIT): Bewegung[] | undefined {
+  return useLiveQuery(
+    () => db.movements.orderBy("createdAt").reverse().limit(anzahl).toArray(),
+    [anzahl],
+  );
+}
+
+/** The newest 300 movements with the journal's filters; `undefined` while loading. */
+export function useBewegungen(filter: JournalFilter): Bewegung[] | undefined {
+  const liste = useNeuesteBewegungen();
+  // The period bound is taken at every render, so "today" moves on with the clock.
+  return liste && bewegungenFiltern(liste, filter, new Date());
+}
+
+export async function artikelLesen(id: number): Promise<Artikel | undefined> {
+  return db.articles.get(id);
+}
+
+/** Books the counter-movement of `b`; resolves to the new stock. */
+export async function bewegungStornieren(b: Bewegung): Promise<number> {
+  return bucheBestand(b.articleId, -b.delta, "korrektur", stornoNotiz(b));
+}
