@@ -10,12 +10,13 @@ import { bucheBestand } from "./bestand";
 import { db } from "./db";
 import type { Artikel, Bewegung } from "./typen";
 
-/** The newest movements through the time index, never the whole table. */
+/** The newest movements through the time index, never the whole table; ties newest id first. */
+export function neuesteBewegungenLesen(anzahl = JOURNAL_LIMIT): Promise<Bewegung[]> {
+  return db.movements.orderBy("createdAt").reverse().limit(anzahl).toArray();
+}
+
 export function useNeuesteBewegungen(anzahl = JOURNAL_LIMIT): Bewegung[] | undefined {
-  return useLiveQuery(
-    () => db.movements.orderBy("createdAt").reverse().limit(anzahl).toArray(),
-    [anzahl],
-  );
+  return useLiveQuery(() => neuesteBewegungenLesen(anzahl), [anzahl]);
 }
 
 /** The newest 300 movements with the journal's filters; `undefined` while loading. */
