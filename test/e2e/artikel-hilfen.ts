@@ -1,0 +1,116 @@
+// Demo identity and raw IndexedDB seeding for the article and journal pages.
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { neueSeite } from "./browser";
+
+export interface SaatArtikel {
+  id: number;
+  artikelnummer: string;
+  name: string;
+  sectionId: number;
+  menge: number;
+  einheit?: string;
+  mindestbestand?: number | null;
+  lagerort?: string;
+  ekPreis?: number | null;
+  notiz?: string;
+}
+
+export interface SaatBewegung {
+  articleId: number;
+  label: string;
+  delta: number;
+  neuerBestand: number;
+  typ: string;
+  notiz?: string;
+  von?: string;
+  einheit?: string;
+  /** ISO time. */
+  createdAt: string;
+}
+
+export interface Saat {
+  sektionen?: Array<{ id: number; name: string; farbe: string }>;
+  artikel?: SaatArtikel[];
+  bewegungen?: SaatBewegung[];
+}
+
+/** A page in demo mode; the marker keeps the frame from filling sample data. */
+export async function demoSeite(
+  browser: Browser,
+): Promise<{ kontext: BrowserContext; seite: Page; fehler: string[] }> {
+  const s = await neueSeite(browser);
+  await s.kontext.addInitScript(() => {
+    localStorage.setItem("norvelta.demo", "1");
+    localStorage.setItem("norvelta.demoGefuellt", "1");
+  });
+  return s;
+}
+
+/** Opens `pfad` once (which creates the database), writes the records raw, then reloads. */
+export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<void> {
+  await seite.goto(pfad);
+  await seite.locator("h1").first().waitFor();
+  await seite.evaluate(async (s: Saat) => {
+    const offen = await new Promise<IDBDatabase>((ok, fehler) => {
+      const r = indexedDB.open("norvelta-demo");
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fehler(r.error);
+    });
+    const jetzt = new Date();
+    const tx = offen.transaction(["sections", "articles", "movements"], "readwrite");
+    for (const sek of s.sektionen ?? [])
+      tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
+    for (const a of s.artikel ?? []) {
+      tx.objectStore("articles").put({
+        einheit: "Stück",
+        mindestbestand: null,
+        lagerort: "",
+        ekPreis: null,
+        vkPreis: null,
+        lieferant: "",
+        gewicht: null,
+        masse: "",
+        bild: null,
+        notiz: "",
+        preisHistorie: [],
+        createdAt: jetzt,
+        updatedAt: jetzt,
+        ...a,
+      });
+    }
+    for (const b of s.bewegungen ?? []) {
+      tx.objectStore("movements").add({
+        einheit: "Stück",
+        notiz: "",
+        von: "",
+        ...b,
+        createdAt: new Date(b.createdAt),
+      });
+    }
+    await new Promise<void>((ok, fehler) => {
+      tx.oncomplete = () => ok();
+      tx.onerror = () => fehler(tx.error);
+    });
+    offen.close();
+  }, saat);
+  await seite.reload();
+  await seite.locator("h1").first().waitFor();
+}
+
+/** All records of one store of the demo database. */
+export function tabelleLesen<T>(seite: Page, name: string): Promise<T[]> {
+  return seite.evaluate(async (tabelle: string) => {
+    const offen = await new Promise<IDBDatabase>((ok, fehler) => {
+      const r = indexedDB.open("norvelta-demo");
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fehler(r.error);
+    });
+    const alle = await new Promise<unknown[]>((ok, fehler) => {
+      const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fehler(r.error);
+    });
+    offen.close();
+    return alle;
+  }, name) as Promise<T[]>;
+}
