@@ -48,8 +48,10 @@ await kontext.addInitScript(() => {
   for (const art of ["keydown", "click"]) {
     document.addEventListener(art, (e) => (window.__bench.t0 = e.timeStamp), true);
   }
-  if (location.pathname.startsWith("/artikel")) window.__bench.liste = window.__bench.da("tbody tr[data-index]");
-  if (location.pathname.startsWith("/bewegungen")) window.__bench.journal = window.__bench.da("tbody tr");
+  if (location.pathname.startsWith("/artikel"))
+    window.__bench.liste = window.__bench.da("tbody tr[data-index]");
+  if (location.pathname.startsWith("/bewegungen"))
+    window.__bench.journal = window.__bench.da("tbody tr");
 });
 const seite = await kontext.newPage();
 const log = process.env.BENCH_LOG ? (t) => console.error(t) : () => {};
@@ -65,12 +67,29 @@ await seite.evaluate(
       r.onsuccess = () => ok(r.result);
       r.onerror = () => f(r.error);
     });
-    const fertig = (tx) => new Promise((ok, f) => ((tx.oncomplete = ok), (tx.onerror = () => f(tx.error))));
-    const worte = ["Rohr", "Muffe", "Kabel", "Schraube", "Dübel", "Winkel", "Platte", "Ventil", "Schelle", "Band"];
+    const fertig = (tx) =>
+      new Promise((ok, f) => ((tx.oncomplete = ok), (tx.onerror = () => f(tx.error))));
+    const worte = [
+      "Rohr",
+      "Muffe",
+      "Kabel",
+      "Schraube",
+      "Dübel",
+      "Winkel",
+      "Platte",
+      "Ventil",
+      "Schelle",
+      "Band",
+    ];
     const jetzt = Date.now();
     let tx = offen.transaction(["sections", "articles"], "readwrite");
     for (let s = 1; s <= 20; s++) {
-      tx.objectStore("sections").put({ id: s, name: "Sektion " + s, farbe: "#38bdf8", createdAt: new Date() });
+      tx.objectStore("sections").put({
+        id: s,
+        name: "Sektion " + s,
+        farbe: "#38bdf8",
+        createdAt: new Date(),
+      });
     }
     const labels = [];
     for (let i = 1; i <= artikel; i++) {
@@ -156,7 +175,10 @@ for (let r = 0; r < RUNDEN; r++) {
   await seite.keyboard.press("7");
   tasten2.push(await seite.evaluate(async () => (await window.__bench.p) - window.__bench.t0));
   await suche.fill("");
-  await seite.locator(FUSS).filter({ hasText: `${ARTIKEL} von ${ARTIKEL}` }).waitFor();
+  await seite
+    .locator(FUSS)
+    .filter({ hasText: `${ARTIKEL} von ${ARTIKEL}` })
+    .waitFor();
 
   const ersteZeile = seite.locator('tbody tr[data-index="0"]');
   await seite.evaluate(() => {
@@ -187,7 +209,11 @@ zeile("Artikelseite: Navigation → Liste gemalt", navigation, `${ARTIKEL} Artik
 zeile("Suchfeld: 1. Taste („7“) → Liste neu gemalt", tasten, `${ARTIKEL} Artikel`);
 zeile("Suchfeld: 2. Taste („77“) → Liste neu gemalt", tasten2, `${ARTIKEL} Artikel`);
 zeile("Buchungsdialog öffnen → gemalt", dialogAuf, `${ARTIKEL} Artikel`);
-zeile("Buchung → Zeile zeigt neuen Bestand", buchung, `${ARTIKEL} Artikel, ${BEWEGUNGEN} Bewegungen`);
+zeile(
+  "Buchung → Zeile zeigt neuen Bestand",
+  buchung,
+  `${ARTIKEL} Artikel, ${BEWEGUNGEN} Bewegungen`,
+);
 zeile("Journal: Navigation → gemalt (300 Zeilen)", journal, `${BEWEGUNGEN} Bewegungen`);
 
 await browser.close();

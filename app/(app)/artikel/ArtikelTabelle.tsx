@@ -35,7 +35,7 @@ const Zeile = memo(function Zeile({
   return (
     <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
       <td
-        className="td cursor-pointer font-mono text-xs whitespace-nowrap"
+        className="td cursor-pointer truncate font-mono text-xs"
         title={DETAIL_TITEL}
         onClick={() => aktionen.detail(a)}
       >
@@ -45,7 +45,7 @@ const Zeile = memo(function Zeile({
         <div className="flex items-center gap-3">
           <FotoVorschau bild={a.bild} name={a.name} />
           <div className="min-w-0">
-            <div className="font-medium">{a.name}</div>
+            <div className="truncate font-medium">{a.name}</div>
             {a.notiz && <div className="truncate text-xs text-mut">{a.notiz}</div>}
           </div>
         </div>
@@ -53,7 +53,7 @@ const Zeile = memo(function Zeile({
       <td className="td">
         <SektionBadge sektion={sektion} />
       </td>
-      <td className="td hidden text-mut md:table-cell">{a.lagerort || "–"}</td>
+      <td className="td hidden truncate text-mut md:table-cell">{a.lagerort || "–"}</td>
       <td
         className={`td text-right whitespace-nowrap tabular-nums ${kritisch ? "text-warn" : ""}`}
         title={
@@ -141,15 +141,15 @@ export function ArtikelTabelle({
 
   return (
     <div ref={rahmen} className="card max-h-[calc(100vh-15rem)] min-h-72 overflow-auto">
-      <table className="w-full min-w-[720px] border-collapse">
+      <table className="w-full min-w-[720px] table-fixed border-collapse">
         <thead className="sticky top-0 z-10 bg-bg1">
           <tr>
-            <th className="th">Artikelnr.</th>
+            <th className="th w-32">Artikelnr.</th>
             <th className="th">Artikel</th>
-            <th className="th">Sektion</th>
-            <th className="th hidden md:table-cell">Lagerort</th>
-            <th className="th text-right">Bestand</th>
-            <th className="th text-right">Aktionen</th>
+            <th className="th w-36">Sektion</th>
+            <th className="th hidden w-40 md:table-cell">Lagerort</th>
+            <th className="th w-32 text-right">Bestand</th>
+            <th className="th w-44 text-right">Aktionen</th>
           </tr>
         </thead>
         <tbody>
