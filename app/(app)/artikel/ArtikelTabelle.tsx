@@ -144,12 +144,12 @@ export function ArtikelTabelle({
       <table className="w-full min-w-[720px] table-fixed border-collapse">
         <thead className="sticky top-0 z-10 bg-bg1">
           <tr>
-            <th className="th w-32">Artikelnr.</th>
+            <th className="th w-28">Artikelnr.</th>
             <th className="th">Artikel</th>
             <th className="th w-36">Sektion</th>
-            <th className="th hidden w-40 md:table-cell">Lagerort</th>
-            <th className="th w-32 text-right">Bestand</th>
-            <th className="th w-44 text-right">Aktionen</th>
+            <th className="th hidden w-36 md:table-cell">Lagerort</th>
+            <th className="th w-28 text-right">Bestand</th>
+            <th className="th w-40 text-right">Aktionen</th>
           </tr>
         </thead>
         <tbody>
