@@ -1,0 +1,94 @@
+// Reads of the start page, the reorder proposals and the recommendations engine. Recent
+// movements come through the `createdAt` index; the journal is never read whole here.
+import { useLiveQuery } from "dexie-react-hooks";
+import { db } from "./db";
+import { getMeta } from "./meta";
+import type { Artikel, Auftrag, Bewegung, Inventur, Sektion, Werkzeug } from "./typen";
+
+/** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
+export async function artikelUndBewegungenSeit(
+  beginn: Date,
+): Promise<{ artikel: Artikel[]; bewegungen: Bewegung[] }> {
+  const [artikel, bewegungen] = await Promise.all([
+    db.articles.toArray(),
+    db.movements.where("createdAt").above(beginn).toArray(),
+  ]);
+  return { artikel, bewegungen };
+}
+
+/**
+ * The five tables of the recommendations engine. Its rules look at withdrawals only, so the
+ * journal is read through the `typ` index: the same result at a fraction of the reading.
+ */
+export async function empfehlungsDatenLesen(): Promise<{
+  artikel: Artikel[];
+  bewegungen: Bewegung[];
+  inventuren: Inventur[];
+  werkzeuge: Werkzeug[];
+  auftraege: Auftrag[];
+}> {
+  const [artikel, bewegungen, inventuren, werkzeuge, auftraege] = await Promise.all([
+    db.articles.toArray(),
+    db.movements.where("typ").equals("entnahme").toArray(),
+    db.inventuren.toArray(),
+    db.werkzeuge.toArray(),
+    db.auftraege.toArray(),
+  ]);
+  return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
+}
+
+export function planTextLesen(): Promise<string | null> {
+  return getMeta("lagerplan");
+}
+
+/** Local midnight at the start of the day of `jetzt`. */
+export function lokaleMitternacht(jetzt = new Date()): Date {
+  return new Date(jetzt.getFullYear(), jetzt.getMonth(), jetzt.getDate());
+}
+
+export function useSektionen(): Sektion[] | undefined {
+  return useLiveQuery(() => db.sections.toArray(), []);
+}
+
+export function useArtikelListe(): Artikel[] | undefined {
+  return useLiveQuery(() => db.articles.toArray(), []);
+}
+
+/** The `anzahl` newest movements, newest first. */
+export function useLetzteBewegungen(anzahl: number): Bewegung[] | undefined {
+  return useLiveQuery(
+    () => db.movements.orderBy("createdAt").reverse().limit(anzahl).toArray(),
+    [anzahl],
+  );
+}
+
+/** Movements after local midnight; `takt` changes when the day may have changed. */
+export function useBewegungenHeute(takt: number): number | undefined {
+  return useLiveQuery(
+    () => db.movements.where("createdAt").above(lokaleMitternacht()).count(),
+    [takt],
+  );
+}
+
+export function useWerkzeugListe(takt: number): Werkzeug[] | undefined {
+  return useLiveQuery(() => db.werkzeuge.toArray(), [takt]);
+}
+
+export function useAuftragZahlen(): { alle: number; angebote: number } | undefined {
+  return useLiveQuery(async () => {
+    const [alle, angebote] = await Promise.all([
+      db.auftraege.count(),
+      db.auftraege.where("status").equals("angebot").count(),
+    ]);
+    return { alle, angebote };
+  }, []);
+}
+
+export function useMetaWert(key: string): string | null | undefined {
+  return useLiveQuery(() => getMeta(key), [key]);
+}
+
+/** Runs `rechnen` inside a live query: again after every committed change to what it reads. */
+export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[]): T | undefined {
+  return useLiveQuery(rechnen, deps);
+}
