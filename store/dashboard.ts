@@ -2,7 +2,8 @@
 // movements come through the `createdAt` index; the journal is never read whole here.
 import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
-import { getMeta } from "./meta";
+import { planParsen } from "@/plan/lagerplan";
+import { getMeta, setMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Sektion, Werkzeug } from "./typen";
 
 /** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
@@ -91,4 +92,29 @@ export function useMetaWert(key: string): string | null | undefined {
 /** Runs `rechnen` inside a live query: again after every committed change to what it reads. */
 export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[]): T | undefined {
   return useLiveQuery(rechnen, deps);
+}
+
+export interface LeitfadenStand {
+  /** Shelves of the stored plan when the page was mounted. */
+  regale: number;
+  cloud: boolean;
+  ausgeblendet: boolean;
+}
+
+/** The checklist values that are read once on mounting. */
+export async function leitfadenStandLesen(): Promise<LeitfadenStand> {
+  const [plan, syncZuletzt, weg] = await Promise.all([
+    getMeta("lagerplan"),
+    getMeta("syncZuletzt"),
+    getMeta("onboardingWeg"),
+  ]);
+  return {
+    regale: planParsen(plan).regale.length,
+    cloud: !!syncZuletzt,
+    ausgeblendet: weg === "1",
+  };
+}
+
+export function leitfadenAusblenden(): Promise<void> {
+  return setMeta("onboardingWeg", "1");
 }
