@@ -2,10 +2,14 @@
 // data set. Each rule adds at most one hint; the list is sorted by priority, stable.
 import { berechneLaufweg } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
-import { berechneBestellvorschlaege, type Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import {
+  bestellvorschlaegeAus,
+  VORSCHLAG_FENSTER_MS,
+  type Bestellvorschlag,
+} from "@/purchasing/bestellvorschlaege";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
-import { empfehlungsDatenLesen, planTextLesen } from "@/store/dashboard";
+import { artikelMitEntnahmeVor, empfehlungsDatenLesen, planTextLesen } from "@/store/dashboard";
 import { formatEuro, formatMenge, formatZahl } from "@/store/format";
 import { artikelLabel } from "@/store/labels";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
@@ -31,8 +35,12 @@ export interface Empfehlung {
 
 export interface EmpfehlungsDaten {
   artikel: Artikel[];
-  /** Only withdrawals matter to the rules; other kinds may be passed and are ignored. */
+  /**
+   * At least every withdrawal of the last 180 days; other kinds are ignored. Articles with an
+   * older withdrawal that is not in the list are named in `mitAelterenEntnahmen`.
+   */
   bewegungen: Bewegung[];
+  mitAelterenEntnahmen?: ReadonlySet<number>;
   inventuren: Inventur[];
   werkzeuge: Werkzeug[];
   auftraege: Auftrag[];
@@ -109,6 +117,7 @@ function preisRegel(artikel: readonly Artikel[], jetzt: number): Empfehlung | nu
 function kapitalRegel(
   artikel: readonly Artikel[],
   letzte: ReadonlyMap<number, number>,
+  aeltere: ReadonlySet<number>,
   jetzt: number,
 ): Empfehlung | null {
   let summe = 0;
@@ -117,7 +126,10 @@ function kapitalRegel(
     const ek = a.ekPreis ?? 0;
     if (!(a.menge > 0) || !(ek > 0)) continue;
     const l = letzte.get(a.id);
-    const langsam = l === undefined ? jetzt - ms(a.createdAt) > LANGSAM : jetzt - l > LANGSAM;
+    const langsam =
+      l !== undefined
+        ? jetzt - l > LANGSAM
+        : aeltere.has(a.id) || jetzt - ms(a.createdAt) > LANGSAM;
     if (!langsam) continue;
     summe += a.menge * ek;
     n += 1;
@@ -254,7 +266,7 @@ export function empfehlungenAus(
     }
     liste.push(
       preisRegel(daten.artikel, jetzt),
-      kapitalRegel(daten.artikel, letzte, jetzt),
+      kapitalRegel(daten.artikel, letzte, daten.mitAelterenEntnahmen ?? new Set(), jetzt),
       reichweiteRegel(daten.artikel, vorschlaege),
       inventurRegel(daten.artikel, daten.inventuren, jetzt),
       ueberbestandRegel(daten.artikel, letzte, jetzt),
@@ -264,11 +276,41 @@ export function empfehlungenAus(
   return liste.filter((e): e is Empfehlung => e !== null).sort((a, b) => b.prio - a.prio);
 }
 
+/**
+ * Articles for which only an older withdrawal could decide the capital rule: stock and price
+ * above 0, created at most 180 days ago, no withdrawal among those read.
+ */
+function kapitalKandidaten(daten: EmpfehlungsDaten, jetzt: number): number[] {
+  const entnommen = new Set(
+    daten.bewegungen.filter((b) => b.typ === "entnahme").map((b) => b.articleId),
+  );
+  return daten.artikel
+    .filter(
+      (a) =>
+        a.menge > 0 &&
+        (a.ekPreis ?? 0) > 0 &&
+        !entnommen.has(a.id) &&
+        !(jetzt - ms(a.createdAt) > LANGSAM),
+    )
+    .map((a) => a.id);
+}
+
+// One day more than the longest look-back, so that the time taken by the reads cannot push a
+// withdrawal out of the window.
+const LESE_FENSTER = LANGSAM + TAG;
+
 export async function berechneEmpfehlungen(): Promise<Empfehlung[]> {
-  const daten = await empfehlungsDatenLesen();
+  const beginn = new Date(Date.now() - LESE_FENSTER);
+  const daten: EmpfehlungsDaten = await empfehlungsDatenLesen(beginn);
   const jetzt = Date.now();
   if (daten.artikel.length === 0) return empfehlungenAus(daten, [], () => null, jetzt);
-  const vorschlaege = await berechneBestellvorschlaege();
+  daten.mitAelterenEntnahmen = await artikelMitEntnahmeVor(kapitalKandidaten(daten, jetzt), beginn);
+  // The proposals from the same snapshot: the window's movements are among those read.
+  const vorschlagBeginn = jetzt - VORSCHLAG_FENSTER_MS;
+  const vorschlaege = bestellvorschlaegeAus(
+    daten.artikel,
+    daten.bewegungen.filter((b) => ms(b.createdAt) > vorschlagBeginn),
+  );
   let text: string | null = null;
   let lesefehler: unknown = null;
   try {

@@ -148,10 +148,15 @@ export function planParsen(text: string | null | undefined): Lagerplan {
   return { ...leererPlan(), sektionen: sektionenReparieren(wert) };
 }
 
+/** A storage place or shelf name as the shelf rule compares it: trimmed and lower-cased. */
+export function ortSchluessel(text: unknown): string {
+  return textOder(text).trim().toLowerCase();
+}
+
 /** Whether the article lies on the shelf: its trimmed, lower-cased place contains the name. */
 export function artikelImRegal(artikel: { lagerort: string }, regal: { name: string }): boolean {
-  const ort = textOder(artikel.lagerort).trim().toLowerCase();
-  const name = textOder(regal.name).trim().toLowerCase();
+  const ort = ortSchluessel(artikel.lagerort);
+  const name = ortSchluessel(regal.name);
   return ort !== "" && name !== "" && ort.includes(name);
 }
 

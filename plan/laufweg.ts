@@ -1,7 +1,7 @@
 // Walking routes over the plan: minutes a month spent walking from the gate to the shelves
 // (from the real withdrawals of 60 days) and the search for the shelf of an article.
 import type { Artikel, Bewegung } from "@/store/typen";
-import { artikelImRegal, type Lagerplan, type Regal } from "./lagerplan";
+import { artikelImRegal, ortSchluessel, type Lagerplan, type Regal } from "./lagerplan";
 
 export interface RegalStatistik {
   regal: Regal;
@@ -70,14 +70,18 @@ export function berechneLaufweg(
     zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
   }
 
+  // artikelImRegal with the places normalised once instead of once per shelf.
+  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
   const gx = plan.tor.x + 0.5;
   const gy = plan.tor.y + 0.5;
   const zeilen: RegalStatistik[] = plan.regale.map((regal) => {
     let anzahl = 0;
     let kritisch = 0;
     let summe = 0;
-    for (const a of artikel) {
-      if (!artikelImRegal(a, regal)) continue;
+    const name = ortSchluessel(regal.name);
+    for (let i = 0; i < artikel.length; i++) {
+      if (name === "" || orte[i] === "" || !orte[i].includes(name)) continue;
+      const a = artikel[i];
       anzahl += 1;
       if (istKritisch(a)) kritisch += 1;
       summe += zugriffe.get(a.id) ?? 0;

@@ -1,5 +1,6 @@
 // Reads of the start page, the reorder proposals and the recommendations engine. Recent
 // movements come through the `createdAt` index; the journal is never read whole here.
+import Dexie from "dexie";
 import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
 import { planParsen } from "@/plan/lagerplan";
@@ -18,24 +19,42 @@ export async function artikelUndBewegungenSeit(
 }
 
 /**
- * The five tables of the recommendations engine. Its rules look at withdrawals only, so the
- * journal is read through the `typ` index: the same result at a fraction of the reading.
+ * The five tables of the recommendations engine in one snapshot. Its rules look back at most
+ * 180 days except for "was this article ever withdrawn", so the journal is read through the
+ * `createdAt` index from `beginn` on; `artikelMitEntnahmeVor` answers the rest.
  */
-export async function empfehlungsDatenLesen(): Promise<{
+export async function empfehlungsDatenLesen(beginn: Date): Promise<{
   artikel: Artikel[];
   bewegungen: Bewegung[];
   inventuren: Inventur[];
   werkzeuge: Werkzeug[];
   auftraege: Auftrag[];
 }> {
-  const [artikel, bewegungen, inventuren, werkzeuge, auftraege] = await Promise.all([
-    db.articles.toArray(),
-    db.movements.where("typ").equals("entnahme").toArray(),
-    db.inventuren.toArray(),
-    db.werkzeuge.toArray(),
-    db.auftraege.toArray(),
-  ]);
-  return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
+  return db.transaction(
+    "r",
+    [db.articles, db.movements, db.inventuren, db.werkzeuge, db.auftraege],
+    async () => {
+      const [artikel, bewegungen, inventuren, werkzeuge, auftraege] = await Promise.all([
+        db.articles.toArray(),
+        db.movements.where("createdAt").aboveOrEqual(beginn).toArray(),
+        db.inventuren.toArray(),
+        db.werkzeuge.toArray(),
+        db.auftraege.toArray(),
+      ]);
+      return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
+    },
+  );
+}
+
+/** Which of these articles have a withdrawal booked before `vor`. */
+export async function artikelMitEntnahmeVor(ids: number[], vor: Date): Promise<Set<number>> {
+  if (ids.length === 0) return new Set();
+  const treffer = await db.movements
+    .where("articleId")
+    .anyOf(ids)
+    .filter((m) => m.typ === "entnahme" && new Date(m.createdAt).getTime() < vor.getTime())
+    .toArray();
+  return new Set(treffer.map((m) => m.articleId));
 }
 
 export function planTextLesen(): Promise<string | null> {
@@ -89,9 +108,25 @@ export function useMetaWert(key: string): string | null | undefined {
   return useLiveQuery(() => getMeta(key), [key]);
 }
 
-/** Runs `rechnen` inside a live query: again after every committed change to what it reads. */
+/** Resolves once the page has no other work queued (soon, where idle callbacks are missing). */
+function ruhigerMoment(): Promise<void> {
+  return new Promise((weiter) => {
+    if (typeof requestIdleCallback === "function")
+      requestIdleCallback(() => weiter(), { timeout: 1000 });
+    else setTimeout(weiter, 0);
+  });
+}
+
+/**
+ * Runs a heavy `rechnen` inside a live query: again after every committed change to what it
+ * reads. It starts when the page is idle, after the other live queries of the same change have
+ * answered and rendered, so that the key figures never wait for its large reads.
+ */
 export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[]): T | undefined {
-  return useLiveQuery(rechnen, deps);
+  return useLiveQuery(async () => {
+    await Dexie.waitFor(ruhigerMoment());
+    return rechnen();
+  }, deps);
 }
 
 export interface LeitfadenStand {

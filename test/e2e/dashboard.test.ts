@@ -76,7 +76,28 @@ describe("Dashboard", () => {
     await zweite.goto("/impressum");
     await zweite.addScriptTag({ content: dexieSkript });
     await zweite.evaluate(async () => {
-      const D = (window as unknown as { Dexie: new (n: string) => any }).Dexie;
+      interface Tabelle {
+        where(i: string): {
+          equals(v: string): {
+            first(): Promise<{
+              id: number;
+              menge: number;
+              artikelnummer: string;
+              name: string;
+              einheit: string;
+            }>;
+          };
+        };
+        update(id: number, f: object): Promise<number>;
+        add(r: object): Promise<number>;
+      }
+      interface Db {
+        open(): Promise<unknown>;
+        close(): void;
+        table(n: string): Tabelle;
+        transaction(m: string, t: string[], f: () => Promise<void>): Promise<void>;
+      }
+      const D = (window as unknown as { Dexie: new (n: string) => Db }).Dexie;
       const d = new D("norvelta-demo");
       await d.open();
       await d.transaction("rw", ["articles", "movements"], async () => {

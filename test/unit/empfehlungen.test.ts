@@ -380,6 +380,34 @@ describe("Laufweg", () => {
 });
 
 describe("berechneEmpfehlungen", () => {
+  it("findet Langsamdreher auch über Entnahmen, die älter als das Lesefenster sind", async () => {
+    const d = frischeDb();
+    const ohneId = ({ id: _id, ...rest }: Artikel) => rest;
+    const [a, b, c, e] = await d.articles.bulkAdd(
+      [
+        // created 100 days ago (restored data), last withdrawal 200 days ago: slow
+        artikel({ menge: 10, ekPreis: 30, createdAt: vor(100) }),
+        // created 100 days ago, never withdrawn: not slow
+        artikel({ menge: 10, ekPreis: 1000, createdAt: vor(100) }),
+        // withdrawn 181 days ago: slow
+        artikel({ menge: 10, ekPreis: 25, createdAt: vor(400) }),
+        // withdrawn exactly 180 days ago: not slow
+        artikel({ menge: 10, ekPreis: 1000, createdAt: vor(400) }),
+      ].map(ohneId),
+      { allKeys: true },
+    );
+    const ohneBewId = ({ id: _id, ...rest }: Bewegung) => rest;
+    await d.movements.bulkAdd(
+      [entnahme(a, 200), entnahme(c, 181), entnahme(e, 180), entnahme(b, 0)]
+        .map(ohneBewId)
+        .map((m, i) => (i === 3 ? { ...m, typ: "zugang" as const } : m)),
+    );
+    const k = (await berechneEmpfehlungen()).find((x) => x.art === "kapital");
+    expect(k?.text).toBe(
+      "550,00\u00a0€ liegen in 2 langsam drehenden Artikeln (über 180 Tage keine Entnahme) – Abverkauf oder Rückgabe prüfen.",
+    );
+  });
+
   it("gibt für den frisch gefüllten Demo-Datenbestand genau drei Hinweise", async () => {
     frischeDb();
     await demoFuellen();
