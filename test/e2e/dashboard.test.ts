@@ -160,4 +160,46 @@ describe("Dashboard", () => {
     expect(fehler).toEqual([]);
     await kontext.close();
   });
+
+  it("sperrt „Beispieldaten laden“ während des Füllens und meldet ein Scheitern", async () => {
+    const { kontext, seite } = await neueSeite(browser);
+    await kontext.addInitScript(() => {
+      localStorage.setItem("norvelta.demo", "1");
+      localStorage.setItem("norvelta.demoGefuellt", "1");
+    });
+    await seite.goto("/dashboard");
+    const knopf = seite.getByRole("button", { name: "Beispieldaten laden" });
+    await knopf.waitFor();
+
+    // Another window holds the fill lock, so this fill waits: the button stays disabled.
+    const andere = await kontext.newPage();
+    await andere.goto("/impressum");
+    await andere.evaluate(() => {
+      const w = window as unknown as { freigeben?: () => void };
+      void navigator.locks.request(
+        "norvelta.demoFuellen",
+        () => new Promise<void>((ok) => (w.freigeben = ok)),
+      );
+    });
+    await expect.poll(() => andere.evaluate(() => "freigeben" in window)).toBe(true);
+    // Every write of this page now fails, as on a full disk.
+    await seite.evaluate(() => {
+      IDBObjectStore.prototype.add = () => {
+        throw new DOMException("Der Speicher ist voll.", "QuotaExceededError");
+      };
+      IDBObjectStore.prototype.put = IDBObjectStore.prototype.add;
+    });
+    await knopf.click();
+    expect(await knopf.isDisabled()).toBe(true);
+    await andere.evaluate(() => (window as unknown as { freigeben: () => void }).freigeben());
+
+    const meldung = seite.getByRole("alert").filter({ hasText: "Die Beispieldaten" });
+    await expect
+      .poll(() => meldung.textContent())
+      .toMatch(
+        /^Die Beispieldaten konnten nicht vollständig geladen werden: .*Der Speicher ist voll\./,
+      );
+    expect(await knopf.isDisabled()).toBe(false);
+    await kontext.close();
+  });
 });
