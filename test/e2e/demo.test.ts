@@ -80,7 +80,8 @@ describe("Demo-Einstieg", () => {
     await alsKontoAnmelden(seite);
     await seite.goto("/demo");
     await seite.waitForURL("**/dashboard");
-    await seite.getByRole("heading", { name: "Dashboard" }).waitFor();
+    // The account's own database is empty: the dashboard shows its welcome card.
+    await seite.getByRole("heading", { name: "Willkommen bei Norvelta!" }).waitFor();
     expect(await speicher(seite, "norvelta.demo")).toBeNull();
     await expect(seite.getByText("Demo-Modus", { exact: true }).count()).resolves.toBe(0);
     await kontext.close();

@@ -44,7 +44,8 @@ describe("Registrierung und Anmeldung", () => {
     );
 
     await registrieren(seite, "  Jana@Tessmar.DE ", "geheim123", "Tessmar GmbH");
-    await seite.getByRole("heading", { name: "Dashboard" }).waitFor();
+    // The account's own database is empty: the dashboard shows its welcome card.
+    await seite.getByRole("heading", { name: "Willkommen bei Norvelta!" }).waitFor();
     const konten = JSON.parse((await speicher(seite, "norvelta.konten")) ?? "[]") as Gespeichert;
     expect(konten).toHaveLength(1);
     expect(konten[0]).toMatchObject({ email: "jana@tessmar.de", name: "Tessmar GmbH" });

@@ -1,0 +1,51 @@
+"use client";
+import Link from "next/link";
+import { Package } from "lucide-react";
+import { useState } from "react";
+import { demoFuellenEinmal } from "@/frame/demoModus";
+
+/** The first-start card of a data set without sections and articles. */
+export function Willkommen() {
+  const [laeuft, setLaeuft] = useState(false);
+  const [fehler, setFehler] = useState("");
+
+  function laden() {
+    setFehler("");
+    setLaeuft(true);
+    // Not awaited by the page: the live queries show the records as they are written.
+    demoFuellenEinmal()
+      .catch((e: unknown) => {
+        setFehler(
+          "Die Beispieldaten konnten nicht vollständig geladen werden: " +
+            (e instanceof Error ? e.message : String(e)),
+        );
+      })
+      .finally(() => setLaeuft(false));
+  }
+
+  return (
+    <div className="flex min-h-[60vh] items-center justify-center">
+      <div className="card max-w-lg p-8 text-center">
+        <Package className="mx-auto mb-4 text-acc" size={40} aria-hidden />
+        <h1 className="mb-2 text-2xl font-bold">Willkommen bei Norvelta!</h1>
+        <p className="mb-6 text-mut">
+          Lege deine ersten Sektionen und Artikel an – oder starte mit Beispieldaten, um alles in
+          Ruhe auszuprobieren.
+        </p>
+        <div className="flex flex-wrap justify-center gap-3">
+          <button type="button" className="btn btn-acc" onClick={laden} disabled={laeuft}>
+            Beispieldaten laden
+          </button>
+          <Link href="/artikel" className="btn">
+            Eigene Artikel anlegen
+          </Link>
+        </div>
+        {fehler ? (
+          <p role="alert" className="mt-4 text-sm text-bad">
+            {fehler}
+          </p>
+        ) : null}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,135 @@
+// Runs inside the served dashboard page: a large data set, the recommendations engine and the
+// path from a committed booking to the repainted key figures.
+import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
+import { bucheBestand } from "@/store/bestand";
+import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
+import type { Auftrag, Werkzeug } from "@/store/typen";
+import { planMitRegalen } from "./plan-fixture";
+
+const TAG = 86_400_000;
+
+async function fuellen(z: {
+  artikel: number;
+  bewegungen: number;
+  auftraege: number;
+  werkzeuge: number;
+  regale: number;
+}): Promise<void> {
+  const d = datenbankErstellen(DB_DEMO);
+  await d.open();
+  const jetzt = Date.now();
+  await d.sections.bulkAdd(
+    ["Rohre", "Platten", "Eisen & Stahl", "Schrauben"].map((name, i) => ({
+      name,
+      farbe: ["#fbbf24", "#38bdf8", "#a78bfa", "#34d399"][i],
+      createdAt: new Date(jetzt - 400 * TAG),
+    })),
+  );
+  const artikel = Array.from({ length: z.artikel }, (_, i) => ({
+    artikelnummer: `B-${i}`,
+    name: `Artikel ${i}`,
+    sectionId: (i % 4) + 1,
+    menge: i % 50 === 0 ? 2 : 100,
+    einheit: "Stück",
+    mindestbestand: 5,
+    lagerort: `Regal ${i % z.regale}.`,
+    ekPreis: 3.5,
+    vkPreis: 4.73,
+    lieferant: "Lieferant " + (i % 30),
+    gewicht: null,
+    masse: "",
+    bild: null,
+    notiz: "",
+    preisHistorie: [{ datum: new Date(jetzt - 300 * TAG).toISOString(), ekPreis: 3.5 }],
+    createdAt: new Date(jetzt - 400 * TAG),
+    updatedAt: new Date(jetzt - 400 * TAG),
+  }));
+  await d.articles.bulkAdd(artikel);
+  const typen = ["entnahme", "entnahme", "entnahme", "zugang", "korrektur"] as const;
+  for (let start = 0; start < z.bewegungen; start += 20_000) {
+    const teil = Array.from({ length: Math.min(20_000, z.bewegungen - start) }, (_, k) => {
+      const i = start + k;
+      return {
+        articleId: (i % z.artikel) + 1,
+        label: `B-${i % z.artikel} · Artikel ${i % z.artikel}`,
+        einheit: "Stück",
+        delta: i % 5 === 3 ? 5 : -1,
+        neuerBestand: 100,
+        typ: typen[i % 5],
+        notiz: "",
+        von: "",
+        // Spread over 400 days, the newest a few minutes old.
+        createdAt: new Date(jetzt - 60_000 - Math.floor((i / z.bewegungen) * 400 * TAG)),
+      };
+    });
+    await d.movements.bulkAdd(teil);
+  }
+  const auftraege: Omit<Auftrag, "id">[] = Array.from({ length: z.auftraege }, (_, i) => ({
+    nummer: `A-2026-${String(i + 1).padStart(3, "0")}`,
+    kunde: "Kunde " + (i % 200),
+    status: i % 10 === 0 ? "angebot" : "abgeschlossen",
+    positionen: [
+      { articleId: (i % z.artikel) + 1, label: "x", einheit: "Stück", menge: 2, vkPreis: 4.73 },
+    ],
+    notiz: "",
+    createdAt: new Date(jetzt - (i % 300) * TAG),
+    updatedAt: new Date(jetzt - (i % 300) * TAG),
+    gebuchtAt: null,
+    abgeschlossenAt: null,
+  }));
+  await d.auftraege.bulkAdd(auftraege);
+  const werkzeuge: Omit<Werkzeug, "id">[] = Array.from({ length: z.werkzeuge }, (_, i) => ({
+    name: "Werkzeug " + i,
+    inventarnummer: "WZ-" + i,
+    kategorie: "Sonstiges",
+    status: i % 20 === 0 ? "verliehen" : "verfuegbar",
+    anWen: i % 20 === 0 ? "Baustelle" : "",
+    ausgegebenAt: i % 20 === 0 ? new Date(jetzt - 10 * TAG) : null,
+    zurueckErwartetAt: i % 20 === 0 ? new Date(jetzt - (i % 40) * TAG) : null,
+    notiz: "",
+    createdAt: new Date(jetzt - 200 * TAG),
+    updatedAt: new Date(jetzt - 200 * TAG),
+  }));
+  await d.werkzeuge.bulkAdd(werkzeuge);
+  await d.meta.put({ key: "lagerplan", wert: planMitRegalen(z.regale) });
+  d.close();
+}
+
+async function empfehlungenMessen(): Promise<{ dauer: number; anzahl: number }> {
+  datenbankVerwenden(datenbankErstellen(DB_DEMO));
+  const t0 = performance.now();
+  const liste = await berechneEmpfehlungen();
+  return { dauer: performance.now() - t0, anzahl: liste.length };
+}
+
+function kartenText(label: string): string {
+  for (const a of document.querySelectorAll("a.card")) {
+    if (a.textContent?.startsWith(label)) return a.textContent;
+  }
+  return "";
+}
+
+/** Books one withdrawal and waits for the painted "Bewegungen heute" figure to change. */
+async function buchenBisBild(): Promise<{ dom: number; bild: number }> {
+  datenbankVerwenden(datenbankErstellen(DB_DEMO));
+  const vorher = kartenText("Bewegungen heute");
+  await bucheBestand(1, -1, "entnahme", "bench");
+  const t0 = performance.now();
+  let dom = 0;
+  await new Promise<void>((ok) => {
+    const beobachter = new MutationObserver(() => {
+      if (kartenText("Bewegungen heute") !== vorher) {
+        dom = performance.now() - t0;
+        beobachter.disconnect();
+        ok();
+      }
+    });
+    beobachter.observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+  return { dom, bild: performance.now() - t0 };
+}
+
+Object.assign(window, {
+  benchDashboard: { fuellen, empfehlungenMessen, buchenBisBild },
+});

@@ -1,0 +1,175 @@
+// Walking routes over the plan: minutes a month spent walking from the gate to the shelves
+// (from the real withdrawals of 60 days) and the search for the shelf of an article.
+import type { Artikel, Bewegung } from "@/store/typen";
+import { artikelImRegal, ortSchluessel, type Lagerplan, type Regal } from "./lagerplan";
+
+export interface RegalStatistik {
+  regal: Regal;
+  artikelAnzahl: number;
+  kritisch: number;
+  zugriffe60Tage: number;
+  distanzMeter: number;
+  minutenProMonat: number;
+}
+
+export interface TauschVorschlag {
+  /** The busier shelf, whose contents should move nearer to the gate. */
+  von: Regal;
+  nach: Regal;
+  ersparnisMinutenProMonat: number;
+}
+
+export interface LaufwegAnalyse {
+  stats: RegalStatistik[];
+  minutenProMonat: number;
+  vorschlag: TauschVorschlag | null;
+}
+
+export interface PlanPunkt {
+  x: number;
+  y: number;
+}
+
+export interface PlanTreffer {
+  regal: Regal;
+  gefunden: string;
+  distanzMeter: number | null;
+  weg: [PlanPunkt, PlanPunkt, PlanPunkt] | null;
+}
+
+const FENSTER_MS = 60 * 86_400_000;
+const METER_PRO_MINUTE = 66;
+const MIN_ERSPARNIS = 5;
+
+/** One decimal; an exact half goes up (Math.round rounds halves towards +∞). */
+export function runde1(v: number): number {
+  return Math.round(10 * v) / 10;
+}
+
+/** Minutes a month for a accesses a month at d metres, there and back. */
+function gehzeit(a: number, d: number): number {
+  return (2 * a * d) / METER_PRO_MINUTE;
+}
+
+type ArtikelTeil = Pick<Artikel, "id" | "lagerort" | "menge" | "mindestbestand">;
+type BewegungTeil = Pick<Bewegung, "articleId" | "typ" | "createdAt">;
+
+export function berechneLaufweg(
+  plan: Lagerplan,
+  artikel: readonly ArtikelTeil[],
+  bewegungen: readonly BewegungTeil[],
+  istKritisch: (a: ArtikelTeil) => boolean,
+): LaufwegAnalyse | null {
+  if (!plan.tor || plan.regale.length === 0) return null;
+  const start = Date.now() - FENSTER_MS;
+
+  // Accesses count bookings, not quantities: each withdrawal is one walk.
+  const zugriffe = new Map<number, number>();
+  for (const b of bewegungen) {
+    if (b.typ !== "entnahme" || new Date(b.createdAt).getTime() < start) continue;
+    zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
+  }
+
+  // artikelImRegal with the places normalised once instead of once per shelf.
+  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
+  const gx = plan.tor.x + 0.5;
+  const gy = plan.tor.y + 0.5;
+  const zeilen: RegalStatistik[] = plan.regale.map((regal) => {
+    let anzahl = 0;
+    let kritisch = 0;
+    let summe = 0;
+    const name = ortSchluessel(regal.name);
+    for (let i = 0; i < artikel.length; i++) {
+      if (name === "" || orte[i] === "" || !orte[i].includes(name)) continue;
+      const a = artikel[i];
+      anzahl += 1;
+      if (istKritisch(a)) kritisch += 1;
+      summe += zugriffe.get(a.id) ?? 0;
+    }
+    const d = Math.hypot(regal.x + regal.w / 2 - gx, regal.y + regal.h / 2 - gy);
+    return {
+      regal,
+      artikelAnzahl: anzahl,
+      kritisch,
+      zugriffe60Tage: summe,
+      distanzMeter: runde1(d),
+      minutenProMonat: runde1(gehzeit(summe / 2, d)),
+    };
+  });
+
+  let gesamt = 0;
+  for (const z of zeilen) gesamt += z.minutenProMonat;
+
+  let bester: TauschVorschlag | null = null;
+  let besteErsparnis = 0;
+  for (let i = 0; i < zeilen.length; i++) {
+    const a = zeilen[i];
+    for (let j = i + 1; j < zeilen.length; j++) {
+      const b = zeilen[j];
+      const za = a.zugriffe60Tage / 2;
+      const zb = b.zugriffe60Tage / 2;
+      const s =
+        gehzeit(za, a.distanzMeter) +
+        gehzeit(zb, b.distanzMeter) -
+        (gehzeit(za, b.distanzMeter) + gehzeit(zb, a.distanzMeter));
+      if (s > besteErsparnis) {
+        besteErsparnis = s;
+        const aVorn = a.zugriffe60Tage > b.zugriffe60Tage;
+        bester = {
+          von: aVorn ? a.regal : b.regal,
+          nach: aVorn ? b.regal : a.regal,
+          ersparnisMinutenProMonat: runde1(s),
+        };
+      }
+    }
+  }
+
+  // Array.prototype.sort is stable: equal counts keep the plan's order.
+  const stats = [...zeilen].sort((x, y) => y.zugriffe60Tage - x.zugriffe60Tage);
+  return {
+    stats,
+    minutenProMonat: runde1(gesamt),
+    vorschlag: bester && bester.ersparnisMinutenProMonat >= MIN_ERSPARNIS ? bester : null,
+  };
+}
+
+/** The shelf of the first matching article, else the first shelf bearing the text. */
+export function sucheImPlan(
+  text: string,
+  plan: Lagerplan,
+  artikel: readonly Pick<Artikel, "name" | "artikelnummer" | "lagerort">[],
+): PlanTreffer | null {
+  const q = text.trim().toLowerCase();
+  if (q.length < 2 || plan.regale.length === 0) return null;
+
+  let regal: Regal | undefined;
+  let gefunden = "";
+  const a = artikel.find(
+    (x) =>
+      String(x.name ?? "")
+        .toLowerCase()
+        .includes(q) ||
+      String(x.artikelnummer ?? "")
+        .toLowerCase()
+        .includes(q),
+  );
+  if (a) {
+    regal = plan.regale.find((r) => artikelImRegal(a, r));
+    gefunden = a.name;
+  }
+  if (!regal) {
+    regal = plan.regale.find((r) => r.name.toLowerCase().includes(q));
+    if (!regal) return null;
+    gefunden = regal.name;
+  }
+
+  if (!plan.tor) return { regal, gefunden, distanzMeter: null, weg: null };
+  const g = { x: plan.tor.x + 0.5, y: plan.tor.y + 0.5 };
+  const c = { x: regal.x + regal.w / 2, y: regal.y + regal.h / 2 };
+  return {
+    regal,
+    gefunden,
+    distanzMeter: runde1(Math.abs(c.x - g.x) + Math.abs(c.y - g.y)),
+    weg: [g, { x: c.x, y: g.y }, c],
+  };
+}

@@ -1,0 +1,61 @@
+// Reorder and coverage list: critical articles and those whose stock lasts three weeks or
+// less at the rate of the last 60 days' withdrawals. Computed on demand, never stored.
+import { istKritisch, runde3 } from "@/store/bestand";
+import { artikelUndBewegungenSeit } from "@/store/dashboard";
+import type { Artikel, Bewegung } from "@/store/typen";
+
+export interface Bestellvorschlag {
+  artikel: Artikel;
+  verbrauchProTag: number;
+  /** Whole days the stock lasts; null without a withdrawal in the window. */
+  reichweiteTage: number | null;
+  vorschlag: number;
+  kritisch: boolean;
+}
+
+export const VORSCHLAG_FENSTER_MS = 5_184_000_000;
+const TAGE = 60;
+const REICHWEITE_GRENZE = 21;
+const ZIEL_TAGE = 30;
+const MINDEST_FAKTOR = 2;
+const OHNE_REICHWEITE = 9999;
+
+/**
+ * The list from the articles and the movements of the window (the caller reads only those
+ * whose `createdAt` lies after the window's beginning).
+ */
+export function bestellvorschlaegeAus(
+  artikel: readonly Artikel[],
+  bewegungen: readonly Pick<Bewegung, "articleId" | "typ" | "delta">[],
+): Bestellvorschlag[] {
+  const verbrauch = new Map<number, number>();
+  for (const b of bewegungen) {
+    if (b.typ !== "entnahme") continue;
+    verbrauch.set(b.articleId, (verbrauch.get(b.articleId) ?? 0) + Math.abs(b.delta));
+  }
+  const zeilen: Bestellvorschlag[] = [];
+  for (const a of [...artikel].sort((x, y) => x.id - y.id)) {
+    const proTag = (verbrauch.get(a.id) ?? 0) / TAGE;
+    const reichweite = proTag > 0 ? Math.floor(a.menge / proTag) : null;
+    const kritisch = istKritisch(a);
+    if (!kritisch && (reichweite === null || reichweite > REICHWEITE_GRENZE)) continue;
+    const min = a.mindestbestand ?? 0;
+    zeilen.push({
+      artikel: a,
+      verbrauchProTag: runde3(proTag),
+      reichweiteTage: reichweite,
+      vorschlag: runde3(Math.max(MINDEST_FAKTOR * min - a.menge, ZIEL_TAGE * proTag, 0)),
+      kritisch,
+    });
+  }
+  const schluessel = (z: Bestellvorschlag) => z.reichweiteTage ?? OHNE_REICHWEITE;
+  return zeilen.sort(
+    (x, y) => Number(y.kritisch) - Number(x.kritisch) || schluessel(x) - schluessel(y),
+  );
+}
+
+export async function berechneBestellvorschlaege(): Promise<Bestellvorschlag[]> {
+  const beginn = new Date(Date.now() - VORSCHLAG_FENSTER_MS);
+  const { artikel, bewegungen } = await artikelUndBewegungenSeit(beginn);
+  return bestellvorschlaegeAus(artikel, bewegungen);
+}
