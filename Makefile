@@ -81,5 +81,7 @@ bench: deps-web deps-shell build
 	node bench/konten.bench.mjs
 	node bench/rahmen.bench.mjs
 	node bench/demo.bench.mjs
+	node bench/artikel.bench.mjs
+	node bench/dashboard.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build
