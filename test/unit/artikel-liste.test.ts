@@ -7,30 +7,12 @@ import {
   type ListenFilter,
 } from "@/articles/liste";
 import type { Artikel } from "@/store/typen";
+import { artikelDatensatz } from "./fixtures/artikel";
 
 let naechsteId = 1;
 function art(teil: Partial<Artikel>): Artikel {
   const id = teil.id ?? naechsteId++;
-  return {
-    id,
-    artikelnummer: "ART-" + id,
-    name: "Artikel " + id,
-    sectionId: 1,
-    menge: 0,
-    einheit: "Stück",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
-    createdAt: new Date(0),
-    updatedAt: new Date(0),
-    ...teil,
-  };
+  return artikelDatensatz({ id, artikelnummer: "ART-" + id, name: "Artikel " + id, ...teil });
 }
 
 const ohneFilter: ListenFilter = { sektion: null, nurKritische: false, suche: "" };

@@ -10,6 +10,7 @@ import {
 import { bucheBestand } from "@/store/bestand";
 import { bewegungStornieren, neuesteBewegungenLesen } from "@/store/bewegungen";
 import type { NorveltaDB } from "@/store/db";
+import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
@@ -18,22 +19,13 @@ beforeEach(() => {
 });
 
 function felder(teil: Partial<ArtikelFelder> = {}): ArtikelFelder {
-  return {
+  // No stock among the dialog's fields: a changed article keeps its own.
+  const { menge: _weg, ...dialogFelder } = neuerArtikel({
     artikelnummer: "ART-1",
     name: "Rohr",
-    sectionId: 1,
-    einheit: "Stück",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
     ...teil,
-  };
+  });
+  return dialogFelder;
 }
 
 async function anlegen(teil: Partial<ArtikelFelder> = {}, bestand = 0): Promise<number> {

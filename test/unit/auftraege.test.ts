@@ -9,6 +9,7 @@ import {
 } from "@/store/auftraege";
 import type { NorveltaDB } from "@/store/db";
 import type { Auftrag, AuftragPosition, AuftragStatus } from "@/store/typen";
+import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
@@ -26,20 +27,13 @@ afterEach(() => {
 
 async function artikel(artikelnummer: string, menge: number): Promise<number> {
   return d.articles.add({
-    artikelnummer,
-    name: `Artikel ${artikelnummer}`,
-    sectionId: 1,
-    menge,
-    einheit: "m",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: 2,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
+    ...neuerArtikel({
+      artikelnummer,
+      name: `Artikel ${artikelnummer}`,
+      menge,
+      einheit: "m",
+      vkPreis: 2,
+    }),
     preisHistorie: [],
     createdAt: new Date(0),
     updatedAt: new Date(0),

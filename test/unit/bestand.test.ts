@@ -8,6 +8,7 @@ import {
   type NeuerArtikel,
 } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
+import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
@@ -16,23 +17,7 @@ beforeEach(() => {
 });
 
 function felder(teil: Partial<NeuerArtikel> = {}): NeuerArtikel {
-  return {
-    artikelnummer: "R-1",
-    name: "Rohr",
-    sectionId: 1,
-    menge: 0,
-    einheit: "Stück",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
-    ...teil,
-  };
+  return neuerArtikel({ artikelnummer: "R-1", name: "Rohr", ...teil });
 }
 
 /** An article stored with exactly this stock, bypassing the creation rules. */

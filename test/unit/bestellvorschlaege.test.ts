@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { berechneBestellvorschlaege, bestellvorschlaegeAus } from "@/purchasing/bestellvorschlaege";
 import type { Artikel, Bewegung } from "@/store/typen";
+import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
 const TAG = 86_400_000;
@@ -13,25 +14,15 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 function artikel(id: number, menge: number, mindestbestand: number | null = null): Artikel {
-  return {
+  return artikelDatensatz({
     id,
     artikelnummer: "N-" + id,
     name: "Artikel " + id,
-    sectionId: 1,
     menge,
-    einheit: "Stück",
     mindestbestand,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
     createdAt: new Date(JETZT),
     updatedAt: new Date(JETZT),
-  };
+  });
 }
 
 const entnahme = (articleId: number, menge: number, typ: Bewegung["typ"] = "entnahme") => ({

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { artikelAnlegen, bucheBestand } from "@/store/bestand";
+import { artikelAnlegen, bucheBestand, type NeuerArtikel } from "@/store/bestand";
 import { db } from "@/store/db";
 import type { Artikel, Bewegung } from "@/store/typen";
 import {
@@ -20,30 +20,8 @@ import {
   textZelle,
   zahlZelle,
 } from "@/documents/csv";
+import { artikelDatensatz, neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
-
-function artikel(teil: Partial<Artikel>): Artikel {
-  return {
-    id: 1,
-    artikelnummer: "A-1",
-    name: "Schraube",
-    sectionId: 1,
-    menge: 0,
-    einheit: "Stück",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
-    createdAt: new Date(0),
-    updatedAt: new Date(0),
-    ...teil,
-  };
-}
 
 const CRLF = "\r\n";
 
@@ -92,7 +70,7 @@ describe("article export", () => {
     const text = artikelCsvText(
       [{ id: 1, name: "Sanitär" }],
       [
-        artikel({
+        artikelDatensatz({
           id: 2,
           artikelnummer: "B-2",
           name: "Rohr; 1 Zoll",
@@ -104,7 +82,7 @@ describe("article export", () => {
           notiz: 'sagt "hallo"',
           sectionId: 99,
         }),
-        artikel({ id: 1, menge: 3, einheit: "Paket", lagerort: "R1", masse: "10x20" }),
+        artikelDatensatz({ id: 1, menge: 3, einheit: "Paket", lagerort: "R1", masse: "10x20" }),
       ],
     );
     expect(text).toBe(
@@ -244,26 +222,10 @@ describe("article import into the store", () => {
     frischeDb();
   });
 
-  async function anlegen(teil: Partial<Artikel>, sektion = "Sanitär") {
+  async function anlegen(teil: Partial<NeuerArtikel>, sektion = "Sanitär") {
     const { sektionFuerName } = await import("@/store/bestand");
     const sectionId = await sektionFuerName(sektion);
-    return artikelAnlegen({
-      artikelnummer: "A-1",
-      name: "Schraube",
-      sectionId,
-      menge: 0,
-      einheit: "Stück",
-      mindestbestand: null,
-      lagerort: "",
-      ekPreis: null,
-      vkPreis: null,
-      lieferant: "",
-      gewicht: null,
-      masse: "",
-      bild: null,
-      notiz: "",
-      ...teil,
-    });
+    return artikelAnlegen(neuerArtikel({ sectionId, ...teil }));
   }
 
   it("recreates the own export in an empty data set and skips every row in the same one", async () => {
@@ -340,22 +302,9 @@ describe("movement export from the store", () => {
 
   it("lists the newest booking first, ties by higher id, withdrawals negative", async () => {
     const { sektionFuerName } = await import("@/store/bestand");
-    const id = await artikelAnlegen({
-      artikelnummer: "A-1",
-      name: "Schraube",
-      sectionId: await sektionFuerName("Allgemein"),
-      menge: 10,
-      einheit: "Stück",
-      mindestbestand: null,
-      lagerort: "",
-      ekPreis: null,
-      vkPreis: null,
-      lieferant: "",
-      gewicht: null,
-      masse: "",
-      bild: null,
-      notiz: "",
-    });
+    const id = await artikelAnlegen(
+      neuerArtikel({ sectionId: await sektionFuerName("Allgemein"), menge: 10 }),
+    );
     await bucheBestand(id, -2.5, "entnahme", "Auftrag 7");
     const alle = await db.movements.toArray();
     // Give both bookings the same time: the higher id must still come first.

@@ -4,6 +4,7 @@ import type { NorveltaDB } from "@/store/db";
 import { DEMO_ARTIKEL, demoFuellen } from "@/store/demo";
 import type { Artikel, Bewegung } from "@/store/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
+import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
@@ -306,20 +307,14 @@ describe("demoFuellen on an empty database", () => {
 describe("demoFuellen on a database that holds data", () => {
   it("keeps an existing article, gives it no history, but makes its current booking", async () => {
     await d.articles.add({
-      artikelnummer: "R-1001",
-      name: "Eigenes Rohr",
-      sectionId: 77,
-      menge: 10,
-      einheit: "m",
-      mindestbestand: null,
-      lagerort: "",
-      ekPreis: null,
-      vkPreis: 1.5,
-      lieferant: "",
-      gewicht: null,
-      masse: "",
-      bild: null,
-      notiz: "",
+      ...neuerArtikel({
+        artikelnummer: "R-1001",
+        name: "Eigenes Rohr",
+        sectionId: 77,
+        menge: 10,
+        einheit: "m",
+        vkPreis: 1.5,
+      }),
       preisHistorie: [],
       createdAt: vor(3),
       updatedAt: vor(3),

@@ -9,6 +9,7 @@ import {
 } from "@/documents/belege";
 import { druckFenster, druckSeite, htmlEscape, POPUP_BLOCKIERT } from "@/documents/druck";
 import type { Artikel, Auftrag } from "@/store/typen";
+import { artikelDatensatz } from "./fixtures/artikel";
 
 const BOESE = "<img src=x onerror=alert(1)>";
 const HEUTE = new Date(2026, 11, 14, 10, 0);
@@ -34,26 +35,7 @@ function auftrag(teil: Partial<Auftrag>): Auftrag {
 }
 
 function artikel(teil: Partial<Artikel>): Artikel {
-  return {
-    id: 1,
-    artikelnummer: "A-1",
-    name: "Schraube",
-    sectionId: 1,
-    menge: 0,
-    einheit: "Stück",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
-    createdAt: HEUTE,
-    updatedAt: HEUTE,
-    ...teil,
-  };
+  return artikelDatensatz({ createdAt: HEUTE, updatedAt: HEUTE, ...teil });
 }
 
 const pos = (label: string, menge: number, vkPreis: number | null) => ({

@@ -8,6 +8,7 @@ import { planText, type Lagerplan } from "@/plan/lagerplan";
 import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
 import { demoFuellen } from "@/store/demo";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
+import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
 const TAG = 86_400_000;
@@ -23,26 +24,15 @@ afterEach(() => vi.useRealTimers());
 let naechsteId = 1;
 function artikel(extra: Partial<Artikel> = {}): Artikel {
   const id = naechsteId++;
-  return {
+  return artikelDatensatz({
     id,
     artikelnummer: "N-" + id,
     name: "Artikel " + id,
-    sectionId: 1,
     menge: 10,
-    einheit: "Stück",
-    mindestbestand: null,
-    lagerort: "",
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
     createdAt: vor(10),
     updatedAt: vor(10),
     ...extra,
-  };
+  });
 }
 
 function werkzeug(name: string, faellig: Date | null, anWen = "Ida Brandt"): Werkzeug {

@@ -3,6 +3,7 @@ import { berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
 import { leererPlan, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
 import type { Artikel, Bewegung, BewegungTyp } from "@/store/typen";
+import { artikelDatensatz } from "./fixtures/artikel";
 import { demoArtikelUndEntnahmen, demoPlan } from "./fixtures/demoPlan";
 
 const TAG = 86_400_000;
@@ -24,26 +25,16 @@ const regal = (id: string, name: string, x: number, y: number, w = 2, h = 1): Re
 });
 
 function artikel(id: number, lagerort: string, extra: Partial<Artikel> = {}): Artikel {
-  return {
+  return artikelDatensatz({
     id,
     artikelnummer: "N-" + id,
     name: "Artikel " + id,
-    sectionId: 1,
     menge: 10,
-    einheit: "Stück",
-    mindestbestand: null,
     lagerort,
-    ekPreis: null,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
     createdAt: new Date(JETZT),
     updatedAt: new Date(JETZT),
     ...extra,
-  };
+  });
 }
 
 function buchungen(articleId: number, anzahl: number, typ: BewegungTyp = "entnahme", alter = TAG) {
