@@ -1,5 +1,7 @@
 // Demo identity and raw IndexedDB seeding for the article and journal pages.
 import type { Browser, BrowserContext, Page } from "playwright-core";
+import type { NeuerArtikel } from "@/store/bestand";
+import { neuerArtikel } from "../unit/fixtures/artikel";
 import { neueSeite } from "./browser";
 
 export interface SaatArtikel {
@@ -50,49 +52,43 @@ export async function demoSeite(
 export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<void> {
   await seite.goto(pfad);
   await seite.locator("h1").first().waitFor();
-  await seite.evaluate(async (s: Saat) => {
-    const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-      const r = indexedDB.open("norvelta-demo");
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    const jetzt = new Date();
-    const tx = offen.transaction(["sections", "articles", "movements"], "readwrite");
-    for (const sek of s.sektionen ?? [])
-      tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
-    for (const a of s.artikel ?? []) {
-      tx.objectStore("articles").put({
-        einheit: "Stück",
-        mindestbestand: null,
-        lagerort: "",
-        ekPreis: null,
-        vkPreis: null,
-        lieferant: "",
-        gewicht: null,
-        masse: "",
-        bild: null,
-        notiz: "",
-        preisHistorie: [],
-        createdAt: jetzt,
-        updatedAt: jetzt,
-        ...a,
+  await seite.evaluate(
+    async ({ s, leer }: { s: Saat; leer: NeuerArtikel }) => {
+      const offen = await new Promise<IDBDatabase>((ok, fehler) => {
+        const r = indexedDB.open("norvelta-demo");
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
       });
-    }
-    for (const b of s.bewegungen ?? []) {
-      tx.objectStore("movements").add({
-        einheit: "Stück",
-        notiz: "",
-        von: "",
-        ...b,
-        createdAt: new Date(b.createdAt),
+      const jetzt = new Date();
+      const tx = offen.transaction(["sections", "articles", "movements"], "readwrite");
+      for (const sek of s.sektionen ?? [])
+        tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
+      for (const a of s.artikel ?? []) {
+        tx.objectStore("articles").put({
+          ...leer,
+          preisHistorie: [],
+          createdAt: jetzt,
+          updatedAt: jetzt,
+          ...a,
+        });
+      }
+      for (const b of s.bewegungen ?? []) {
+        tx.objectStore("movements").add({
+          einheit: "Stück",
+          notiz: "",
+          von: "",
+          ...b,
+          createdAt: new Date(b.createdAt),
+        });
+      }
+      await new Promise<void>((ok, fehler) => {
+        tx.oncomplete = () => ok();
+        tx.onerror = () => fehler(tx.error);
       });
-    }
-    await new Promise<void>((ok, fehler) => {
-      tx.oncomplete = () => ok();
-      tx.onerror = () => fehler(tx.error);
-    });
-    offen.close();
-  }, saat);
+      offen.close();
+    },
+    { s: saat, leer: neuerArtikel() },
+  );
   await seite.reload();
   await seite.locator("h1").first().waitFor();
 }
