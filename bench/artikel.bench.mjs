@@ -1,19 +1,13 @@
 // Articles page and movement journal on a large data set, in real Chromium against the served
 // export. Prints figures; asserts nothing. Run after `make web`: node bench/artikel.bench.mjs
-import { chromium } from "playwright-core";
 /* global requestAnimationFrame, setTimeout, performance, MutationObserver, location, indexedDB */
-import { serverStarten } from "../tools/serve.mjs";
+import { exportImBrowser } from "./browser.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
 const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
 const RUNDEN = 3;
 
-const server = await serverStarten(".next-export", 0);
-const basis = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run"],
-});
+const { browser, url: basis, beenden } = await exportImBrowser();
 const kontext = await browser.newContext({
   baseURL: basis,
   locale: "de-DE",
@@ -216,5 +210,4 @@ zeile(
 );
 zeile("Journal: Navigation → gemalt (300 Zeilen)", journal, `${BEWEGUNGEN} Bewegungen`);
 
-await browser.close();
-server.close();
+await beenden();

@@ -4,8 +4,7 @@
 // Prints figures; asserts nothing. Needs the export: `make web`.
 import { performance } from "node:perf_hooks";
 import vm from "node:vm";
-import { chromium } from "playwright-core";
-import { serverStarten } from "../tools/serve.mjs";
+import { exportImBrowser } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = { artikel: 20_000, bewegungen: 200_000, auftraege: 5_000, werkzeuge: 500, regale: 200 };
@@ -27,20 +26,7 @@ const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
   );
 }
 
-const server = await serverStarten(".next-export", 0);
-const url = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-  ],
-});
+const { browser, url, beenden } = await exportImBrowser();
 try {
   const kontext = await browser.newContext({ locale: "de-DE", timezoneId: "Europe/Berlin" });
   await kontext.addInitScript(() => {
@@ -110,6 +96,5 @@ try {
     `berechneEmpfehlungen allein: Median ${ms(median(engine))}, bester ${ms(Math.min(...engine))} (${anzahl} Hinweise)`,
   );
 } finally {
-  await browser.close();
-  server.close();
+  await beenden();
 }

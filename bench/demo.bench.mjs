@@ -3,7 +3,7 @@
 // order, and prints the times with the resulting record counts. Prints figures; asserts nothing.
 // Needs no export: the bundle is served from memory.
 import http from "node:http";
-import { chromium } from "playwright-core";
+import { chromiumStarten } from "../tools/chromium.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const code = await buendeln("./demo-eintrag.ts");
@@ -14,10 +14,7 @@ const server = http.createServer((anfrage, antwort) => {
 });
 await new Promise((fertig) => server.listen(0, "127.0.0.1", fertig));
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run"],
-});
+const browser = await chromiumStarten();
 try {
   const seite = await browser.newPage();
   await seite.goto(`http://127.0.0.1:${server.address().port}/`);

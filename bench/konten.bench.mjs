@@ -3,8 +3,7 @@
 // Prints figures, asserts nothing. Run: node bench/konten.bench.mjs [runs]
 /* global performance, crypto, TextEncoder -- Node and the page both provide them */
 import { existsSync } from "node:fs";
-import { chromium } from "playwright-core";
-import { serverStarten } from "../tools/serve.mjs";
+import { exportImBrowser } from "./browser.mjs";
 
 const LAEUFE = Number(process.argv[2] ?? 7);
 if (!existsSync(".next-export/index.html")) {
@@ -12,12 +11,7 @@ if (!existsSync(".next-export/index.html")) {
   process.exit(1);
 }
 
-const server = await serverStarten(".next-export", 0);
-const basis = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking"],
-});
+const { browser, url: basis, beenden } = await exportImBrowser();
 
 const median = (werte) => {
   const s = [...werte].sort((a, b) => a - b);
@@ -90,6 +84,5 @@ try {
   zeile("Anmeldung (Klick bis Dashboard geladen)", anmeldung);
   zeile("eine PBKDF2-Ableitung", ableitung);
 } finally {
-  await browser.close();
-  server.close();
+  await beenden();
 }

@@ -2,26 +2,12 @@
 /* global PerformanceObserver, performance, MutationObserver, indexedDB */
 // Full page load to the first painted navigation of a working page, in real Chromium.
 // Prints figures; asserts nothing. Needs the export (`make web`).
-import { chromium } from "playwright-core";
-import { serverStarten } from "../tools/serve.mjs";
+import { exportImBrowser } from "./browser.mjs";
 
 const LAEUFE = Number(process.env.LAEUFE ?? 25);
 const ID = "bench0000001";
 
-const server = await serverStarten(".next-export", 0);
-const url = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-  ],
-});
+const { browser, url, beenden } = await exportImBrowser();
 
 function messSkript() {
   const m = (window.benchNav = {});
@@ -105,6 +91,5 @@ try {
   );
   console.log(`  Navigation nach Modulschaltern (DB):  ${stat(reihen.geschaltet)}`);
 } finally {
-  await browser.close();
-  server.close();
+  await beenden();
 }

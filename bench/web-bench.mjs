@@ -1,28 +1,14 @@
 #!/usr/bin/env node
 // Booking throughput of the data store in real Chromium, beside raw IndexedDB doing the same
 // writes. Prints figures; asserts nothing.
-import { chromium } from "playwright-core";
-import { serverStarten } from "../tools/serve.mjs";
+import { exportImBrowser } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const ARTIKEL = 20_000;
 const BEWEGUNGEN = 200_000;
 const BUCHUNGEN = 5_000;
 
-const server = await serverStarten(".next-export", 0);
-const url = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-  ],
-});
+const { browser, url, beenden } = await exportImBrowser();
 try {
   const seite = await (await browser.newContext()).newPage();
   await seite.goto(url + "/404.html");
@@ -61,6 +47,5 @@ try {
     `Öffnen + Bewegungen von heute zählen: ${heute.dauer.toFixed(1)} ms (${heute.anzahl} Bewegungen über den createdAt-Index)`,
   );
 } finally {
-  await browser.close();
-  server.close();
+  await beenden();
 }
