@@ -27,6 +27,51 @@ function Feld({ label, id, children }: { label: string; id: string; children: Re
   );
 }
 
+/** A text input with its label; `zahl` asks for the decimal keypad, `vorschlaege` offers a list. */
+function TextFeld({
+  label,
+  id,
+  wert,
+  onWert,
+  zahl = false,
+  vorschlaege,
+  className = "input",
+  placeholder,
+  autoFocus,
+}: {
+  label: string;
+  id: string;
+  wert: string;
+  onWert: (wert: string) => void;
+  zahl?: boolean;
+  vorschlaege?: { id: string; werte: readonly string[] };
+  className?: string;
+  placeholder?: string;
+  autoFocus?: boolean;
+}) {
+  return (
+    <Feld label={label} id={id}>
+      <input
+        id={id}
+        className={className}
+        inputMode={zahl ? "decimal" : undefined}
+        placeholder={placeholder}
+        list={vorschlaege?.id}
+        autoFocus={autoFocus}
+        value={wert}
+        onChange={(e) => onWert(e.target.value)}
+      />
+      {vorschlaege && (
+        <datalist id={vorschlaege.id}>
+          {vorschlaege.werte.map((w) => (
+            <option key={w} value={w} />
+          ))}
+        </datalist>
+      )}
+    </Feld>
+  );
+}
+
 /** Creates an article, or edits one when `artikel` is given (every field but the stock). */
 export function ArtikelDialog({
   artikel,
@@ -56,6 +101,11 @@ export function ArtikelDialog({
 
   function setze<K extends keyof ArtikelFormular>(k: K, v: ArtikelFormular[K]) {
     setForm((f) => ({ ...f, [k]: v }));
+  }
+
+  /** Value and change handler of one form field, for `TextFeld`. */
+  function bindung(k: keyof ArtikelFormular) {
+    return { wert: form[k], onWert: (v: string) => setze(k, v) };
   }
 
   async function speichern(e: FormEvent) {
@@ -112,15 +162,13 @@ export function ArtikelDialog({
     <Modal titel={neu ? "Neuer Artikel" : "Artikel bearbeiten"} onClose={onClose} breit>
       <form onSubmit={speichern} className="space-y-4" noValidate>
         <div className="grid gap-3 sm:grid-cols-2">
-          <Feld label="Artikelnummer" id="artikel-nummer">
-            <input
-              id="artikel-nummer"
-              className="input font-mono"
-              placeholder="leer = automatisch"
-              value={form.artikelnummer}
-              onChange={(e) => setze("artikelnummer", e.target.value)}
-            />
-          </Feld>
+          <TextFeld
+            label="Artikelnummer"
+            id="artikel-nummer"
+            className="input font-mono"
+            placeholder="leer = automatisch"
+            {...bindung("artikelnummer")}
+          />
           <Feld label="Sektion *" id="artikel-sektion">
             <div className="flex gap-2">
               <select
@@ -146,27 +194,21 @@ export function ArtikelDialog({
             </div>
           </Feld>
         </div>
-        <Feld label="Name *" id="artikel-name">
-          <input
-            id="artikel-name"
-            className="input"
-            placeholder="z. B. PVC-U Rohr DN 50"
-            autoFocus
-            value={form.name}
-            onChange={(e) => setze("name", e.target.value)}
-          />
-        </Feld>
+        <TextFeld
+          label="Name *"
+          id="artikel-name"
+          placeholder="z. B. PVC-U Rohr DN 50"
+          autoFocus
+          {...bindung("name")}
+        />
         <div className="grid gap-3 sm:grid-cols-3">
           {neu ? (
-            <Feld label="Anfangsbestand" id="artikel-anfangsbestand">
-              <input
-                id="artikel-anfangsbestand"
-                className="input"
-                inputMode="decimal"
-                value={form.anfangsbestand}
-                onChange={(e) => setze("anfangsbestand", e.target.value)}
-              />
-            </Feld>
+            <TextFeld
+              label="Anfangsbestand"
+              id="artikel-anfangsbestand"
+              zahl
+              {...bindung("anfangsbestand")}
+            />
           ) : (
             <div>
               <span className="label">Bestand</span>
@@ -190,89 +232,58 @@ export function ArtikelDialog({
               )}
             </select>
           </Feld>
-          <Feld label="Mindestbestand" id="artikel-mindestbestand">
-            <input
-              id="artikel-mindestbestand"
-              className="input"
-              inputMode="decimal"
-              placeholder="optional"
-              value={form.mindestbestand}
-              onChange={(e) => setze("mindestbestand", e.target.value)}
-            />
-          </Feld>
+          <TextFeld
+            label="Mindestbestand"
+            id="artikel-mindestbestand"
+            zahl
+            placeholder="optional"
+            {...bindung("mindestbestand")}
+          />
         </div>
         <div className="grid gap-3 sm:grid-cols-3">
-          <Feld label="EK-Preis (€ / Einheit)" id="artikel-ek">
-            <input
-              id="artikel-ek"
-              className="input"
-              inputMode="decimal"
-              placeholder="Einkauf"
-              value={form.ekPreis}
-              onChange={(e) => setze("ekPreis", e.target.value)}
-            />
-          </Feld>
-          <Feld label="VK-Preis (€ / Einheit)" id="artikel-vk">
-            <input
-              id="artikel-vk"
-              className="input"
-              inputMode="decimal"
-              placeholder="Verkauf"
-              value={form.vkPreis}
-              onChange={(e) => setze("vkPreis", e.target.value)}
-            />
-          </Feld>
-          <Feld label="Lieferant" id="artikel-lieferant">
-            <input
-              id="artikel-lieferant"
-              className="input"
-              placeholder="z. B. Normteilkontor"
-              list="artikel-lieferanten"
-              value={form.lieferant}
-              onChange={(e) => setze("lieferant", e.target.value)}
-            />
-            <datalist id="artikel-lieferanten">
-              {lieferanten.map((l) => (
-                <option key={l} value={l} />
-              ))}
-            </datalist>
-          </Feld>
+          <TextFeld
+            label="EK-Preis (€ / Einheit)"
+            id="artikel-ek"
+            zahl
+            placeholder="Einkauf"
+            {...bindung("ekPreis")}
+          />
+          <TextFeld
+            label="VK-Preis (€ / Einheit)"
+            id="artikel-vk"
+            zahl
+            placeholder="Verkauf"
+            {...bindung("vkPreis")}
+          />
+          <TextFeld
+            label="Lieferant"
+            id="artikel-lieferant"
+            placeholder="z. B. Normteilkontor"
+            vorschlaege={{ id: "artikel-lieferanten", werte: lieferanten }}
+            {...bindung("lieferant")}
+          />
         </div>
         <div className="grid gap-3 sm:grid-cols-3">
-          <Feld label="Gewicht (kg / Einheit)" id="artikel-gewicht">
-            <input
-              id="artikel-gewicht"
-              className="input"
-              inputMode="decimal"
-              placeholder="optional"
-              value={form.gewicht}
-              onChange={(e) => setze("gewicht", e.target.value)}
-            />
-          </Feld>
-          <Feld label="Maße" id="artikel-masse">
-            <input
-              id="artikel-masse"
-              className="input"
-              placeholder="z. B. 2000 × 1000 × 10 mm"
-              value={form.masse}
-              onChange={(e) => setze("masse", e.target.value)}
-            />
-          </Feld>
-          <Feld label="Lagerort" id="artikel-lagerort">
-            <input
-              id="artikel-lagerort"
-              className="input"
-              placeholder="z. B. Halle 1 · Regal A2"
-              list="artikel-lagerorte"
-              value={form.lagerort}
-              onChange={(e) => setze("lagerort", e.target.value)}
-            />
-            <datalist id="artikel-lagerorte">
-              {lagerorte.map((l) => (
-                <option key={l} value={l} />
-              ))}
-            </datalist>
-          </Feld>
+          <TextFeld
+            label="Gewicht (kg / Einheit)"
+            id="artikel-gewicht"
+            zahl
+            placeholder="optional"
+            {...bindung("gewicht")}
+          />
+          <TextFeld
+            label="Maße"
+            id="artikel-masse"
+            placeholder="z. B. 2000 × 1000 × 10 mm"
+            {...bindung("masse")}
+          />
+          <TextFeld
+            label="Lagerort"
+            id="artikel-lagerort"
+            placeholder="z. B. Halle 1 · Regal A2"
+            vorschlaege={{ id: "artikel-lagerorte", werte: lagerorte }}
+            {...bindung("lagerort")}
+          />
         </div>
         <div>
           <span className="label">Foto</span>
@@ -303,14 +314,7 @@ export function ArtikelDialog({
             />
           </div>
         </div>
-        <Feld label="Notiz" id="artikel-notiz">
-          <input
-            id="artikel-notiz"
-            className="input"
-            value={form.notiz}
-            onChange={(e) => setze("notiz", e.target.value)}
-          />
-        </Feld>
+        <TextFeld label="Notiz" id="artikel-notiz" {...bindung("notiz")} />
         {fehler && (
           <p role="alert" className="text-sm text-bad">
             {fehler}
