@@ -3,6 +3,7 @@ import { useLiveQuery } from "dexie-react-hooks";
 import type { ArtikelFelder } from "@/articles/formular";
 import { preisHistorieNach } from "@/articles/formular";
 import { artikelAnlegen } from "./bestand";
+import { useAlleArtikel } from "./artikelCache";
 import { db } from "./db";
 import type { Artikel, Bewegung, Dokument, Sektion } from "./typen";
 
@@ -13,7 +14,7 @@ export function useSektionen(): Sektion[] | undefined {
 
 /** All articles in key order; `undefined` while loading. */
 export function useArtikelListe(): Artikel[] | undefined {
-  return useLiveQuery(() => db.articles.toArray(), []);
+  return useAlleArtikel();
 }
 
 /** One article; `undefined` while loading and when it does not exist. */

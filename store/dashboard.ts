@@ -2,6 +2,7 @@
 // movements come through the `createdAt` index; the journal is never read whole here.
 import Dexie from "dexie";
 import { useLiveQuery } from "dexie-react-hooks";
+import { useAlleArtikel } from "./artikelCache";
 import { db } from "./db";
 import { planParsen } from "@/plan/lagerplan";
 import { getMeta, setMeta } from "./meta";
@@ -70,8 +71,9 @@ export function useSektionen(): Sektion[] | undefined {
   return useLiveQuery(() => db.sections.toArray(), []);
 }
 
+/** All articles in key order; `undefined` while loading. */
 export function useArtikelListe(): Artikel[] | undefined {
-  return useLiveQuery(() => db.articles.toArray(), []);
+  return useAlleArtikel();
 }
 
 /** The `anzahl` newest movements, newest first. */

@@ -137,6 +137,29 @@ describe("Artikelseite", () => {
     await kontext.close();
   });
 
+  it("folgt einer Buchung und einer Löschung in einem anderen Tab", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser);
+    await seeden(seite, "/artikel", SAAT);
+    await zeile(seite, "Muffe DN 50").waitFor();
+    const andere = await kontext.newPage();
+    await andere.goto("/artikel");
+
+    await zeile(andere, "Muffe DN 50").getByRole("button", { name: "Zugang buchen" }).click();
+    const d = dialog(andere, "Buchung: Muffe DN 50");
+    await d.getByLabel("Menge (Stück)").fill("2");
+    await d.getByRole("button", { name: "Buchen" }).click();
+    await d.waitFor({ state: "detached" });
+    await expect.poll(() => zeile(seite, "Muffe DN 50").textContent()).toContain("14 Stück");
+
+    andere.once("dialog", (frage) => void frage.accept());
+    await zeile(andere, "Kabel").getByRole("button", { name: "Löschen" }).click();
+    await expect.poll(() => zeile(seite, "Kabel").count()).toBe(0);
+    expect(await zeile(seite, "PVC-Rohr").textContent()).toContain("3 Stück");
+    expect(await zeile(seite, "Muffe DN 50").textContent()).toContain("14 Stück");
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
   it("bucht 0,1 und 0,2 zu genau 0,3 und lehnt 0, -1 und Text ab", async () => {
     const { kontext, seite } = await demoSeite(browser);
     await seeden(seite, "/artikel", SAAT);
