@@ -156,6 +156,7 @@ describe("Artikelseite", () => {
     await expect.poll(() => zeile(seite, "Kabel").count()).toBe(0);
     expect(await zeile(seite, "PVC-Rohr").textContent()).toContain("3 Stück");
     expect(await zeile(seite, "Muffe DN 50").textContent()).toContain("14 Stück");
+    await seite.screenshot({ path: "test-results/artikel-anderer-tab.png" });
     expect(fehler).toEqual([]);
     await kontext.close();
   });
