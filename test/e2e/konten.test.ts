@@ -52,6 +52,10 @@ describe("Registrierung und Anmeldung", () => {
     expect(konten[0].id).toMatch(/^[0-9a-f]{12}$/);
     // The dashboard page load is bound to this account's database "norvelta-k" + id.
     expect(await speicher(seite, "norvelta.aktiv")).toBe(konten[0].id);
+    const datenbanken = await seite.evaluate(async () =>
+      (await indexedDB.databases()).map((d) => d.name),
+    );
+    expect(datenbanken).toContain("norvelta-k" + konten[0].id);
     expect(await speicher(seite, "norvelta.demo")).toBeNull();
     expect(fehler).toEqual([]);
     await kontext.close();

@@ -1,3 +1,5 @@
+import { EinstellungenSeite } from "./EinstellungenSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Einstellungen</h1>;
+  return <EinstellungenSeite />;
 }
