@@ -2,6 +2,7 @@
 // windows, printing, downloads, hand-off to other programs, file chooser and
 // camera/microphone.
 #include <fstream>
+#include <memory>
 
 #include "core/host_policy.hh"
 #include "gtk/app_state.hh"
@@ -162,9 +163,10 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
   webkit_web_view_set_settings(view, app->settings.get());
   connect_host_facilities(*app, view);
-  auto* pending = new PendingWindow{app, window_of(opener)};
+  auto pending = std::make_unique<PendingWindow>(PendingWindow{app, window_of(opener)});
+  // The signal closure owns the pending window data from here on.
   g_signal_connect_data(
-      view, "ready-to-show", gtk::callback(show_page_window), pending,
+      view, "ready-to-show", gtk::callback(show_page_window), pending.release(),
       [](gpointer p, GClosure*) { delete static_cast<PendingWindow*>(p); }, G_CONNECT_DEFAULT);
   g_signal_connect(view, "close", gtk::callback(on_page_view_close), nullptr);
   return GTK_WIDGET(view);
@@ -279,13 +281,13 @@ void on_download_finished(WebKitDownload* download, AppState* app) {
   }
 }
 
-void write_asset_download(DownloadJob* job, assets::AssetAnswer&& answer) {
+void write_asset_download(DownloadJob& job, assets::AssetAnswer&& answer) {
   if (answer.status != 200) {
-    job->error = "Die Datei ist nicht im Programm enthalten.";
+    job.error = "Die Datei ist nicht im Programm enthalten.";
   } else {
-    std::ofstream out(job->path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(job.path, std::ios::binary | std::ios::trunc);
     out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
-    if (!out) job->error = "Die Datei konnte nicht geschrieben werden.";
+    if (!out) job.error = "Die Datei konnte nicht geschrieben werden.";
   }
 }
 
@@ -294,19 +296,17 @@ void write_asset_download(DownloadJob* job, assets::AssetAnswer&& answer) {
 void save_asset_download(AppState& app, WebKitWebView* view, const std::string& uri) {
   const auto path_part = uri.substr(0, uri.find_first_of("?#"));
   const auto name = assets::decode_url_path(path_part.substr(path_part.rfind('/') + 1));
-  auto* job = new DownloadJob{&app, uri, {}, {}};
+  auto job = std::make_shared<DownloadJob>(DownloadJob{&app, uri, {}, {}});
   job->path = reserve_download_path(app, name.c_str(), job->error);
   GtkWindow* parent = window_of(view);
   if (job->path.empty()) {
     show_error(parent, "Download fehlgeschlagen: " + name, job->error);
-    delete job;
     return;
   }
   answer_asset_async(*app.context.assets, uri, [job, parent, name](assets::AssetAnswer&& answer) {
-    write_asset_download(job, std::move(answer));
+    write_asset_download(*job, std::move(answer));
     job->app->downloads_in_flight.erase(job->path);
     if (!job->error.empty()) show_error(parent, "Download fehlgeschlagen: " + name, job->error);
-    delete job;
   });
 }
 
