@@ -1,7 +1,9 @@
 // Runs inside the served dashboard page: a large data set, the recommendations engine and the
 // path from a committed booking to the repainted key figures.
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
+import { artikelAbonnieren } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
+import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
 import type { Auftrag, Werkzeug } from "@/store/typen";
 import { planMitRegalen } from "./plan-fixture";
@@ -102,6 +104,37 @@ async function empfehlungenMessen(): Promise<{ dauer: number; anzahl: number }> 
   return { dauer: performance.now() - t0, anzahl: liste.length };
 }
 
+/**
+ * Repeated runs as on the open dashboard: the articles and recent movements stay held in
+ * memory, and each run follows one booked withdrawal.
+ */
+async function empfehlungenWiederholtMessen(
+  runden: number,
+): Promise<{ erste: number; dauern: number[]; gleich: boolean }> {
+  const d = datenbankErstellen(DB_DEMO);
+  datenbankVerwenden(d);
+  const weg = [artikelAbonnieren(d, () => {}), bewegungsfensterAbonnieren(d, () => {})];
+  try {
+    let t0 = performance.now();
+    await berechneEmpfehlungen();
+    const erste = performance.now() - t0;
+    const dauern: number[] = [];
+    let liste: unknown = null;
+    for (let r = 0; r < runden; r++) {
+      await bucheBestand(2 + r, -1, "entnahme", "bench");
+      t0 = performance.now();
+      liste = await berechneEmpfehlungen();
+      dauern.push(performance.now() - t0);
+    }
+    // The same hints as a run that reads everything afresh.
+    datenbankVerwenden(datenbankErstellen(DB_DEMO));
+    const frisch = await berechneEmpfehlungen();
+    return { erste, dauern, gleich: JSON.stringify(frisch) === JSON.stringify(liste) };
+  } finally {
+    weg.forEach((w) => w());
+  }
+}
+
 function kartenText(label: string): string {
   for (const a of document.querySelectorAll("a.card")) {
     if (a.textContent?.startsWith(label)) return a.textContent;
@@ -131,5 +164,5 @@ async function buchenBisBild(): Promise<{ dom: number; bild: number }> {
 }
 
 Object.assign(window, {
-  benchDashboard: { fuellen, empfehlungenMessen, buchenBisBild },
+  benchDashboard: { fuellen, empfehlungenMessen, empfehlungenWiederholtMessen, buchenBisBild },
 });

@@ -95,6 +95,16 @@ try {
   console.log(
     `berechneEmpfehlungen allein: Median ${ms(median(engine))}, bester ${ms(Math.min(...engine))} (${anzahl} Hinweise)`,
   );
+
+  const w = await seite.evaluate(
+    (n) => window.benchDashboard.empfehlungenWiederholtMessen(n),
+    RUNDEN,
+  );
+  console.log(
+    `berechneEmpfehlungen wiederholt (Artikel und Bewegungen im Speicher gehalten, je eine Buchung davor): ` +
+      `erster Lauf ${ms(w.erste)}, danach Median ${ms(median(w.dauern))} (${w.dauern.map(ms).join(", ")}); ` +
+      `${w.gleich ? "gleiche" : "ABWEICHENDE"} Hinweise wie frisch gelesen`,
+  );
 } finally {
   await beenden();
 }

@@ -7,13 +7,22 @@ import { useSyncExternalStore } from "react";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import type { Artikel } from "./typen";
 
-type Betroffen = "nichts" | "alles" | number[];
+export type Betroffen = "nichts" | "alles" | number[];
 
 /** Which article ids a change notice names; "alles" for ranges, a whole table or unknown keys. */
 export function betroffeneArtikel(teile: ObservabilitySet, dbName: string): Betroffen {
+  return betroffeneSchluessel(teile, dbName, "articles");
+}
+
+/** The numeric primary keys of `tabelle` a change notice names, as for the articles. */
+export function betroffeneSchluessel(
+  teile: ObservabilitySet,
+  dbName: string,
+  tabelle: string,
+): Betroffen {
   // Dexie announces "all" when every query must run again (a page coming back from the cache).
   if ("all" in teile) return "alles";
-  const baum = teile[`idb://${dbName}/articles/`];
+  const baum = teile[`idb://${dbName}/${tabelle}/`];
   if (!baum || baum.d === 0) return "nichts";
   const ids: number[] = [];
   // Notices from other tabs arrive structured-cloned: plain nodes without RangeSet's methods.
@@ -40,6 +49,10 @@ interface Cache {
   laeuft: boolean;
   /** Counts teardowns, so work begun before one is dropped after it. */
   generation: number;
+  /** Counts snapshots that replaced an earlier one: changes, not the first read. */
+  aenderungen: number;
+  /** Called once the queued notices are all worked off. */
+  wartende: (() => void)[];
   hoerer: Set<() => void>;
   abbau: ReturnType<typeof setTimeout> | undefined;
   aufAenderung: (teile: ObservabilitySet) => void;
@@ -61,6 +74,8 @@ function cacheFuer(db: NorveltaDB): Cache {
       allesNeu: false,
       laeuft: false,
       generation: 0,
+      aenderungen: 0,
+      wartende: [],
       hoerer: new Set(),
       abbau: undefined,
       aufAenderung: (teile) => {
@@ -124,6 +139,7 @@ async function abarbeiten(c: Cache): Promise<void> {
         });
         if (unsortiert) c.nachId = nachIdSortiert(m);
       }
+      if (c.stand !== undefined) c.aenderungen += 1;
       c.stand = [...c.nachId.values()];
       c.fehler = undefined;
       melden(c);
@@ -137,7 +153,10 @@ async function abarbeiten(c: Cache): Promise<void> {
     c.nachId = null;
     melden(c);
   } finally {
-    if (gen === c.generation) c.laeuft = false;
+    if (gen === c.generation) {
+      c.laeuft = false;
+      for (const w of c.wartende.splice(0)) w();
+    }
   }
 }
 
@@ -150,6 +169,7 @@ function abbauen(c: Cache): void {
   c.fehler = undefined;
   c.offen.clear();
   c.allesNeu = false;
+  for (const w of c.wartende.splice(0)) w();
 }
 
 /**
@@ -186,6 +206,35 @@ export function artikelStand(db: NorveltaDB): Artikel[] | undefined {
   const c = cacheFuer(db);
   if (c.fehler !== undefined) throw c.fehler;
   return c.stand;
+}
+
+/** Whether every notice received so far has been worked off. */
+export function artikelAbgeglichen(db: NorveltaDB): boolean {
+  const c = cacheFuer(db);
+  return !c.laeuft && !c.allesNeu && c.offen.size === 0;
+}
+
+/** How many changes the snapshot has taken in since it was first read. */
+export function artikelAenderungen(db: NorveltaDB): number {
+  return cacheFuer(db).aenderungen;
+}
+
+/**
+ * The snapshot once every notice received so far is worked off; follows the articles meanwhile.
+ * Rejects with a failed read.
+ */
+export async function artikelAbwarten(db: NorveltaDB): Promise<Artikel[]> {
+  const c = cacheFuer(db);
+  const weg = artikelAbonnieren(db, () => undefined);
+  try {
+    for (;;) {
+      if (c.fehler !== undefined) throw c.fehler;
+      if (artikelAbgeglichen(db) && c.stand !== undefined) return c.stand;
+      await new Promise<void>((weiter) => c.wartende.push(weiter));
+    }
+  } finally {
+    weg();
+  }
 }
 
 const ohneStand = () => undefined;

@@ -2,8 +2,22 @@
 // movements come through the `createdAt` index; the journal is never read whole here.
 import Dexie from "dexie";
 import { useLiveQuery } from "dexie-react-hooks";
-import { useAlleArtikel } from "./artikelCache";
-import { db } from "./db";
+import { useCallback, useRef, useSyncExternalStore } from "react";
+import {
+  artikelAbgeglichen,
+  artikelAbonnieren,
+  artikelAbwarten,
+  artikelAenderungen,
+  artikelStand,
+  useAlleArtikel,
+} from "./artikelCache";
+import {
+  bewegungenAb,
+  bewegungsfensterAbgeglichen,
+  bewegungsfensterAbonnieren,
+  bewegungsfensterAenderungen,
+} from "./bewegungsfenster";
+import { aktuelleDb, db, type NorveltaDB } from "./db";
 import { planParsen } from "@/plan/lagerplan";
 import { getMeta, setMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Sektion, Werkzeug } from "./typen";
@@ -20,9 +34,43 @@ export async function artikelUndBewegungenSeit(
 }
 
 /**
- * The five tables of the recommendations engine in one snapshot. Its rules look back at most
- * 180 days except for "was this article ever withdrawn", so the journal is read through the
- * `createdAt` index from `beginn` on; `artikelMitEntnahmeVor` answers the rest.
+ * The articles and the movements from `beginn` on, from the memory of both, once each has taken
+ * in every notice received and neither changed while the other was awaited.
+ */
+async function artikelUndFensterAbgeglichen(
+  d: NorveltaDB,
+  beginn: Date,
+): Promise<{ artikel: Artikel[]; bewegungen: Bewegung[] }> {
+  const weg = [
+    artikelAbonnieren(d, () => undefined),
+    bewegungsfensterAbonnieren(d, () => undefined),
+  ];
+  try {
+    for (;;) {
+      const [artikel, [bewegungen, stand]] = await Promise.all([
+        artikelAbwarten(d),
+        bewegungenAb(d, beginn).then((l) => [l, bewegungsfensterAenderungen(d)] as const),
+      ]);
+      if (
+        artikelAbgeglichen(d) &&
+        bewegungsfensterAbgeglichen(d) &&
+        artikelStand(d) === artikel &&
+        bewegungsfensterAenderungen(d) === stand
+      )
+        return { artikel, bewegungen };
+    }
+  } finally {
+    for (const w of weg) w();
+  }
+}
+
+/**
+ * The five tables of the recommendations engine. Its rules look back at most 180 days except
+ * for "was this article ever withdrawn", so only the movements from `beginn` on are taken;
+ * `artikelMitEntnahmeVor` answers the rest. Articles and those movements come from memory
+ * (a booking would otherwise cost reading months of the journal again); a commit whose notice
+ * is still on its way can leave them a step apart, and its notice then starts the next run of
+ * `useLiveBerechnung`.
  */
 export async function empfehlungsDatenLesen(beginn: Date): Promise<{
   artikel: Artikel[];
@@ -31,20 +79,18 @@ export async function empfehlungsDatenLesen(beginn: Date): Promise<{
   werkzeuge: Werkzeug[];
   auftraege: Auftrag[];
 }> {
-  return db.transaction(
-    "r",
-    [db.articles, db.movements, db.inventuren, db.werkzeuge, db.auftraege],
-    async () => {
-      const [artikel, bewegungen, inventuren, werkzeuge, auftraege] = await Promise.all([
-        db.articles.toArray(),
-        db.movements.where("createdAt").aboveOrEqual(beginn).toArray(),
+  const [{ artikel, bewegungen }, { inventuren, werkzeuge, auftraege }] = await Promise.all([
+    artikelUndFensterAbgeglichen(aktuelleDb(), beginn),
+    db.transaction("r", [db.inventuren, db.werkzeuge, db.auftraege], async () => {
+      const [inventuren, werkzeuge, auftraege] = await Promise.all([
         db.inventuren.toArray(),
         db.werkzeuge.toArray(),
         db.auftraege.toArray(),
       ]);
-      return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
-    },
-  );
+      return { inventuren, werkzeuge, auftraege };
+    }),
+  ]);
+  return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
 }
 
 /** Which of these articles have a withdrawal booked before `vor`. */
@@ -119,16 +165,40 @@ function ruhigerMoment(): Promise<void> {
   });
 }
 
+/** Changes taken in by the articles and the recent movements held in memory. */
+function speicherStand(d: NorveltaDB): string {
+  return `${artikelAenderungen(d)}:${bewegungsfensterAenderungen(d)}`;
+}
+
 /**
  * Runs a heavy `rechnen` inside a live query: again after every committed change to what it
- * reads. It starts when the page is idle, after the other live queries of the same change have
- * answered and rendered, so that the key figures never wait for its large reads.
+ * reads, from the database or from the articles and recent movements held in memory (which it
+ * keeps held while mounted). It starts when the page is idle, after the other live queries of
+ * the same change have answered and rendered, so that the key figures never wait for it.
  */
 export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[]): T | undefined {
+  const d = aktuelleDb();
+  const abonnieren = useCallback(
+    (hoerer: () => void) => {
+      const weg = [artikelAbonnieren(d, hoerer), bewegungsfensterAbonnieren(d, hoerer)];
+      return () => weg.forEach((w) => w());
+    },
+    [d],
+  );
+  const stand = useSyncExternalStore(
+    abonnieren,
+    () => speicherStand(d),
+    () => "",
+  );
+  const letzte = useRef<T | undefined>(undefined);
   return useLiveQuery(async () => {
     await Dexie.waitFor(ruhigerMoment());
-    return rechnen();
-  }, deps);
+    // Memory moved on while waiting: a newer run replaces this one, so spare the work.
+    if (speicherStand(d) !== stand) return letzte.current;
+    const ergebnis = await rechnen();
+    letzte.current = ergebnis;
+    return ergebnis;
+  }, [...deps, stand]);
 }
 
 export interface LeitfadenStand {
