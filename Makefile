@@ -5,9 +5,9 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := build
 export NEXT_TELEMETRY_DISABLED := 1
 
-APT_WEB   := chromium
+APT_WEB   := chromium fonts-dejavu-core
 APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
-             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth
+             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth fonts-dejavu-core
 EXPORT    := .next-export
 WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
                sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
