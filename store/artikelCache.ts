@@ -35,7 +35,11 @@ const kern = notizCache<Artikel, Gehalten, true>(
       const a = neu[i];
       if (!a) m.delete(id);
       else {
-        if (!m.has(id) && id < hoechste) unsortiert = true;
+        // New keys go to the end of the map; the notice names them in no particular order.
+        if (!m.has(id)) {
+          if (id < hoechste) unsortiert = true;
+          else hoechste = id;
+        }
         m.set(id, a);
       }
     });

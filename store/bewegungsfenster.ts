@@ -49,8 +49,9 @@ function einarbeiten(g: Gehalten, ab: Date, ids: number[], neu: (Bewegung | unde
   dazu.sort(indexFolge);
   const letzte = g.liste[g.liste.length - 1];
   if (!ersetzt && (!letzte || !dazu[0] || indexFolge(letzte, dazu[0]) < 0)) {
-    // The usual case: new bookings, later than everything held.
-    g.liste.push(...dazu);
+    // The usual case: new bookings, later than everything held. A new array, so a run that
+    // still works on the previous one never sees it change under it.
+    g.liste = g.liste.concat(dazu);
   } else {
     g.liste = [...m.values()].sort(indexFolge);
   }

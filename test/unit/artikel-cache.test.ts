@@ -78,6 +78,12 @@ describe("Artikel-Cache", () => {
       [10, 20, 30],
     ],
     [
+      // The notice names the new keys in no particular order; the snapshot stays in key order.
+      "mehrere neue Nummern in einer Transaktion",
+      (d) => d.articles.bulkAdd([41, 45, 43, 42, 44].map((id) => datensatz(id))),
+      [10, 20, 30],
+    ],
+    [
       "bulkAdd vieler Datensätze",
       (d) => d.articles.bulkAdd(Array.from({ length: 60 }, (_, i) => datensatz(100 + i))),
       [],
