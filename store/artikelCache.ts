@@ -35,11 +35,7 @@ const kern = notizCache<Artikel, Gehalten, true>(
       const a = neu[i];
       if (!a) m.delete(id);
       else {
-        // New keys go to the end of the map; the notice names them in no particular order.
-        if (!m.has(id)) {
-          if (id < hoechste) unsortiert = true;
-          else hoechste = id;
-        }
+        if (!m.has(id) && id < hoechste) unsortiert = true;
         m.set(id, a);
       }
     });

@@ -29,7 +29,8 @@ export function betroffeneSchluessel(
     if (l) stapel.push(l);
     if (r) stapel.push(r);
   }
-  return ids;
+  // The tree walk gives no particular order; callers rely on ascending keys.
+  return ids.sort((a, b) => a - b);
 }
 
 /** One table of one database in memory: `A` is what was asked to be held, `D` what is held. */
