@@ -2,18 +2,14 @@
 // (HTML, SVG, XML, unknown) could run script under the application's origin and is handed out
 // as a download instead.
 import { dokumentAnzeigbar } from "@/articles/formular";
+import { dateiHerunterladen } from "@/documents/download";
 import type { Dokument } from "@/store/typen";
 
 const FREIGABE_MS = 60_000;
 
 export function dokumentOeffnen(d: Pick<Dokument, "name" | "typ" | "blob">): void {
   if (!dokumentAnzeigbar(d.typ)) {
-    const url = URL.createObjectURL(new Blob([d.blob], { type: "application/octet-stream" }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = d.name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(url), FREIGABE_MS);
+    dateiHerunterladen(d.blob, d.name, "application/octet-stream");
     return;
   }
   // The stored type decides how the window shows it, not whatever type the Blob carries.

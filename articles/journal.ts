@@ -1,6 +1,7 @@
 // Filters and texts of the movement journal.
 import { formatDatumZeit, formatMenge } from "@/store/format";
 import type { Bewegung, BewegungTyp } from "@/store/typen";
+import { lokaleMitternacht, TAG_MS } from "@/store/zeit";
 
 export const JOURNAL_LIMIT = 300;
 
@@ -29,13 +30,11 @@ export const zeitraumOptionen: ReadonlyArray<{ wert: Zeitraum; text: string }> =
   { wert: "30", text: "Letzte 30 Tage" },
 ];
 
-const TAG_MS = 86_400_000;
-
 /** Earliest time the period admits, in ms; null for the whole period. */
 export function zeitraumBeginn(zeitraum: Zeitraum, jetzt: Date): number | null {
   switch (zeitraum) {
     case "heute":
-      return new Date(jetzt.getFullYear(), jetzt.getMonth(), jetzt.getDate()).getTime();
+      return lokaleMitternacht(jetzt).getTime();
     case "7":
       return jetzt.getTime() - 7 * TAG_MS;
     case "30":

@@ -2,9 +2,9 @@
 
 export const CSV_TYP = "text/csv;charset=utf-8";
 
-/** Offers the text (stored as UTF-8) as a file download; returns at once. */
-export function dateiHerunterladen(text: string, dateiname: string, typ: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: typ }));
+/** Offers the text (stored as UTF-8) or the file's bytes as a download; returns at once. */
+export function dateiHerunterladen(inhalt: string | Blob, dateiname: string, typ: string): void {
+  const url = URL.createObjectURL(new Blob([inhalt], { type: typ }));
   const link = document.createElement("a");
   link.href = url;
   link.download = dateiname;

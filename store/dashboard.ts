@@ -9,7 +9,6 @@ import {
   artikelAbwarten,
   artikelAenderungen,
   artikelStand,
-  useAlleArtikel,
 } from "./artikelCache";
 import {
   bewegungenAb,
@@ -20,7 +19,8 @@ import {
 import { aktuelleDb, db, type NorveltaDB } from "./db";
 import { planParsen } from "@/plan/lagerplan";
 import { getMeta, setMeta } from "./meta";
-import type { Artikel, Auftrag, Bewegung, Inventur, Sektion, Werkzeug } from "./typen";
+import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
+import { lokaleMitternacht } from "./zeit";
 
 /** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
 export async function artikelUndBewegungenSeit(
@@ -106,20 +106,6 @@ export async function artikelMitEntnahmeVor(ids: number[], vor: Date): Promise<S
 
 export function planTextLesen(): Promise<string | null> {
   return getMeta("lagerplan");
-}
-
-/** Local midnight at the start of the day of `jetzt`. */
-export function lokaleMitternacht(jetzt = new Date()): Date {
-  return new Date(jetzt.getFullYear(), jetzt.getMonth(), jetzt.getDate());
-}
-
-export function useSektionen(): Sektion[] | undefined {
-  return useLiveQuery(() => db.sections.toArray(), []);
-}
-
-/** All articles in key order; `undefined` while loading. */
-export function useArtikelListe(): Artikel[] | undefined {
-  return useAlleArtikel();
 }
 
 /** The `anzahl` newest movements, newest first. */

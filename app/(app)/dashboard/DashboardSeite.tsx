@@ -22,15 +22,14 @@ import { istKritisch } from "@/store/bestand";
 import {
   leitfadenAusblenden,
   leitfadenStandLesen,
-  useArtikelListe,
   useAuftragZahlen,
   useBewegungenHeute,
   useLetzteBewegungen,
   useLiveBerechnung,
-  useSektionen,
   useWerkzeugListe,
   type LeitfadenStand,
 } from "@/store/dashboard";
+import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/format";
 import { useModuleAus } from "@/store/module";
 import { istUeberfaellig } from "@/store/werkzeuge";

@@ -1,0 +1,9 @@
+// Calendar helpers shared by the store and the pages; local time throughout.
+
+/** A day of 86,400,000 ms, as the data set counts days. */
+export const TAG_MS = 86_400_000;
+
+/** Local midnight at the start of the day of `jetzt`. */
+export function lokaleMitternacht(jetzt = new Date()): Date {
+  return new Date(jetzt.getFullYear(), jetzt.getMonth(), jetzt.getDate());
+}
