@@ -34,6 +34,7 @@ import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/fo
 import { bewegungTypLabel } from "@/store/labels";
 import type { Artikel, Dokument, Sektion } from "@/store/typen";
 import { Modal } from "@/frame/Modal";
+import { IconKnopf } from "@/frame/IconKnopf";
 
 function Karte({ label, wert, warn = false }: { label: string; wert: string; warn?: boolean }) {
   return (
@@ -173,15 +174,12 @@ export function ArtikelDetail({
           titel="Dokumente & Anleitungen"
           aktion={
             <>
-              <button
-                type="button"
-                className="btn-icon"
-                title="Dokument hochladen (PDF, Bild …)"
-                aria-label="Dokument hochladen (PDF, Bild …)"
+              <IconKnopf
+                titel="Dokument hochladen (PDF, Bild …)"
                 onClick={() => dateiEingabe.current?.click()}
               >
                 <Paperclip size={14} aria-hidden="true" />
-              </button>
+              </IconKnopf>
               <input
                 ref={dateiEingabe}
                 type="file"
@@ -206,15 +204,13 @@ export function ArtikelDetail({
                     {d.name}
                   </button>
                   <span className="text-xs text-mut">{groesseText(d.groesse)}</span>
-                  <button
-                    type="button"
-                    className="btn-icon ml-auto"
-                    title="Dokument löschen"
-                    aria-label="Dokument löschen"
+                  <IconKnopf
+                    titel="Dokument löschen"
+                    className="ml-auto"
                     onClick={() => void loeschen(d)}
                   >
                     <Trash2 size={14} aria-hidden="true" />
-                  </button>
+                  </IconKnopf>
                 </li>
               ))}
             </ul>

@@ -8,6 +8,7 @@ import { SektionBadge } from "@/frame/SektionBadge";
 import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/store/format";
 import type { Artikel, Sektion } from "@/store/typen";
+import { IconKnopf } from "@/frame/IconKnopf";
 
 export interface ZeilenAktionen {
   detail: (a: Artikel) => void;
@@ -69,42 +70,18 @@ const Zeile = memo(function Zeile({
       </td>
       <td className="td">
         <div className="flex justify-end gap-1">
-          <button
-            type="button"
-            className="btn-icon"
-            title="Entnahme buchen"
-            aria-label="Entnahme buchen"
-            onClick={() => aktionen.buchen(a, "entnahme")}
-          >
+          <IconKnopf titel="Entnahme buchen" onClick={() => aktionen.buchen(a, "entnahme")}>
             <Minus size={14} aria-hidden="true" />
-          </button>
-          <button
-            type="button"
-            className="btn-icon"
-            title="Zugang buchen"
-            aria-label="Zugang buchen"
-            onClick={() => aktionen.buchen(a, "zugang")}
-          >
+          </IconKnopf>
+          <IconKnopf titel="Zugang buchen" onClick={() => aktionen.buchen(a, "zugang")}>
             <Plus size={14} aria-hidden="true" />
-          </button>
-          <button
-            type="button"
-            className="btn-icon"
-            title="Bearbeiten"
-            aria-label="Bearbeiten"
-            onClick={() => aktionen.bearbeiten(a)}
-          >
+          </IconKnopf>
+          <IconKnopf titel="Bearbeiten" onClick={() => aktionen.bearbeiten(a)}>
             <Pencil size={14} aria-hidden="true" />
-          </button>
-          <button
-            type="button"
-            className="btn-icon"
-            title="Löschen"
-            aria-label="Löschen"
-            onClick={() => aktionen.loeschen(a)}
-          >
+          </IconKnopf>
+          <IconKnopf titel="Löschen" onClick={() => aktionen.loeschen(a)}>
             <Trash2 size={14} aria-hidden="true" />
-          </button>
+          </IconKnopf>
         </div>
       </td>
     </tr>

@@ -19,6 +19,7 @@ import { formatDatumZeit, formatMenge } from "@/store/format";
 import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegungen";
 import { bewegungTypLabel } from "@/store/labels";
 import type { Bewegung } from "@/store/typen";
+import { IconKnopf } from "@/frame/IconKnopf";
 
 async function stornieren(b: Bewegung): Promise<void> {
   try {
@@ -162,15 +163,12 @@ export function BewegungenSeite() {
                   </td>
                   <td className="td text-right">
                     {stornierbar(b) && (
-                      <button
-                        type="button"
-                        className="btn-icon"
-                        title="Buchung stornieren (Gegenbuchung erstellen)"
-                        aria-label="Buchung stornieren (Gegenbuchung erstellen)"
+                      <IconKnopf
+                        titel="Buchung stornieren (Gegenbuchung erstellen)"
                         onClick={() => void stornieren(b)}
                       >
                         <Undo2 size={14} aria-hidden="true" />
-                      </button>
+                      </IconKnopf>
                     )}
                   </td>
                 </tr>
