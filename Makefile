@@ -75,13 +75,21 @@ run: build
 serve: deps-web web
 	node tools/serve.mjs $(EXPORT) $${PORT:-3000}
 
+# BENCH_GROSS=1 also measures the pages at the stretch size (bench/groessen.mjs).
+bench: export BENCH_ERGEBNIS := $(CURDIR)/build/bench-ergebnis.jsonl
 bench: deps-web deps-shell build
 	cmake --build build --target shell_bench_probe
+	rm -f $(BENCH_ERGEBNIS)
 	node bench/web-bench.mjs
 	node bench/konten.bench.mjs
 	node bench/rahmen.bench.mjs
 	node bench/demo.bench.mjs
 	node bench/artikel.bench.mjs
 	node bench/dashboard.bench.mjs
+	if [ -n "$${BENCH_GROSS:-}" ]; then \
+	  BENCH_GROESSE=gross node bench/artikel.bench.mjs; \
+	  BENCH_GROESSE=gross node bench/dashboard.bench.mjs; \
+	fi
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build
+	node bench/tabelle.mjs

@@ -2,9 +2,11 @@
 // export. Prints figures; asserts nothing. Run after `make web`: node bench/artikel.bench.mjs
 /* global requestAnimationFrame, setTimeout, performance, MutationObserver, location, indexedDB */
 import { exportImBrowser } from "./browser.mjs";
+import { festhalten, groesse } from "./groessen.mjs";
 
-const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
-const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
+const G = groesse();
+const ARTIKEL = G.artikel;
+const BEWEGUNGEN = G.bewegungen;
 const RUNDEN = 3;
 
 const { browser, url: basis, beenden } = await exportImBrowser();
@@ -209,5 +211,7 @@ zeile(
   `${ARTIKEL} Artikel, ${BEWEGUNGEN} Bewegungen`,
 );
 zeile("Journal: Navigation → gemalt (300 Zeilen)", journal, `${BEWEGUNGEN} Bewegungen`);
+festhalten(G.name, "artikel_nav", median(navigation));
+festhalten(G.name, "artikel_taste", median(tasten));
 
 await beenden();

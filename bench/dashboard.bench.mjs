@@ -6,8 +6,9 @@ import { performance } from "node:perf_hooks";
 import vm from "node:vm";
 import { exportImBrowser } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhalten, groesse } from "./groessen.mjs";
 
-const Z = { artikel: 20_000, bewegungen: 200_000, auftraege: 5_000, werkzeuge: 500, regale: 200 };
+const Z = groesse();
 const RUNDEN = 5;
 
 const ms = (x) => `${x.toFixed(0)} ms`;
@@ -70,6 +71,8 @@ try {
   console.log(
     `Dashboard Navigation → Empfehlungen gemalt: Median ${ms(median(empfehlungenSichtbar))}`,
   );
+  festhalten(Z.name, "dashboard_kpi", median(navigation));
+  festhalten(Z.name, "dashboard_empf", median(empfehlungenSichtbar));
 
   await seite.addScriptTag({ content: skript });
   const buchung = [];
@@ -95,6 +98,7 @@ try {
   console.log(
     `berechneEmpfehlungen allein: Median ${ms(median(engine))}, bester ${ms(Math.min(...engine))} (${anzahl} Hinweise)`,
   );
+  festhalten(Z.name, "empf_kalt", median(engine));
 
   const w = await seite.evaluate(
     (n) => window.benchDashboard.empfehlungenWiederholtMessen(n),
@@ -105,6 +109,7 @@ try {
       `erster Lauf ${ms(w.erste)}, danach Median ${ms(median(w.dauern))} (${w.dauern.map(ms).join(", ")}); ` +
       `${w.gleich ? "gleiche" : "ABWEICHENDE"} Hinweise wie frisch gelesen`,
   );
+  festhalten(Z.name, "empf_wieder", median(w.dauern));
 } finally {
   await beenden();
 }

@@ -64,6 +64,12 @@ awk -v a="$shell_ms" -v b="$url_ms" 'BEGIN { printf "ratio shell/server:        
 echo "== serve_asset throughput over the whole table"
 "$probe" serve > "$root/serve.txt"
 sed 's/^/  /' "$root/serve.txt"
+if [ -n "${BENCH_ERGEBNIS:-}" ]; then
+  for f in sequential:serve_seq parallel:serve_par; do
+    wert=$(sed -n "s/^serve_${f%%:*}_time_ratio=//p" "$root/serve.txt")
+    echo "{\"groesse\":\"normal\",\"schluessel\":\"${f#*:}\",\"wert\":$wert}" >> "$BENCH_ERGEBNIS"
+  done
+fi
 
 echo "== sizes (bytes)"
 exe=$(stat -c %s "$build/norvelta")

@@ -1,0 +1,60 @@
+#!/usr/bin/env node
+// The summary table of `make bench`: each figure beside its aim, one column per data-set size
+// measured in this run. Reads the figures the benchmarks kept (BENCH_ERGEBNIS).
+import { existsSync, readFileSync } from "node:fs";
+import { GROESSEN } from "./groessen.mjs";
+
+const ZEILEN = [
+  ["serve_seq", "serve_asset, eine Anfrage nach der anderen, Zeit ÷ bloßes Brotli", "≤ 1,2×"],
+  ["serve_par", "serve_asset, alle Anfragen zugleich, Zeit ÷ bloßes Brotli", "≤ 1,2×"],
+  ["artikel_nav", "„/artikel“: Navigation → Liste gemalt", "≤ 0,5 s"],
+  ["artikel_taste", "Artikelsuche: erste Taste → Liste neu gemalt", "≤ 50 ms"],
+  ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt", "≤ 0,5 s"],
+  ["dashboard_empf", "„/dashboard“: Navigation → Empfehlungen gemalt", "≤ 1,0 s"],
+  ["empf_kalt", "Empfehlungen: kalter Lauf (alles frisch gelesen)", ""],
+  ["empf_wieder", "Empfehlungen: erneuter Lauf nach einer Buchung", "≤ 0,1 s"],
+];
+
+// Shell figures do not depend on the data set: they stand in every column.
+const OHNE_GROESSE = new Set(["serve_seq", "serve_par"]);
+
+const datei = process.argv[2] ?? process.env.BENCH_ERGEBNIS;
+if (!datei || !existsSync(datei)) {
+  console.error("Keine festgehaltenen Zahlen gefunden.");
+  process.exit(1);
+}
+const werte = new Map();
+for (const zeile of readFileSync(datei, "utf8").split("\n")) {
+  if (!zeile.trim()) continue;
+  const { groesse, schluessel, wert } = JSON.parse(zeile);
+  werte.set(`${groesse}/${schluessel}`, wert);
+}
+const groessen = Object.keys(GROESSEN).filter((g) =>
+  [...werte.keys()].some((k) => k.startsWith(g + "/") && !OHNE_GROESSE.has(k.split("/")[1])),
+);
+
+function text(schluessel, wert) {
+  if (wert === undefined) return "–";
+  if (schluessel.startsWith("serve_")) return wert.toFixed(2).replace(".", ",") + "×";
+  return wert >= 1000 ? (wert / 1000).toFixed(2).replace(".", ",") + " s" : wert.toFixed(0) + " ms";
+}
+
+const tausender = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ".");
+const kopf = groessen.map((g) => {
+  const z = GROESSEN[g];
+  return `${tausender(z.artikel)} Artikel, ${tausender(z.bewegungen)} Bewegungen`;
+});
+const zeilen = ZEILEN.map(([schluessel, was, ziel]) => [
+  was,
+  ...groessen.map((g) =>
+    text(schluessel, werte.get(`${OHNE_GROESSE.has(schluessel) ? "normal" : g}/${schluessel}`)),
+  ),
+  ziel,
+]);
+const alle = [["Messung", ...kopf, "Ziel"], ...zeilen];
+const breiten = alle[0].map((_, i) => Math.max(...alle.map((z) => z[i].length)));
+const linie = (z) => "| " + z.map((x, i) => x.padEnd(breiten[i])).join(" | ") + " |";
+console.log("");
+console.log(linie(alle[0]));
+console.log("|" + breiten.map((b) => "-".repeat(b + 2)).join("|") + "|");
+for (const z of zeilen) console.log(linie(z));
