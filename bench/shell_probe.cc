@@ -142,12 +142,15 @@ int serve() {
   }
   const double bare_s = std::chrono::duration<double>(Clock::now() - bare_start).count();
 
-  // One request at a time through the worker and back to the main loop.
+  // One request at a time, as serve_asset answers it, up to the web view's response object.
   const auto seq_start = Clock::now();
   for (int r = 0; r < rounds; ++r) {
     for (const auto& uri : uris) {
       bool done = false;
-      shell::answer_asset_async(table, uri, [&done](assets::AssetAnswer&&) { done = true; });
+      shell::answer_asset_async(table, uri, [&done](assets::AssetAnswer&& a) {
+        shell::asset_response(std::move(a));
+        done = true;
+      });
       while (!done) g_main_context_iteration(nullptr, TRUE);
     }
   }
@@ -158,7 +161,10 @@ int serve() {
   for (int r = 0; r < rounds; ++r) {
     std::size_t pending = uris.size();
     for (const auto& uri : uris)
-      shell::answer_asset_async(table, uri, [&pending](assets::AssetAnswer&&) { --pending; });
+      shell::answer_asset_async(table, uri, [&pending](assets::AssetAnswer&& a) {
+        shell::asset_response(std::move(a));
+        --pending;
+      });
     while (pending) g_main_context_iteration(nullptr, TRUE);
   }
   const double par_s = std::chrono::duration<double>(Clock::now() - par_start).count();
@@ -168,6 +174,9 @@ int serve() {
   std::printf("bare_decode_mb_s=%.1f\nserve_sequential_mb_s=%.1f\nserve_parallel_mb_s=%.1f\n", mb / bare_s, mb / seq_s,
               mb / par_s);
   std::printf("serve_sequential_time_ratio=%.3f\nserve_parallel_time_ratio=%.3f\n", seq_s / bare_s, par_s / bare_s);
+  std::size_t at_once = 0;
+  for (const auto& uri : uris) at_once += shell::answer_at_once(assets::resolve_asset_path(table, uri)) ? 1 : 0;
+  std::printf("answered_at_once=%zu of %zu\n", at_once, uris.size());
   return 0;
 }
 

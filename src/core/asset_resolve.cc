@@ -276,4 +276,8 @@ AssetAnswer answer_asset_request(const AssetTable& table, const ResolvedAsset& r
   return answer;
 }
 
+std::vector<std::pair<std::string, std::string>> response_headers(const AssetAnswer& answer) {
+  return {{"Content-Type", answer.content_type}, {"Access-Control-Allow-Origin", std::string(kOrigin)}};
+}
+
 }  // namespace norvelta::assets

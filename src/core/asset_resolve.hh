@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/asset_table.hh"
 
@@ -41,5 +43,8 @@ struct AssetAnswer {
 
 // Decompresses the resolved entry anew (nothing is cached) and types it.
 AssetAnswer answer_asset_request(const AssetTable& table, const ResolvedAsset& resolved);
+
+// The headers every answer carries: its content type and the origin allowed to read it.
+std::vector<std::pair<std::string, std::string>> response_headers(const AssetAnswer& answer);
 
 }  // namespace norvelta::assets

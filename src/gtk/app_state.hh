@@ -27,8 +27,10 @@ struct AppState {
   void quit();
 };
 
-// host.cc
+// serve_asset.cc
 void register_asset_scheme(AppState& app);
+
+// host.cc
 void connect_host_facilities(AppState& app, WebKitWebView* view);
 void connect_downloads(AppState& app);
 void hand_off_url(GtkWindow* parent, const char* uri);

@@ -1,5 +1,6 @@
-// The handler of the asset scheme: resolve on the main thread, decompress on
-// a worker, answer on the main thread.
+// The handler of the asset scheme. Small entries are answered at once on the main thread: their
+// decoding costs less than the round trip to a worker and back. Large ones are decoded on a
+// worker, so the main thread stays free while a big script or an installer is unpacked.
 #include <libsoup/soup.h>
 
 #include <memory>
@@ -39,14 +40,46 @@ const char* reason_phrase(int status) {
   }
 }
 
-void respond(WebKitURISchemeRequest* request, assets::AssetAnswer&& answer) {
+// Every method is answered alike: HEAD must succeed for the router's prefetch.
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* table = static_cast<const assets::AssetTable*>(data);
+  g_object_ref(request);
+  answer_asset_async(*table, webkit_uri_scheme_request_get_uri(request), [request](assets::AssetAnswer&& answer) {
+    webkit_uri_scheme_request_finish_with_response(request, asset_response(std::move(answer)).get());
+    g_object_unref(request);
+  });
+}
+
+}  // namespace
+
+bool answer_at_once(const assets::ResolvedAsset& resolved) {
+  return resolved.outcome != assets::Outcome::found || resolved.entry->size <= kAnswerAtOnceMax;
+}
+
+void answer_asset_async(const assets::AssetTable& table, const std::string& uri,
+                        std::function<void(assets::AssetAnswer&&)> done) {
+  auto resolved = assets::resolve_asset_path(table, uri);
+  if (answer_at_once(resolved)) {
+    done(assets::answer_asset_request(table, resolved));
+    return;
+  }
+  auto job = std::make_unique<AssetJob>(AssetJob{&table, std::move(resolved), std::move(done), {}});
+  gtk::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, finish_on_main, nullptr));
+  // The task owns the job and deletes it when the request is finished.
+  g_task_set_task_data(task.get(), job.release(), [](gpointer p) { delete static_cast<AssetJob*>(p); });
+  g_task_run_in_thread(task.get(), decompress_in_worker);
+}
+
+gtk::GObjectPtr<WebKitURISchemeResponse> asset_response(assets::AssetAnswer&& answer) {
+  const auto headers_of_answer = assets::response_headers(answer);
+  // The decoded body is the stream's one buffer: the bytes take the string over and free it
+  // with their last reference, so nothing is copied on the way to the web view.
   auto body = std::make_unique<std::string>(std::move(answer.body));
-  // The bytes own the string from here on and free it with their last reference.
+  const auto length = static_cast<gint64>(body->size());
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body.get());
   body.release();
   gtk::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);
   gtk::GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
@@ -54,35 +87,10 @@ void respond(WebKitURISchemeRequest* request, assets::AssetAnswer&& answer) {
   // fetch() reads the type from the headers, the loader from the response: set both.
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", answer.content_type.c_str());
-  soup_message_headers_replace(headers, "Access-Control-Allow-Origin", std::string(assets::kOrigin).c_str());
+  for (const auto& [name, value] : headers_of_answer)
+    soup_message_headers_replace(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-// Every method is answered alike: HEAD must succeed for the router's prefetch.
-void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* table = static_cast<const assets::AssetTable*>(data);
-  g_object_ref(request);
-  answer_asset_async(*table, webkit_uri_scheme_request_get_uri(request), [request](assets::AssetAnswer&& answer) {
-    respond(request, std::move(answer));
-    g_object_unref(request);
-  });
-}
-
-}  // namespace
-
-void answer_asset_async(const assets::AssetTable& table, const std::string& uri,
-                        std::function<void(assets::AssetAnswer&&)> done) {
-  auto job = std::make_unique<AssetJob>(AssetJob{&table, assets::resolve_asset_path(table, uri), std::move(done), {}});
-  if (job->resolved.outcome != assets::Outcome::found) {
-    job->done(assets::answer_asset_request(table, job->resolved));
-    return;
-  }
-  gtk::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, finish_on_main, nullptr));
-  // The task owns the job and deletes it when the request is finished.
-  g_task_set_task_data(task.get(), job.release(), [](gpointer p) { delete static_cast<AssetJob*>(p); });
-  g_task_run_in_thread(task.get(), decompress_in_worker);
+  return response;
 }
 
 void register_asset_scheme(AppState& app) {

@@ -12,6 +12,7 @@
 #include "core/asset_resolve.hh"
 #include "core/config.hh"
 #include "core/result.hh"
+#include "gtk/gobject_ptr.hh"
 
 namespace norvelta::shell {
 
@@ -46,8 +47,20 @@ class App {
   std::unique_ptr<AppState> state_;
 };
 
-// Answers one request off the main thread and calls done on the main thread.
+// Entries up to this compressed size decode in half a millisecond or less. Answered at once on
+// the main thread, they skip the round trip to a worker and back, which costs about a tenth of a
+// millisecond on an idle machine and far more on a busy one. Larger ones go to a worker.
+inline constexpr std::size_t kAnswerAtOnceMax = 32 * 1024;
+
+// Whether a request is answered at once on the calling thread rather than on a worker.
+bool answer_at_once(const assets::ResolvedAsset& resolved);
+
+// Answers one request and calls done on the main thread: before returning for small entries
+// and answers without a body, later from a worker for large entries.
 void answer_asset_async(const assets::AssetTable& table, const std::string& uri,
                         std::function<void(assets::AssetAnswer&&)> done);
+
+// The web view's response to an answer: status, content type, headers and the body as it is.
+gtk::GObjectPtr<WebKitURISchemeResponse> asset_response(assets::AssetAnswer&& answer);
 
 }  // namespace norvelta::shell
