@@ -92,4 +92,22 @@ Rect new_window_geometry(const WindowRequest& request, const Rect& opener) {
   return r;
 }
 
+namespace webkitgtk {
+
+WindowRequest requested_window(const Rect& reported, const Rect& opener_frame) {
+  WindowRequest request;
+  const bool openers_frame = reported.width == opener_frame.width && reported.height == opener_frame.height;
+  if (reported.width > 0 && reported.height > 0 && !openers_frame) {
+    request.width = reported.width;
+    request.height = reported.height;
+  }
+  if (reported.x != 0 || reported.y != 0) {
+    request.x = reported.x;
+    request.y = reported.y;
+  }
+  return request;
+}
+
+}  // namespace webkitgtk
+
 }  // namespace norvelta::host

@@ -40,4 +40,12 @@ struct WindowRequest {
 
 Rect new_window_geometry(const WindowRequest& request, const Rect& opener);
 
+// Workaround for how WebKitGTK reports a new window's geometry: features the page left out come
+// as 0, and a window opened without width and height gets the opener's whole window frame (its
+// menu bar included) as its size, which would make it a menu bar taller than the opener's
+// content. Remove when WebKitWindowProperties tells which features the page gave.
+namespace webkitgtk {
+WindowRequest requested_window(const Rect& reported, const Rect& opener_frame);
+}  // namespace webkitgtk
+
 }  // namespace norvelta::host

@@ -109,31 +109,19 @@ gboolean show_page_dialog(WebKitWebView* view, WebKitScriptDialog* script_dialog
 
 struct PendingWindow {
   AppState* app;
-  GtkWindow* opener;
+  host::Rect opener_frame;  // position and whole size, menu bar included, at window.open
 };
 
 void show_page_window(WebKitWebView* view, PendingWindow* pending) {
   AppState& app = *pending->app;
-  int ox = 0, oy = 0, ow = 800, oh = 600;
-  if (pending->opener) {
-    gtk_window_get_position(pending->opener, &ox, &oy);
-    gtk_window_get_size(pending->opener, &ow, &oh);
-    oh -= app.menubar_height;
-  }
+  const auto& frame = pending->opener_frame;
+  const host::Rect opener_content{frame.x, frame.y, frame.width, frame.height - app.menubar_height};
   WebKitWindowProperties* props = webkit_web_view_get_window_properties(view);
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(props, &asked);
-  host::WindowRequest request;
-  // WebKit reports features the page left out as 0.
-  if (asked.width > 0 && asked.height > 0) {
-    request.width = asked.width;
-    request.height = asked.height;
-  }
-  if (asked.x != 0 || asked.y != 0) {
-    request.x = asked.x;
-    request.y = asked.y;
-  }
-  const auto rect = host::new_window_geometry(request, {ox, oy, ow, oh});
+  const auto request =
+      host::webkitgtk::requested_window({asked.x, asked.y, asked.width, asked.height}, pending->opener_frame);
+  const auto rect = host::new_window_geometry(request, opener_content);
   GtkWindow* window = make_window(app, view, "", rect.width, rect.height);
   track_page_window(app, window);
   gtk_window_move(window, rect.x, rect.y);
@@ -159,7 +147,13 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
     if (what == host::UrlAction::refuse) return nullptr;
   }
   WebKitWebView* view = create_web_view(*app, opener);
-  auto pending = std::make_unique<PendingWindow>(PendingWindow{app, window_of(opener)});
+  GtkWindow* opener_window = window_of(opener);
+  host::Rect frame{0, 0, 800, 600 + app->menubar_height};
+  if (opener_window) {
+    gtk_window_get_position(opener_window, &frame.x, &frame.y);
+    gtk_window_get_size(opener_window, &frame.width, &frame.height);
+  }
+  auto pending = std::make_unique<PendingWindow>(PendingWindow{app, frame});
   // The signal closure owns the pending window data from here on.
   g_signal_connect_data(
       view, "ready-to-show", gtk::callback(show_page_window), pending.release(),

@@ -114,5 +114,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeometryTest,
                                            GeometryCase{{10, std::nullopt, 300, 200}, {100, 50, 300, 200}},
                                            GeometryCase{{0, 0, 300, 200}, {0, 0, 300, 200}}));
 
+struct ReportedCase {
+  Rect reported;
+  WindowRequest expected;
+};
+
+class ReportedTest : public ::testing::TestWithParam<ReportedCase> {};
+
+TEST_P(ReportedTest, ReadsWhatThePageGave) {
+  const Rect opener_frame{100, 50, 1280, 845};
+  const auto r = webkitgtk::requested_window(GetParam().reported, opener_frame);
+  const auto& e = GetParam().expected;
+  EXPECT_EQ(r.x, e.x);
+  EXPECT_EQ(r.y, e.y);
+  EXPECT_EQ(r.width, e.width);
+  EXPECT_EQ(r.height, e.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportedTest,
+                         ::testing::Values(ReportedCase{{0, 0, 820, 900}, {std::nullopt, std::nullopt, 820, 900}},
+                                           // no size given: WebKit reports the opener's whole frame, menu bar included
+                                           ReportedCase{{100, 50, 1280, 845}, {100, 50, std::nullopt, std::nullopt}},
+                                           ReportedCase{{0, 0, 0, 0}, {}}, ReportedCase{{0, 0, 820, 0}, {}},
+                                           ReportedCase{{10, 20, 300, 200}, {10, 20, 300, 200}},
+                                           // the opener's content size is a size of its own
+                                           ReportedCase{{0, 0, 1280, 820}, {std::nullopt, std::nullopt, 1280, 820}}));
+
 }  // namespace
 }  // namespace norvelta::host

@@ -176,6 +176,26 @@ TEST_F(Window, PrintViewOpensAtRequestedSizeAndCanBeWritten) {
             R"([820,900,"Liste"])");
 }
 
+// A window opened without width and height (PDF previews, attached documents) gets the
+// opener's content size; the menu bar above the content is not counted twice.
+TEST_F(Window, PageWindowWithoutSizeTakesTheOpenersContentSize) {
+  ASSERT_EQ(js("return [innerWidth, innerHeight]"), "[1280,820]");
+  js(R"(
+    const text = new Blob(['Vorschau'], {type: 'text/plain'});
+    window.open(URL.createObjectURL(text), '_blank');
+  )");
+  ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+  WebKitWebView* page = app_->page_views()[0];
+  ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)) && wait_loaded(page); }));
+  spin_for(300);
+  EXPECT_EQ(run_js(page, "return [innerWidth, innerHeight]"), "[1280,820]");
+  GtkAllocation opener{}, opened{};
+  gtk_widget_get_allocation(GTK_WIDGET(view()), &opener);
+  gtk_widget_get_allocation(GTK_WIDGET(page), &opened);
+  EXPECT_EQ(opened.width, opener.width);
+  EXPECT_EQ(opened.height, opener.height);
+}
+
 TEST_F(Window, PageWindowSavesActiveBlobDocumentsInsteadOfRunningThem) {
   const auto dir = app_->downloads_dir();
   js(R"(
