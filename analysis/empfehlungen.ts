@@ -14,6 +14,7 @@ import { formatEuro, formatMenge, formatZahl } from "@/store/format";
 import { artikelLabel } from "@/store/labels";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
+import { zeitMs } from "@/store/zeit";
 
 export type EmpfehlungArt =
   | "werkzeug"
@@ -42,7 +43,9 @@ export interface EmpfehlungsDaten {
   bewegungen: Bewegung[];
   mitAelterenEntnahmen?: ReadonlySet<number>;
   inventuren: Inventur[];
+  /** At least every lent tool; the others are ignored. */
   werkzeuge: Werkzeug[];
+  /** At least every offer; the other orders are ignored. */
   auftraege: Auftrag[];
 }
 
@@ -52,7 +55,7 @@ const LANGSAM = 180 * TAG;
 const INVENTUR_FAELLIG = 7_776_000_000;
 const UEBERBESTAND_FENSTER = 5_184_000_000;
 
-const ms = (t: Date | string | number) => new Date(t).getTime();
+const ms = zeitMs;
 const tage = (dauer: number) => Math.floor(dauer / TAG);
 
 /** The first element with the smallest key (table order decides among equals). */

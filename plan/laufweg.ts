@@ -1,6 +1,7 @@
 // Walking routes over the plan: minutes a month spent walking from the gate to the shelves
 // (from the real withdrawals of 60 days) and the search for the shelf of an article.
 import type { Artikel, Bewegung } from "@/store/typen";
+import { zeitMs } from "@/store/zeit";
 import { artikelImRegal, ortSchluessel, type Lagerplan, type Regal } from "./lagerplan";
 
 export interface RegalStatistik {
@@ -66,34 +67,48 @@ export function berechneLaufweg(
   // Accesses count bookings, not quantities: each withdrawal is one walk.
   const zugriffe = new Map<number, number>();
   for (const b of bewegungen) {
-    if (b.typ !== "entnahme" || new Date(b.createdAt).getTime() < start) continue;
+    if (b.typ !== "entnahme" || zeitMs(b.createdAt) < start) continue;
     zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
   }
 
-  // artikelImRegal with the places normalised once instead of once per shelf.
-  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
+  // artikelImRegal, asked once per distinct place rather than once per article: many articles
+  // share a place, so a large stock costs shelves × places tests instead of shelves × articles.
+  const namen = plan.regale.map((r) => ortSchluessel(r.name));
+  const regaleJeOrt = new Map<string, number[]>();
+  const anzahl = new Array<number>(namen.length).fill(0);
+  const kritisch = new Array<number>(namen.length).fill(0);
+  const summe = new Array<number>(namen.length).fill(0);
+  for (const a of artikel) {
+    const ort = ortSchluessel(a.lagerort);
+    if (ort === "") continue;
+    let regale = regaleJeOrt.get(ort);
+    if (!regale) {
+      regale = [];
+      for (let r = 0; r < namen.length; r++) {
+        if (namen[r] !== "" && ort.includes(namen[r])) regale.push(r);
+      }
+      regaleJeOrt.set(ort, regale);
+    }
+    if (regale.length === 0) continue;
+    const istK = istKritisch(a);
+    const z = zugriffe.get(a.id) ?? 0;
+    for (const r of regale) {
+      anzahl[r] += 1;
+      if (istK) kritisch[r] += 1;
+      summe[r] += z;
+    }
+  }
   const gx = plan.tor.x + 0.5;
   const gy = plan.tor.y + 0.5;
-  const zeilen: RegalStatistik[] = plan.regale.map((regal) => {
-    let anzahl = 0;
-    let kritisch = 0;
-    let summe = 0;
-    const name = ortSchluessel(regal.name);
-    for (let i = 0; i < artikel.length; i++) {
-      if (name === "" || orte[i] === "" || !orte[i].includes(name)) continue;
-      const a = artikel[i];
-      anzahl += 1;
-      if (istKritisch(a)) kritisch += 1;
-      summe += zugriffe.get(a.id) ?? 0;
-    }
+  const zeilen: RegalStatistik[] = plan.regale.map((regal, r) => {
     const d = Math.hypot(regal.x + regal.w / 2 - gx, regal.y + regal.h / 2 - gy);
     return {
       regal,
-      artikelAnzahl: anzahl,
-      kritisch,
-      zugriffe60Tage: summe,
+      artikelAnzahl: anzahl[r],
+      kritisch: kritisch[r],
+      zugriffe60Tage: summe[r],
       distanzMeter: runde1(d),
-      minutenProMonat: runde1(gehzeit(summe / 2, d)),
+      minutenProMonat: runde1(gehzeit(summe[r] / 2, d)),
     };
   });
 

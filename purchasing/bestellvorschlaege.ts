@@ -20,6 +20,14 @@ const ZIEL_TAGE = 30;
 const MINDEST_FAKTOR = 2;
 const OHNE_REICHWEITE = 9999;
 
+/** The articles in key order; the table's own order (the usual case) is taken as it is. */
+function inIdFolge(artikel: readonly Artikel[]): readonly Artikel[] {
+  for (let i = 1; i < artikel.length; i++) {
+    if (artikel[i - 1].id > artikel[i].id) return [...artikel].sort((x, y) => x.id - y.id);
+  }
+  return artikel;
+}
+
 /**
  * The list from the articles and the movements of the window (the caller reads only those
  * whose `createdAt` lies after the window's beginning).
@@ -34,7 +42,7 @@ export function bestellvorschlaegeAus(
     verbrauch.set(b.articleId, (verbrauch.get(b.articleId) ?? 0) + Math.abs(b.delta));
   }
   const zeilen: Bestellvorschlag[] = [];
-  for (const a of [...artikel].sort((x, y) => x.id - y.id)) {
+  for (const a of inIdFolge(artikel)) {
     const proTag = (verbrauch.get(a.id) ?? 0) / TAGE;
     const reichweite = proTag > 0 ? Math.floor(a.menge / proTag) : null;
     const kritisch = istKritisch(a);

@@ -19,7 +19,7 @@ import {
 import { aktuelleDb, db, type NorveltaDB } from "./db";
 import { getMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
-import { lokaleMitternacht } from "./zeit";
+import { lokaleMitternacht, zeitMs } from "./zeit";
 
 /** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
 export async function artikelUndBewegungenSeit(
@@ -64,12 +64,13 @@ async function artikelUndFensterAbgeglichen(
 }
 
 /**
- * The five tables of the recommendations engine. Its rules look back at most 180 days except
- * for "was this article ever withdrawn", so only the movements from `beginn` on are taken;
- * `artikelMitEntnahmeVor` answers the rest. Articles and those movements come from memory
- * (a booking would otherwise cost reading months of the journal again); a commit whose notice
- * is still on its way can leave them a step apart, and its notice then starts the next run of
- * `useLiveBerechnung`.
+ * The five tables of the recommendations engine, as far as its rules look. They look back at
+ * most 180 days except for "was this article ever withdrawn", so only the movements from
+ * `beginn` on are taken; `artikelMitEntnahmeVor` answers the rest. Of the orders only the offers
+ * count, of the tools only the lent ones: both come through their status index, not read whole.
+ * Articles and those movements come from memory (a booking would otherwise cost reading months
+ * of the journal again); a commit whose notice is still on its way can leave them a step apart,
+ * and its notice then starts the next run of `useLiveBerechnung`.
  */
 export async function empfehlungsDatenLesen(beginn: Date): Promise<{
   artikel: Artikel[];
@@ -83,8 +84,8 @@ export async function empfehlungsDatenLesen(beginn: Date): Promise<{
     db.transaction("r", [db.inventuren, db.werkzeuge, db.auftraege], async () => {
       const [inventuren, werkzeuge, auftraege] = await Promise.all([
         db.inventuren.toArray(),
-        db.werkzeuge.toArray(),
-        db.auftraege.toArray(),
+        db.werkzeuge.where("status").equals("verliehen").toArray(),
+        db.auftraege.where("status").equals("angebot").toArray(),
       ]);
       return { inventuren, werkzeuge, auftraege };
     }),
@@ -98,7 +99,7 @@ export async function artikelMitEntnahmeVor(ids: number[], vor: Date): Promise<S
   const treffer = await db.movements
     .where("articleId")
     .anyOf(ids)
-    .filter((m) => m.typ === "entnahme" && new Date(m.createdAt).getTime() < vor.getTime())
+    .filter((m) => m.typ === "entnahme" && zeitMs(m.createdAt) < vor.getTime())
     .toArray();
   return new Set(treffer.map((m) => m.articleId));
 }

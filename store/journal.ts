@@ -1,7 +1,7 @@
 // The movement journal's window and filters, and the note of a reversal booking.
 import { formatDatumZeit } from "./format";
 import type { Bewegung, BewegungTyp } from "./typen";
-import { lokaleMitternacht, TAG_MS } from "./zeit";
+import { lokaleMitternacht, TAG_MS, zeitMs } from "./zeit";
 
 export const JOURNAL_LIMIT = 300;
 
@@ -27,10 +27,6 @@ export function zeitraumBeginn(zeitraum: Zeitraum, jetzt: Date): number | null {
   }
 }
 
-function zeit(x: unknown): number {
-  return x instanceof Date ? x.getTime() : new Date(x as string).getTime();
-}
-
 function klein(x: unknown): string {
   return typeof x === "string" ? x.toLowerCase() : "";
 }
@@ -46,7 +42,7 @@ export function bewegungenFiltern(
   return liste.filter(
     (b) =>
       (filter.typ === "alle" || b.typ === filter.typ) &&
-      (beginn === null || zeit(b.createdAt) >= beginn) &&
+      (beginn === null || zeitMs(b.createdAt) >= beginn) &&
       (suche === "" || klein(b.label).includes(suche) || klein(b.notiz).includes(suche)),
   );
 }

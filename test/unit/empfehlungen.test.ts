@@ -5,7 +5,7 @@ import {
   type EmpfehlungsDaten,
 } from "@/analysis/empfehlungen";
 import { planText, type Lagerplan } from "@/plan/lagerplan";
-import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import { bestellvorschlaegeAus, type Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
 import { demoFuellen } from "@/store/demo";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
@@ -395,6 +395,42 @@ describe("berechneEmpfehlungen", () => {
     const k = (await berechneEmpfehlungen()).find((x) => x.art === "kapital");
     expect(k?.text).toBe(
       "550,00\u00a0€ liegen in 2 langsam drehenden Artikeln (über 180 Tage keine Entnahme) – Abverkauf oder Rückgabe prüfen.",
+    );
+  });
+
+  it("gibt dieselben Hinweise wie die Regeln über alle Aufträge und Werkzeuge", async () => {
+    const d = frischeDb();
+    await demoFuellen();
+    // Orders and tools of every state, so that the reads by state have something to leave out.
+    await d.auftraege.bulkAdd(
+      (["offen", "gebucht", "abgeschlossen", "storniert", "angebot"] as const).map((status, i) => {
+        const { id: _id, ...rest } = angebot("A-2026-9" + i, "Kunde " + i, 20 + i, 100);
+        return { ...rest, status };
+      }),
+    );
+    await d.werkzeuge.bulkAdd(
+      (["verfuegbar", "wartung", "defekt", "verliehen"] as const).map((status, i) => {
+        const { id: _id, ...rest } = werkzeug("Gerät " + i, vor(5 + i));
+        return { ...rest, status };
+      }),
+    );
+    const liste = await berechneEmpfehlungen();
+    const [artikelAlle, bewegungen, inventuren, werkzeuge, auftraege, plan] = await Promise.all([
+      d.articles.toArray(),
+      d.movements.toArray(),
+      d.inventuren.toArray(),
+      d.werkzeuge.toArray(),
+      d.auftraege.toArray(),
+      d.meta.get("lagerplan"),
+    ]);
+    const vorschlaege = bestellvorschlaegeAus(
+      artikelAlle,
+      bewegungen.filter((b) => +new Date(b.createdAt) > JETZT - 60 * TAG),
+    );
+    const ganz = { artikel: artikelAlle, bewegungen, inventuren, werkzeuge, auftraege };
+    expect(liste).toEqual(empfehlungenAus(ganz, vorschlaege, () => plan?.wert ?? null, JETZT));
+    expect(liste.map((e) => e.art)).toEqual(
+      expect.arrayContaining(["werkzeug", "angebot", "reichweite"]),
     );
   });
 

@@ -131,6 +131,26 @@ describe("berechneLaufweg", () => {
     );
   });
 
+  it("zählt Artikel mit gleichem Lagerort jeden für sich, auch in Groß- und Kleinschreibung", () => {
+    const a = berechneLaufweg(
+      plan([regal("a", "Regal A", 1, 0), regal("b", "regal a2", 5, 0)], { x: 0, y: 0 }),
+      [
+        artikel(1, "Halle · Regal A2"),
+        artikel(2, " halle · regal a2 ", { mindestbestand: 20 }),
+        artikel(3, "Halle · Regal A2"),
+        artikel(4, ""),
+      ],
+      [...buchungen(1, 2), ...buchungen(2, 5), ...buchungen(4, 9)],
+      istKritisch,
+    )!;
+    expect(a.stats.map((s) => [s.regal.id, s.artikelAnzahl, s.kritisch, s.zugriffe60Tage])).toEqual(
+      [
+        ["a", 3, 1, 7],
+        ["b", 3, 1, 7],
+      ],
+    );
+  });
+
   // Gate and near shelf share the cell (0, 0), so the saving is z × d / 66 for the far shelf:
   // 10 accesses at 32.7 m save 4.95 (5.0 rounded), at 32.6 m 4.94 (4.9).
   it.each([
