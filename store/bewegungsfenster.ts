@@ -57,15 +57,36 @@ function einarbeiten(g: Gehalten, ab: Date, ids: number[], neu: (Bewegung | unde
   }
 }
 
+const SCHEIBEN = 8;
+
+/**
+ * The movements from `ab` on in index order, read in time slices that are all requested at once:
+ * while the database works on one slice the page unpacks the one before. The last slice is open
+ * upwards, so it also holds what sorts after every date, as the single query would.
+ */
+async function fensterLesen(db: NorveltaDB, ab: Date): Promise<Bewegung[]> {
+  const beginn = ab.getTime();
+  const spanne = Math.max(0, Date.now() - beginn);
+  const grenze = (i: number) => new Date(beginn + Math.floor((spanne * i) / SCHEIBEN));
+  const zeit = () => db.movements.where("createdAt");
+  const scheiben = Array.from({ length: SCHEIBEN }, (_, i) =>
+    i === SCHEIBEN - 1
+      ? zeit().aboveOrEqual(grenze(i)).toArray()
+      : zeit()
+          .between(grenze(i), grenze(i + 1), true, false)
+          .toArray(),
+  );
+  return (await Promise.all(scheiben)).flat();
+}
+
 /** `anfrage` is the beginning of what is held. */
 const kern = notizCache<Bewegung, Gehalten, Date>(
   "movements",
   (db, ab) =>
-    db.movements
-      .where("createdAt")
-      .aboveOrEqual(ab)
-      .toArray()
-      .then((alle) => ({ nachId: new Map(alle.map((m) => [m.id, m])), liste: alle })),
+    fensterLesen(db, ab).then((alle) => ({
+      nachId: new Map(alle.map((m) => [m.id, m])),
+      liste: alle,
+    })),
   einarbeiten,
 );
 

@@ -128,6 +128,17 @@ describe("Artikel-Cache", () => {
     }
   });
 
+  it("liest eine große Tabelle in Scheiben vollständig und in Schlüsselfolge", async () => {
+    const d = frischeDb();
+    // Dense keys, so that every slice boundary falls on a record; a gap and a far key beyond.
+    const ids = [...Array.from({ length: 20_000 }, (_, i) => i + 1), 25_000].filter(
+      (id) => id < 7000 || id > 7100,
+    );
+    await d.articles.bulkAdd(ids.map((id) => datensatz(id)));
+    const stand = await folgen(d).abgeglichen();
+    expect(stand.map((a) => a.id)).toEqual(ids);
+  });
+
   it("verliert keine Änderung, die während des ersten Lesens festgeschrieben wird", async () => {
     const d = frischeDb();
     // Another connection, as from a second tab, writes while the first full read is under way.

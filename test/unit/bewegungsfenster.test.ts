@@ -1,5 +1,5 @@
 import Dexie, { RangeSet, type DBCoreTable } from "dexie";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import { artikelAbonnieren, artikelAbwarten } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
@@ -17,6 +17,7 @@ const BEGINN = new Date(JETZT - 10 * TAG);
 const aufraeumen: (() => void)[] = [];
 afterEach(() => {
   for (const weg of aufraeumen.splice(0)) weg();
+  vi.useRealTimers();
 });
 
 function halten(d: NorveltaDB): void {
@@ -150,6 +151,27 @@ describe("Bewegungsfenster", () => {
     const danach = stand.some((m) => m.id === 7) ? stand : await bewegungenAb(d, BEGINN);
     expect(danach.map((m) => m.id)).toEqual([1, 2, 7]);
     anderer.close();
+  });
+
+  it("liest in Zeitscheiben genau, was die Indexabfrage liefert, auch an den Scheibengrenzen", async () => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(JETZT);
+    const d = frischeDb();
+    // A record on every possible boundary: the window of ten days is cut into equal slices,
+    // so every hour mark of the window is hit, twice at one time to test the id order.
+    const zeiten = Array.from({ length: 241 }, (_, h) => BEGINN.getTime() + h * 3_600_000);
+    const liste = zeiten.flatMap((t, i) => [
+      { ...bewegung(2 * i + 10, 0), createdAt: new Date(t) },
+      ...(i % 30 === 0 ? [{ ...bewegung(2 * i + 11, 0), createdAt: new Date(t) }] : []),
+    ]);
+    // Before the window; and a stored text, which the index sorts after every date.
+    liste.push({ ...bewegung(1, 0), createdAt: new Date(BEGINN.getTime() - 1) });
+    liste.push({ ...bewegung(2, 0), createdAt: "2026-01-01T00:00:00.000Z" as unknown as Date });
+    await d.movements.bulkAdd(liste);
+    halten(d);
+    const gelesen = await bewegungenAb(d, BEGINN);
+    expect(gelesen).toEqual(await ausDerTabelle(d));
+    expect(gelesen.at(-1)?.id).toBe(2);
   });
 
   it("lässt Herausgefallenes los und liest für einen früheren Beginn neu", async () => {
