@@ -284,9 +284,8 @@ export function empfehlungenAus(
  * above 0, created at most 180 days ago, no withdrawal among those read.
  */
 function kapitalKandidaten(daten: EmpfehlungsDaten, jetzt: number): number[] {
-  const entnommen = new Set(
-    daten.bewegungen.filter((b) => b.typ === "entnahme").map((b) => b.articleId),
-  );
+  const entnommen = new Set<number>();
+  for (const b of daten.bewegungen) if (b.typ === "entnahme") entnommen.add(b.articleId);
   return daten.artikel
     .filter(
       (a) =>
@@ -304,8 +303,13 @@ const LESE_FENSTER = LANGSAM + TAG;
 
 export async function berechneEmpfehlungen(): Promise<Empfehlung[]> {
   const beginn = new Date(Date.now() - LESE_FENSTER);
-  const daten: EmpfehlungsDaten = await empfehlungsDatenLesen(beginn);
+  const gelesen = await empfehlungsDatenLesen(beginn);
   const jetzt = Date.now();
+  // The rules look at withdrawals only: every later pass goes over those alone.
+  const daten: EmpfehlungsDaten = {
+    ...gelesen,
+    bewegungen: gelesen.bewegungen.filter((b) => b.typ === "entnahme"),
+  };
   if (daten.artikel.length === 0) return empfehlungenAus(daten, [], () => null, jetzt);
   daten.mitAelterenEntnahmen = await artikelMitEntnahmeVor(kapitalKandidaten(daten, jetzt), beginn);
   // The proposals from the same snapshot: the window's movements are among those read.

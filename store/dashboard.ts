@@ -17,6 +17,7 @@ import {
   bewegungsfensterAenderungen,
 } from "./bewegungsfenster";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
+import { imLeerlauf } from "./leerlauf";
 import { getMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
 import { lokaleMitternacht, zeitMs } from "./zeit";
@@ -144,11 +145,7 @@ export function useMetaWert(key: string): string | null | undefined {
 
 /** Resolves once the page has no other work queued (soon, where idle callbacks are missing). */
 function ruhigerMoment(): Promise<void> {
-  return new Promise((weiter) => {
-    if (typeof requestIdleCallback === "function")
-      requestIdleCallback(() => weiter(), { timeout: 1000 });
-    else setTimeout(weiter, 0);
-  });
+  return new Promise((weiter) => imLeerlauf(weiter));
 }
 
 /** Changes taken in by the articles and the recent movements held in memory. */
@@ -160,9 +157,15 @@ function speicherStand(d: NorveltaDB): string {
  * Runs a heavy `rechnen` inside a live query: again after every committed change to what it
  * reads, from the database or from the articles and recent movements held in memory (which it
  * keeps held while mounted). It starts when the page is idle, after the other live queries of
- * the same change have answered and rendered, so that the key figures never wait for it.
+ * the same change have answered and rendered, so that the key figures never wait for it; and
+ * not before `bereit` holds, which the page sets once its first figures are in, so that the
+ * heavy reads do not queue in front of theirs either.
  */
-export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[]): T | undefined {
+export function useLiveBerechnung<T>(
+  rechnen: () => Promise<T>,
+  deps: unknown[],
+  bereit = true,
+): T | undefined {
   const d = aktuelleDb();
   const abonnieren = useCallback(
     (hoerer: () => void) => {
@@ -178,11 +181,12 @@ export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[])
   );
   const letzte = useRef<T | undefined>(undefined);
   return useLiveQuery(async () => {
+    if (!bereit) return undefined;
     await Dexie.waitFor(ruhigerMoment());
     // Memory moved on while waiting: a newer run replaces this one, so spare the work.
     if (speicherStand(d) !== stand) return letzte.current;
     const ergebnis = await rechnen();
     letzte.current = ergebnis;
     return ergebnis;
-  }, [...deps, stand]);
+  }, [...deps, stand, bereit]);
 }

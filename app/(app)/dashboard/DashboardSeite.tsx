@@ -44,7 +44,8 @@ export function DashboardSeite() {
   const artikel = useArtikelListe();
   const letzte = useLetzteBewegungen(8);
   const heute = useBewegungenHeute(takt);
-  const empfehlungen = useLiveBerechnung(berechneEmpfehlungen, [takt]);
+  const kennzahlenDa = sektionen !== undefined && artikel !== undefined && letzte !== undefined;
+  const empfehlungen = useLiveBerechnung(berechneEmpfehlungen, [takt], kennzahlenDa);
   const werkzeuge = useWerkzeugListe(takt);
   const auftraege = useAuftragZahlen();
   const aus = useModuleAus() ?? [];
