@@ -65,6 +65,20 @@ function suchText(a: Artikel): string {
   return t;
 }
 
+/**
+ * Builds the search texts of `liste` ahead, so that the first keystroke only filters: building
+ * them for 20,000 articles costs more than a frame. Returns how many were built.
+ */
+export function suchtexteVorbereiten(liste: readonly Artikel[]): number {
+  let neu = 0;
+  for (const a of liste) {
+    if (suchTexte.has(a)) continue;
+    suchText(a);
+    neu += 1;
+  }
+  return neu;
+}
+
 /** Keeps the order of `liste`; filters by section, critical flag and text, in that order. */
 export function artikelFiltern(liste: readonly Artikel[], filter: ListenFilter): Artikel[] {
   const suche = filter.suche.trim().toLowerCase();

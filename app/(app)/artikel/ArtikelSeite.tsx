@@ -12,12 +12,14 @@ import {
   enterZiel,
   istSortSchluessel,
   sortOptionen,
+  suchtexteVorbereiten,
   zeilenText,
   type SortSchluessel,
 } from "@/articles/liste";
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
+import { imLeerlauf } from "@/store/leerlauf";
 import type { Artikel, Sektion } from "@/store/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
@@ -70,6 +72,8 @@ function ArtikelListe({
   const sektionNach = useMemo(() => new Map(sektionen.map((s) => [s.id, s])), [sektionen]);
   // Sorting depends only on the data and the key, so a keystroke only filters.
   const sortiert = useMemo(() => artikelSortieren(alle, sortierung), [alle, sortierung]);
+  // Built while the page is idle after painting, so that the first keystroke only filters.
+  useEffect(() => imLeerlauf(() => suchtexteVorbereiten(alle)), [alle]);
   const gezeigt = useMemo(
     () => artikelFiltern(sortiert, { sektion, nurKritische, suche }),
     [sortiert, sektion, nurKritische, suche],

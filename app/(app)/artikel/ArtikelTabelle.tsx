@@ -1,5 +1,5 @@
 "use client";
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { AlertTriangle, Minus, Pencil, Plus, Trash2 } from "lucide-react";
 import { memo, useRef } from "react";
 import type { Richtung } from "@/articles/buchung";
@@ -88,6 +88,30 @@ const Zeile = memo(function Zeile({
   );
 });
 
+const ZEILENHOEHE = 57;
+
+// The height the resize observer reported last; rows are of one height, that of the photo cell.
+let gemesseneHoehe = ZEILENHOEHE;
+
+/**
+ * The height of a row. A row just put in takes the height measured last instead of a layout
+ * forced in the middle of the update; the resize observer reports its real height right after,
+ * should it differ.
+ */
+function zeileMessen(
+  el: Element,
+  eintrag: ResizeObserverEntry | undefined,
+  fenster: Virtualizer<HTMLDivElement, Element>,
+): number {
+  const box = eintrag?.borderBoxSize?.[0];
+  if (box) {
+    gemesseneHoehe = Math.round(box.blockSize);
+    return gemesseneHoehe;
+  }
+  const schluessel = fenster.options.getItemKey(fenster.indexFromElement(el));
+  return fenster.itemSizeCache.get(schluessel) ?? gemesseneHoehe;
+}
+
 /**
  * The article rows, windowed: only the rows in view (and a few around them) are in the page,
  * so 20,000 articles cost no more to draw than a screenful.
@@ -107,9 +131,12 @@ export function ArtikelTabelle({
   const fenster = useVirtualizer({
     count: zeilen.length,
     getScrollElement: () => rahmen.current,
-    estimateSize: () => 57,
-    overscan: 12,
+    estimateSize: () => ZEILENHOEHE,
+    // A few rows beyond the view are enough for rows of one height; each keystroke that changes
+    // the rows builds all of them anew.
+    overscan: 4,
     getItemKey: (i) => zeilen[i].id,
+    measureElement: zeileMessen,
   });
   const sichtbar = fenster.getVirtualItems();
   const oben = sichtbar.length > 0 ? sichtbar[0].start : 0;
