@@ -87,7 +87,9 @@ describe("Demo-Einstieg", () => {
     await seite.getByRole("heading", { name: "Willkommen bei Norvelta!" }).waitFor();
     expect(await speicher(seite, "norvelta.demo")).toBeNull();
     await expect(seite.getByText("Demo-Modus", { exact: true }).count()).resolves.toBe(0);
-    expect(await datenbanken(seite)).toEqual([`norvelta-k${KONTO_ID}`]);
+    const namen = await datenbanken(seite);
+    expect(namen).toContain(`norvelta-k${KONTO_ID}`);
+    expect(namen).not.toContain("norvelta-demo");
     await kontext.close();
   });
 
@@ -99,7 +101,10 @@ describe("Demo-Einstieg", () => {
     await seite.getByText("Demo-Modus", { exact: true }).waitFor();
     expect(await speicher(seite, "norvelta.aktiv")).toBeNull();
     expect(await speicher(seite, "norvelta.demo")).toBe("1");
-    expect(await datenbanken(seite)).toEqual(["norvelta-demo"]);
+    // The set-up page may have opened the database of no identity; no account's was opened.
+    const namen = await datenbanken(seite);
+    expect(namen).toContain("norvelta-demo");
+    expect(namen.filter((n) => n?.startsWith("norvelta-k"))).toEqual([]);
     expect(fehler).toEqual([]);
     await kontext.close();
   });
