@@ -101,8 +101,13 @@ describe("Demo-Einstieg", () => {
     await seite.getByText("Demo-Modus", { exact: true }).waitFor();
     expect(await speicher(seite, "norvelta.aktiv")).toBeNull();
     expect(await speicher(seite, "norvelta.demo")).toBe("1");
-    // The set-up page may have opened the database of no identity; no account's was opened.
-    const namen = await datenbanken(seite);
+    // The banner's fill opens the demo database; the set-up page may have opened the database
+    // of no identity, but no account's was opened.
+    let namen = await datenbanken(seite);
+    for (let i = 0; i < 100 && !namen.includes("norvelta-demo"); i++) {
+      await seite.waitForTimeout(100);
+      namen = await datenbanken(seite);
+    }
     expect(namen).toContain("norvelta-demo");
     expect(namen.filter((n) => n?.startsWith("norvelta-k"))).toEqual([]);
     expect(fehler).toEqual([]);
