@@ -6,6 +6,7 @@
 #include <brotli/decode.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -130,44 +131,50 @@ int serve() {
     compressed += e.size;
   }
   constexpr int rounds = 5;
+  // The three ways are taken in turn, several times, and each keeps its best time: other work on
+  // a shared machine only ever adds time, so the best run is the one it disturbed least.
+  constexpr int repeats = 9;
+  double bare_s = 1e9, seq_s = 1e9, par_s = 1e9;
   std::string out;
-  const auto bare_start = Clock::now();
-  for (int r = 0; r < rounds; ++r) {
-    for (const auto& e : table.entries()) {
-      out.resize(e.raw_size);
-      std::size_t size = out.size();
-      const auto in = table.compressed(e);
-      BrotliDecoderDecompress(in.size(), in.data(), &size, reinterpret_cast<std::uint8_t*>(out.data()));
+  for (int rep = 0; rep < repeats; ++rep) {
+    const auto bare_start = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      for (const auto& e : table.entries()) {
+        out.resize(e.raw_size);
+        std::size_t size = out.size();
+        const auto in = table.compressed(e);
+        BrotliDecoderDecompress(in.size(), in.data(), &size, reinterpret_cast<std::uint8_t*>(out.data()));
+      }
     }
-  }
-  const double bare_s = std::chrono::duration<double>(Clock::now() - bare_start).count();
+    bare_s = std::min(bare_s, std::chrono::duration<double>(Clock::now() - bare_start).count());
 
-  // One request at a time, as serve_asset answers it, up to the web view's response object.
-  const auto seq_start = Clock::now();
-  for (int r = 0; r < rounds; ++r) {
-    for (const auto& uri : uris) {
-      bool done = false;
-      shell::answer_asset_async(table, uri, [&done](assets::AssetAnswer&& a) {
-        shell::asset_response(std::move(a));
-        done = true;
-      });
-      while (!done) g_main_context_iteration(nullptr, TRUE);
+    // One request at a time, as serve_asset answers it, up to the web view's response object.
+    const auto seq_start = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      for (const auto& uri : uris) {
+        bool done = false;
+        shell::answer_asset_async(table, uri, [&done](assets::AssetAnswer&& a) {
+          shell::asset_response(std::move(a));
+          done = true;
+        });
+        while (!done) g_main_context_iteration(nullptr, TRUE);
+      }
     }
-  }
-  const double seq_s = std::chrono::duration<double>(Clock::now() - seq_start).count();
+    seq_s = std::min(seq_s, std::chrono::duration<double>(Clock::now() - seq_start).count());
 
-  // All requests in flight at once, as during a page load.
-  const auto par_start = Clock::now();
-  for (int r = 0; r < rounds; ++r) {
-    std::size_t pending = uris.size();
-    for (const auto& uri : uris)
-      shell::answer_asset_async(table, uri, [&pending](assets::AssetAnswer&& a) {
-        shell::asset_response(std::move(a));
-        --pending;
-      });
-    while (pending) g_main_context_iteration(nullptr, TRUE);
+    // All requests in flight at once, as during a page load.
+    const auto par_start = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      std::size_t pending = uris.size();
+      for (const auto& uri : uris)
+        shell::answer_asset_async(table, uri, [&pending](assets::AssetAnswer&& a) {
+          shell::asset_response(std::move(a));
+          --pending;
+        });
+      while (pending) g_main_context_iteration(nullptr, TRUE);
+    }
+    par_s = std::min(par_s, std::chrono::duration<double>(Clock::now() - par_start).count());
   }
-  const double par_s = std::chrono::duration<double>(Clock::now() - par_start).count();
 
   const double mb = static_cast<double>(raw) * rounds / 1e6;
   std::printf("entries=%zu\nraw_bytes=%zu\ncompressed_bytes=%zu\n", uris.size(), raw, compressed);

@@ -1,6 +1,6 @@
-// The handler of the asset scheme. Small entries are answered at once on the main thread: their
-// decoding costs less than the round trip to a worker and back. Large ones are decoded on a
-// worker, so the main thread stays free while a big script or an installer is unpacked.
+// The handler of the asset scheme. Small entries are answered at once on the main thread, which
+// spares them the round trip to a worker and back; large ones are decoded on a worker, so the
+// main thread stays free while the biggest script or an installer is unpacked.
 #include <libsoup/soup.h>
 
 #include <memory>

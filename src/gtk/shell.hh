@@ -47,10 +47,10 @@ class App {
   std::unique_ptr<AppState> state_;
 };
 
-// Entries up to this compressed size decode in half a millisecond or less. Answered at once on
-// the main thread, they skip the round trip to a worker and back, which costs about a tenth of a
-// millisecond on an idle machine and far more on a busy one. Larger ones go to a worker.
-inline constexpr std::size_t kAnswerAtOnceMax = 32 * 1024;
+// Entries up to this compressed size (all but the biggest script and the installers) decode in
+// under a millisecond. Answered at once on the main thread, they skip the round trip to a worker
+// and back, which costs a tenth of a millisecond on an idle machine and far more on a busy one.
+inline constexpr std::size_t kAnswerAtOnceMax = 64 * 1024;
 
 // Whether a request is answered at once on the calling thread rather than on a worker.
 bool answer_at_once(const assets::ResolvedAsset& resolved);
