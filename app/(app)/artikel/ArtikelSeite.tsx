@@ -1,6 +1,6 @@
 "use client";
 import { AlertTriangle, Plus, QrCode, ScanLine, Search } from "lucide-react";
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { ArtikelDetail } from "@/articles/ArtikelDetail";
 import { ArtikelDialog } from "@/articles/ArtikelDialog";
 import { fehlerText, type Richtung } from "@/articles/buchung";
@@ -17,6 +17,7 @@ import {
 } from "@/articles/liste";
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
+import { useStartParameter } from "@/frame/startParameter";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import type { Artikel, Sektion } from "@/store/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
@@ -30,13 +31,6 @@ type DialogZustand =
   | { art: "detail"; artikel: Artikel };
 
 const KEINER: DialogZustand = { art: "keiner" };
-
-/** The address's query parameters, read once after mounting (the export has no server). */
-function useStartParameter(): URLSearchParams | null {
-  const [param, setParam] = useState<URLSearchParams | null>(null);
-  useEffect(() => setParam(new URLSearchParams(window.location.search)), []);
-  return param;
-}
 
 export function ArtikelSeite() {
   const alle = useArtikelListe();
