@@ -163,7 +163,7 @@ const Zeile = memo(function Zeile({
       <td className="td text-right whitespace-nowrap tabular-nums">{formatEuro(auftragWert(a))}</td>
       <td className="td whitespace-nowrap text-mut">{formatDatum(a.createdAt)}</td>
       <td className="td">
-        <div className="flex items-center justify-end gap-1 whitespace-nowrap">
+        <div className="ml-auto flex max-w-64 flex-wrap items-center justify-end gap-1">
           <Knoepfe a={a} x={aktionen} />
         </div>
       </td>
@@ -200,7 +200,7 @@ export function AuftraegeTabelle({
       kopf={KOPF}
       spalten={7}
       zeilenHoehe={61}
-      minBreite="min-w-[1000px]"
+      minBreite="min-w-[880px]"
       zeile={(a, fenster) => (
         <Zeile
           key={a.id}
