@@ -135,6 +135,13 @@ function tabelle(
   zeilen: string[][],
   stil: { groesse?: number; abstand?: number; extra?: UserOptions } = {},
 ): number {
+  const extra = stil.extra ?? {};
+  // The plugin's column styles reach the body only; a right-aligned column's head goes along.
+  const rechts = new Set(
+    Object.entries(extra.columnStyles ?? {})
+      .filter(([, s]) => s.halign === "right")
+      .map(([i]) => Number(i)),
+  );
   bib.autoTable(pdf, {
     startY,
     margin: { left: RAND, right: RAND },
@@ -144,7 +151,11 @@ function tabelle(
     bodyStyles: { fontSize: stil.groesse ?? 8.5, textColor: 30 },
     headStyles: { fillColor: KOPF_FARBE, textColor: 255, fontStyle: "bold", fontSize: 8 },
     alternateRowStyles: { fillColor: 248 },
-    ...stil.extra,
+    ...extra,
+    didParseCell: (d: CellHookData) => {
+      if (d.section === "head" && rechts.has(d.column.index)) d.cell.styles.halign = "right";
+      extra.didParseCell?.(d);
+    },
   });
   const ende = (pdf as unknown as { lastAutoTable?: { finalY?: number } | false }).lastAutoTable;
   return (ende && ende.finalY) || 60;

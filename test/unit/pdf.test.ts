@@ -284,7 +284,9 @@ describe("list PDF", () => {
       "Helvetica-Bold",
       "Helvetica",
     ]);
-    expect(stueck(g, "3").x).toBeGreaterThan(stueck(g, "c").x + 80);
+    // Right-aligned columns, head included: both end near the right margin.
+    expect(stueck(g, "3").x).toBeGreaterThan(185);
+    expect(stueck(g, "Wert").x).toBeGreaterThan(180);
   });
 });
 
