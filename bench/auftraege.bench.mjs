@@ -2,8 +2,7 @@
 // Orders and customers pages on a large data set in real Chromium: navigation to the painted
 // list, a chip switch, search keystrokes, the new-order dialog's article search; the order
 // numbering and the PDF writers in the page. Prints figures; asserts nothing. Needs `make web`.
-/* global requestAnimationFrame, setTimeout, performance, MutationObserver */
-import { exportImBrowser } from "./browser.mjs";
+import { exportImBrowser, messHelfer } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = {
@@ -29,37 +28,12 @@ try {
     timezoneId: "Europe/Berlin",
     viewport: { width: 1280, height: 900 },
   });
+  await kontext.addInitScript(messHelfer);
   await kontext.addInitScript(() => {
     // The bench bundle carries React through the store's hooks module; the export has its own.
     window.process = { env: { NODE_ENV: "production" } };
     localStorage.setItem("norvelta.demo", "1");
     localStorage.setItem("norvelta.demoGefuellt", "1");
-    // Resolves with the time of the first frame after `pruefen` holds.
-    const nachMalen = (ok) =>
-      requestAnimationFrame(() => setTimeout(() => ok(performance.now()), 0));
-    const warte = (pruefen) =>
-      new Promise((ok) => {
-        if (pruefen()) return nachMalen(ok);
-        const mo = new MutationObserver(() => {
-          if (pruefen()) {
-            mo.disconnect();
-            nachMalen(ok);
-          }
-        });
-        mo.observe(document, { subtree: true, childList: true, characterData: true });
-      });
-    const text = (sel) => document.querySelector(sel)?.textContent;
-    window.__bench = {
-      da: (sel) => warte(() => document.querySelector(sel) !== null),
-      anders: (sel) => {
-        const vorher = text(sel);
-        return warte(() => text(sel) !== vorher);
-      },
-      t0: 0,
-    };
-    for (const art of ["keydown", "click"]) {
-      document.addEventListener(art, (e) => (window.__bench.t0 = e.timeStamp), true);
-    }
     window.__bench.liste = window.__bench.da("tbody tr[data-index]");
   });
   const seite = await kontext.newPage();

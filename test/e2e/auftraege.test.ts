@@ -50,6 +50,15 @@ const ARTIKEL: NonNullable<Saat["artikel"]> = [
   { id: 2, artikelnummer: "LF-1", name: "Lötfitting", sectionId: 1, menge: 100 },
 ];
 
+/** The two articles and the given orders, created on the first of December. */
+function mitAuftraegen(...auftraege: (Record<string, unknown> & { id: number })[]): Saat {
+  return {
+    sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
+    artikel: ARTIKEL,
+    auftraege: auftraege.map((a) => ({ ...a, createdAt: TAG })),
+  };
+}
+
 /** Answers every dialog (confirms with `ja`) and records its type and text. */
 function dialogeBeantworten(seite: Page, ja = true): string[] {
   const meldungen: string[] = [];
@@ -152,16 +161,15 @@ describe("Auftragsseite", () => {
 
   it("nimmt an, bucht mit Rückfrage, schließt ab; Storno gibt zurück, was entnommen wurde", async () => {
     const { kontext, seite, fehler } = await demoSeite(browser);
-    await seeden(seite, "/auftraege", {
-      sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
-      artikel: ARTIKEL,
-      auftraege: [
+    await seeden(
+      seite,
+      "/auftraege",
+      mitAuftraegen(
         {
           id: 1,
           nummer: "A-2026-001",
           status: "angebot",
           positionen: [pos(2, "LF-1 · Lötfitting", 4, 2.5)],
-          createdAt: TAG,
         },
         // 5 ordered, only 3 in stock: the booking takes 3.
         {
@@ -169,10 +177,9 @@ describe("Auftragsseite", () => {
           nummer: "A-2026-002",
           status: "offen",
           positionen: [pos(1, "CU-15 · Kupferrohr 15 mm", 5, 10)],
-          createdAt: TAG,
         },
-      ],
-    });
+      ),
+    );
     const meldungen = dialogeBeantworten(seite);
 
     await zeile(seite, "A-2026-001").getByRole("button", { name: "Annehmen" }).click();
@@ -213,19 +220,16 @@ describe("Auftragsseite", () => {
 
   it("meldet eine Buchung auf einen gelöschten Artikel und ändert nichts", async () => {
     const { kontext, seite } = await demoSeite(browser);
-    await seeden(seite, "/auftraege", {
-      sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
-      artikel: ARTIKEL,
-      auftraege: [
-        {
-          id: 1,
-          nummer: "A-2026-003",
-          status: "offen",
-          positionen: [pos(2, "LF-1 · Lötfitting", 1, 2.5), pos(9, "X-9 · Gelöscht", 1, 1)],
-          createdAt: TAG,
-        },
-      ],
-    });
+    await seeden(
+      seite,
+      "/auftraege",
+      mitAuftraegen({
+        id: 1,
+        nummer: "A-2026-003",
+        status: "offen",
+        positionen: [pos(2, "LF-1 · Lötfitting", 1, 2.5), pos(9, "X-9 · Gelöscht", 1, 1)],
+      }),
+    );
     const meldungen = dialogeBeantworten(seite);
     await zeile(seite, "A-2026-003").getByRole("button", { name: "Buchen" }).click();
     await expect.poll(() => meldungen.length).toBe(2);
@@ -240,19 +244,16 @@ describe("Auftragsseite", () => {
 
   it("löscht einen in einem zweiten Tab inzwischen gebuchten Auftrag nicht", async () => {
     const { kontext, seite } = await demoSeite(browser);
-    await seeden(seite, "/auftraege", {
-      sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
-      artikel: ARTIKEL,
-      auftraege: [
-        {
-          id: 1,
-          nummer: "A-2026-004",
-          status: "offen",
-          positionen: [pos(2, "LF-1 · Lötfitting", 1, 2.5)],
-          createdAt: TAG,
-        },
-      ],
-    });
+    await seeden(
+      seite,
+      "/auftraege",
+      mitAuftraegen({
+        id: 1,
+        nummer: "A-2026-004",
+        status: "offen",
+        positionen: [pos(2, "LF-1 · Lötfitting", 1, 2.5)],
+      }),
+    );
     const zweite = await kontext.newPage();
     await zweite.goto("/auftraege");
     dialogeBeantworten(zweite);

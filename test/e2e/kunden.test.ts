@@ -1,6 +1,7 @@
 import { readFile } from "node:fs/promises";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Kunde } from "@/store/typen";
 import { chromiumStarten } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
@@ -11,16 +12,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-interface KundeZeile {
-  id: number;
-  name: string;
-  ansprechpartner: string;
-  telefon: string;
-  email: string;
-  adresse: string;
-  notiz: string;
-}
 
 const pos = (menge: number, vkPreis: number) => ({
   articleId: 1,
@@ -134,7 +125,7 @@ describe("Kundenseite", () => {
     await d.getByLabel("Telefon").fill(" 0000 1 ");
     await d.getByRole("button", { name: "Speichern" }).click();
     await d.waitFor({ state: "detached" });
-    expect(await tabelleLesen<KundeZeile>(seite, "kunden")).toMatchObject([
+    expect(await tabelleLesen<Kunde>(seite, "kunden")).toMatchObject([
       {
         name: "Tischlerei Tiedholm",
         ansprechpartner: "",

@@ -1,8 +1,9 @@
 "use client";
-import { Plus, Search } from "lucide-react";
+import { Plus } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
+import { SuchFeld } from "@/frame/Formular";
 import { useStartParameter } from "@/frame/startParameter";
 import {
   angebotAnnehmen,
@@ -143,21 +144,13 @@ function Auftraege({
             {f === "alle" ? "Alle" : auftragStatusLabel[f]}
           </button>
         ))}
-        <div className="relative ml-auto min-w-56 flex-1 sm:max-w-xs">
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden="true"
-          />
-          <input
-            className="input pl-9"
-            type="search"
-            aria-label="Aufträge suchen"
-            placeholder="Nummer oder Kunde …"
-            value={suche}
-            onChange={(e) => setSuche(e.target.value)}
-          />
-        </div>
+        <SuchFeld
+          className="ml-auto min-w-56 flex-1 sm:max-w-xs"
+          aria-label="Aufträge suchen"
+          placeholder="Nummer oder Kunde …"
+          value={suche}
+          onChange={(e) => setSuche(e.target.value)}
+        />
       </div>
       {laufend > 0 && (
         <p className="text-sm text-mut">

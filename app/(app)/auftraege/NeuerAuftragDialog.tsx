@@ -1,6 +1,7 @@
 "use client";
-import { AlertTriangle, Search, X } from "lucide-react";
+import { AlertTriangle, X } from "lucide-react";
 import { useMemo, useState } from "react";
+import { DialogFuss, Feld, SuchFeld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { useAlleArtikel } from "@/store/artikelCache";
 import { auftragAnlegen } from "@/store/auftraege";
@@ -132,58 +133,33 @@ function Formular({
   return (
     <div className="space-y-4">
       <div className="grid gap-3 sm:grid-cols-2">
-        <div>
-          <label className="label" htmlFor="auftrag-kunde">
-            Kunde / Auftraggeber
-          </label>
-          <input
-            id="auftrag-kunde"
-            className="input"
-            autoFocus
-            list="auftrag-kunden"
-            placeholder="z. B. Kelbring Sanitär GmbH"
-            value={kunde}
-            onChange={(e) => setKunde(e.target.value)}
-          />
-          <datalist id="auftrag-kunden">
-            {vorschlaege.map((name, i) => (
-              <option key={i} value={name} />
-            ))}
-          </datalist>
-        </div>
-        <div>
-          <label className="label" htmlFor="auftrag-notiz">
-            Notiz (optional)
-          </label>
-          <input
-            id="auftrag-notiz"
-            className="input"
-            placeholder="z. B. Baustelle Hafenstraße"
-            value={notiz}
-            onChange={(e) => setNotiz(e.target.value)}
-          />
-        </div>
+        <TextFeld
+          label="Kunde / Auftraggeber"
+          id="auftrag-kunde"
+          autoFocus
+          placeholder="z. B. Kelbring Sanitär GmbH"
+          vorschlaege={{ id: "auftrag-kunden", werte: vorschlaege }}
+          wert={kunde}
+          onWert={setKunde}
+        />
+        <TextFeld
+          label="Notiz (optional)"
+          id="auftrag-notiz"
+          placeholder="z. B. Baustelle Hafenstraße"
+          wert={notiz}
+          onWert={setNotiz}
+        />
       </div>
 
       <div>
-        <label className="label" htmlFor="auftrag-artikelsuche">
-          Artikel hinzufügen
-        </label>
-        <div className="relative">
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden="true"
-          />
-          <input
+        <Feld label="Artikel hinzufügen" id="auftrag-artikelsuche">
+          <SuchFeld
             id="auftrag-artikelsuche"
-            className="input pl-9"
-            type="search"
             placeholder="Artikelnummer oder Name suchen …"
             value={suche}
             onChange={(e) => setSuche(e.target.value)}
           />
-        </div>
+        </Feld>
         {gefunden.length > 0 && (
           <ul className="mt-1 overflow-hidden rounded-lg border border-line" aria-label="Treffer">
             {gefunden.map((a) => (
@@ -283,25 +259,13 @@ function Formular({
         </span>
       </label>
 
-      {fehler && (
-        <p className="text-sm text-bad" role="alert">
-          {fehler}
-        </p>
-      )}
-
-      <div className="flex justify-end gap-2">
-        <button type="button" className="btn" onClick={onClose}>
-          Abbrechen
-        </button>
-        <button
-          type="button"
-          className="btn btn-acc"
-          disabled={speichert || positionen.length === 0}
-          onClick={() => void speichern()}
-        >
-          {angebot ? "Angebot anlegen" : "Auftrag anlegen"}
-        </button>
-      </div>
+      <DialogFuss
+        fehler={fehler}
+        onAbbrechen={onClose}
+        weiter={angebot ? "Angebot anlegen" : "Auftrag anlegen"}
+        onWeiter={() => void speichern()}
+        gesperrt={speichert || positionen.length === 0}
+      />
     </div>
   );
 }

@@ -1,5 +1,6 @@
 "use client";
 import { useState, type FormEvent } from "react";
+import { DialogFuss, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { kundeSpeichern, type KundenFelder } from "@/store/kunden";
 import type { Kunde } from "@/store/typen";
@@ -18,9 +19,8 @@ export function KundeDialog({ kunde, onClose }: { kunde: Kunde | null; onClose: 
 
   const feld = (f: keyof KundenFelder) => ({
     id: "kunde-" + f,
-    className: "input",
-    value: werte[f],
-    onChange: (e: { target: { value: string } }) => setWerte({ ...werte, [f]: e.target.value }),
+    wert: werte[f],
+    onWert: (wert: string) => setWerte((alt) => ({ ...alt, [f]: wert })),
   });
 
   async function speichern(e: FormEvent) {
@@ -46,57 +46,16 @@ export function KundeDialog({ kunde, onClose }: { kunde: Kunde | null; onClose: 
   return (
     <Modal titel={kunde ? "Kunde bearbeiten" : "Neuer Kunde"} onClose={onClose}>
       <form className="space-y-3" onSubmit={(e) => void speichern(e)}>
-        <div>
-          <label className="label" htmlFor="kunde-name">
-            Name / Firma *
-          </label>
-          <input {...feld("name")} autoFocus />
-        </div>
+        {/* No `required` on the name: the browser's bubble would hide the message below. */}
+        <TextFeld label="Name / Firma *" {...feld("name")} autoFocus />
         <div className="grid gap-3 sm:grid-cols-2">
-          <div>
-            <label className="label" htmlFor="kunde-ansprechpartner">
-              Ansprechpartner
-            </label>
-            <input {...feld("ansprechpartner")} />
-          </div>
-          <div>
-            <label className="label" htmlFor="kunde-telefon">
-              Telefon
-            </label>
-            <input {...feld("telefon")} type="tel" />
-          </div>
+          <TextFeld label="Ansprechpartner" {...feld("ansprechpartner")} />
+          <TextFeld label="Telefon" typ="tel" {...feld("telefon")} />
         </div>
-        <div>
-          <label className="label" htmlFor="kunde-email">
-            E-Mail
-          </label>
-          <input {...feld("email")} type="email" />
-        </div>
-        <div>
-          <label className="label" htmlFor="kunde-adresse">
-            Adresse
-          </label>
-          <input {...feld("adresse")} />
-        </div>
-        <div>
-          <label className="label" htmlFor="kunde-notiz">
-            Notiz
-          </label>
-          <input {...feld("notiz")} />
-        </div>
-        {fehler && (
-          <p className="text-sm text-bad" role="alert">
-            {fehler}
-          </p>
-        )}
-        <div className="flex justify-end gap-2 pt-1">
-          <button type="button" className="btn" onClick={onClose}>
-            Abbrechen
-          </button>
-          <button type="submit" className="btn btn-acc" disabled={speichert}>
-            Speichern
-          </button>
-        </div>
+        <TextFeld label="E-Mail" typ="email" {...feld("email")} />
+        <TextFeld label="Adresse" {...feld("adresse")} />
+        <TextFeld label="Notiz" {...feld("notiz")} />
+        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={speichert} />
       </form>
     </Modal>
   );

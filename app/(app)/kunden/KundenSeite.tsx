@@ -1,7 +1,8 @@
 "use client";
-import { FileDown, History, Mail, Pencil, Phone, Plus, Search, Trash2 } from "lucide-react";
+import { FileDown, History, Mail, Pencil, Phone, Plus, Trash2 } from "lucide-react";
 import { memo, useMemo, useState } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { useStartParameter } from "@/frame/startParameter";
 import { useAuftraege } from "@/store/auftraege";
@@ -103,21 +104,13 @@ function Kunden({
         </div>
       </div>
 
-      <div className="relative max-w-md">
-        <Search
-          size={16}
-          className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-          aria-hidden="true"
-        />
-        <input
-          className="input pl-9"
-          type="search"
-          aria-label="Kunden suchen"
-          placeholder="Name, Ansprechpartner, Ort suchen …"
-          value={suche}
-          onChange={(e) => setSuche(e.target.value)}
-        />
-      </div>
+      <SuchFeld
+        className="max-w-md"
+        aria-label="Kunden suchen"
+        placeholder="Name, Ansprechpartner, Ort suchen …"
+        value={suche}
+        onChange={(e) => setSuche(e.target.value)}
+      />
 
       {gezeigt.length > 0 ? (
         <KundenTabelle zeilen={gezeigt} auswertung={auswertung} aktionen={aktionen} />
