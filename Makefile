@@ -100,6 +100,7 @@ bench: deps-web deps-shell build
 	  BENCH_GROESSE=gross node bench/artikel.bench.mjs; \
 	  BENCH_GROESSE=gross node bench/dashboard.bench.mjs; \
 	fi
+	node bench/auftraege.bench.mjs
 	node bench/webseite.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build
