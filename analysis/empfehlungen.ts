@@ -41,6 +41,11 @@ export interface EmpfehlungsDaten {
    * older withdrawal that is not in the list are named in `mitAelterenEntnahmen`.
    */
   bewegungen: Bewegung[];
+  /**
+   * The withdrawals of `bewegungen` from sixty days ago on, when the caller has them at hand:
+   * the walking-route rule looks back no further. Without it that rule takes `bewegungen`.
+   */
+  juengste?: Bewegung[];
   mitAelterenEntnahmen?: ReadonlySet<number>;
   inventuren: Inventur[];
   /** At least every lent tool; the others are ignored. */
@@ -229,7 +234,7 @@ function laufwegRegel(planText: () => string | null, daten: EmpfehlungsDaten): E
     const analyse = berechneLaufweg(
       planParsen(planText()),
       daten.artikel,
-      daten.bewegungen,
+      daten.juengste ?? daten.bewegungen,
       istKritisch,
     );
     const v = analyse?.vorschlag;
@@ -283,9 +288,11 @@ export function empfehlungenAus(
  * Articles for which only an older withdrawal could decide the capital rule: stock and price
  * above 0, created at most 180 days ago, no withdrawal among those read.
  */
-function kapitalKandidaten(daten: EmpfehlungsDaten, jetzt: number): number[] {
-  const entnommen = new Set<number>();
-  for (const b of daten.bewegungen) if (b.typ === "entnahme") entnommen.add(b.articleId);
+function kapitalKandidaten(
+  daten: EmpfehlungsDaten,
+  entnommen: ReadonlySet<number>,
+  jetzt: number,
+): number[] {
   return daten.artikel
     .filter(
       (a) =>
@@ -305,18 +312,28 @@ export async function berechneEmpfehlungen(): Promise<Empfehlung[]> {
   const beginn = new Date(Date.now() - LESE_FENSTER);
   const gelesen = await empfehlungsDatenLesen(beginn);
   const jetzt = Date.now();
-  // The rules look at withdrawals only: every later pass goes over those alone.
-  const daten: EmpfehlungsDaten = {
-    ...gelesen,
-    bewegungen: gelesen.bewegungen.filter((b) => b.typ === "entnahme"),
-  };
-  if (daten.artikel.length === 0) return empfehlungenAus(daten, [], () => null, jetzt);
-  daten.mitAelterenEntnahmen = await artikelMitEntnahmeVor(kapitalKandidaten(daten, jetzt), beginn);
-  // The proposals from the same snapshot: the window's movements are among those read.
   const vorschlagBeginn = jetzt - VORSCHLAG_FENSTER_MS;
+  // One pass over the window: the withdrawals (the rules look at nothing else), the articles they
+  // name, and those of the last sixty days, which the proposals and the walking route look at.
+  const entnahmen: Bewegung[] = [];
+  const juengste: Bewegung[] = [];
+  const entnommen = new Set<number>();
+  for (const b of gelesen.bewegungen) {
+    if (b.typ !== "entnahme") continue;
+    entnahmen.push(b);
+    entnommen.add(b.articleId);
+    if (ms(b.createdAt) >= vorschlagBeginn) juengste.push(b);
+  }
+  const daten: EmpfehlungsDaten = { ...gelesen, bewegungen: entnahmen, juengste };
+  if (daten.artikel.length === 0) return empfehlungenAus(daten, [], () => null, jetzt);
+  daten.mitAelterenEntnahmen = await artikelMitEntnahmeVor(
+    kapitalKandidaten(daten, entnommen, jetzt),
+    beginn,
+  );
+  // The proposals from the same snapshot: the window's movements are among those read.
   const vorschlaege = bestellvorschlaegeAus(
     daten.artikel,
-    daten.bewegungen.filter((b) => ms(b.createdAt) > vorschlagBeginn),
+    juengste.filter((b) => ms(b.createdAt) > vorschlagBeginn),
   );
   let text: string | null = null;
   let lesefehler: unknown = null;
