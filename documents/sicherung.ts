@@ -137,9 +137,25 @@ async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<strin
   return datensaetzeText([{ ...rest, blobDataUrl }]);
 }
 
+// Longest stretch of writing without letting the page handle input or paint, in ms.
+const AM_STUECK_MS = 50;
+
+/** Lets other tasks of the page run; a message, not a timer, so page clocks do not hold it. */
+function durchlassen(): Promise<void> {
+  return new Promise((weiter) => {
+    const kanal = new MessageChannel();
+    kanal.port1.onmessage = () => {
+      kanal.port1.close();
+      weiter();
+    };
+    kanal.port2.postMessage(null);
+  });
+}
+
 /**
  * Writes the file's text piece by piece, in order, into `senke`: exactly the text of
- * `JSON.stringify(datei, null, 2)`, but without ever holding it whole.
+ * `JSON.stringify(datei, null, 2)`, but without ever holding it whole. Large data sets are
+ * written in stretches, so that a background upload does not freeze the page.
  */
 async function sicherungSchreibenIn(
   tabellen: SicherungsTabellen,
@@ -163,13 +179,20 @@ async function sicherungSchreibenIn(
     erster = false;
   };
   const ende = () => senke(erster ? "]" : "\n  ]");
+  let seit = performance.now();
   for (const name of DATENTABELLEN) {
     anfang(name);
     if (name === "articles") {
       const aufgaben = tabellen.articles.map((a) => () => artikelText(a, wandler));
       for await (const teil of geordnetParallel(aufgaben, PARALLEL)) eintrag(teil);
     } else {
-      for (const stueck of stuecke(tabellen[name])) eintrag(datensaetzeText(stueck));
+      for (const stueck of stuecke(tabellen[name])) {
+        eintrag(datensaetzeText(stueck));
+        if (performance.now() - seit > AM_STUECK_MS) {
+          await durchlassen();
+          seit = performance.now();
+        }
+      }
     }
     ende();
   }
@@ -408,5 +431,13 @@ export async function sicherungEinspielen(
   wandler: DataUrlWandler = browserWandler,
 ): Promise<void> {
   const datei: unknown = JSON.parse(text);
+  await sicherungInhaltEinspielen(datei, wandler);
+}
+
+/** Like `sicherungEinspielen`, for a backup already parsed. */
+export async function sicherungInhaltEinspielen(
+  datei: unknown,
+  wandler: DataUrlWandler = browserWandler,
+): Promise<void> {
   await sicherungSchreiben(await restore(datei, wandler));
 }

@@ -59,6 +59,10 @@ export async function sicherungLesen(mitDokumenten: boolean): Promise<Sicherungs
   return ergebnis as unknown as SicherungsTabellen;
 }
 
+// Records added per request batch: each batch is serialised in one go on the main thread, and
+// between batches the page gets to run.
+const STUECK = 10_000;
+
 /**
  * Replaces the data set in one read-write transaction: the eight tables always, the documents
  * only when `dokumente` is given. Records keep the ids they carry, so references stay valid;
@@ -68,10 +72,15 @@ export async function sicherungLesen(mitDokumenten: boolean): Promise<Sicherungs
 export async function sicherungSchreiben(daten: SicherungsTabellen): Promise<void> {
   const mitDokumenten = daten.dokumente !== undefined;
   const alle = [...DATENTABELLEN, "dokumente" as const].map(tabelle);
+  const fuellen = async (name: Datentabelle | "dokumente", liste: unknown[]) => {
+    for (let i = 0; i < liste.length; i += STUECK) {
+      await tabelle(name).bulkAdd(liste.slice(i, i + STUECK));
+    }
+  };
   await db.transaction("rw", alle, async () => {
     for (const name of DATENTABELLEN) await tabelle(name).clear();
     if (mitDokumenten) await tabelle("dokumente").clear();
-    for (const name of DATENTABELLEN) await tabelle(name).bulkAdd(daten[name]);
-    if (mitDokumenten) await tabelle("dokumente").bulkAdd(daten.dokumente as Dokument[]);
+    for (const name of DATENTABELLEN) await fuellen(name, daten[name]);
+    if (mitDokumenten) await fuellen("dokumente", daten.dokumente as Dokument[]);
   });
 }

@@ -52,10 +52,17 @@ export async function dateiFinden(wurzel, url) {
   return join(wurzel, "index.html");
 }
 
-export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1") {
+/**
+ * Serves `verzeichnis`; `api`, when given, may take a request under "/api/" (it returns whether
+ * it answered), as a service of the page's own origin would.
+ */
+export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1", { api } = {}) {
   const wurzel = resolve(verzeichnis);
   const server = createServer(async (req, res) => {
     try {
+      if (api && pfadNormalisieren(req.url ?? "/").startsWith("api/") && (await api(req, res))) {
+        return;
+      }
       const datei = await dateiFinden(wurzel, req.url ?? "/");
       if (!datei) {
         res.writeHead(404, { "Access-Control-Allow-Origin": "*" });
