@@ -11,6 +11,7 @@ import { serverStarten } from "../../tools/serve.mjs";
 import { syncDienstStarten } from "../sync-dienst.mjs";
 import { seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 import { chromiumStarten } from "./browser";
+import { konto } from "./rahmen-hilfen";
 import { TEST_EXPORT } from "./global-setup";
 
 interface Dienst {
@@ -24,16 +25,7 @@ interface Dienst {
   beenden(): Promise<void>;
 }
 
-const KONTO = {
-  id: "c0ffee123456",
-  name: "Erika Muster",
-  email: "erika@beispiel.example",
-  pwHash: "",
-  salz: "",
-  seit: "2026-01-02T10:00:00.000Z",
-  rolle: "nutzer",
-  cloudToken: "cd".repeat(32),
-};
+const KONTO = { ...konto(), cloudToken: "cd".repeat(32) };
 const DB = "norvelta-k" + KONTO.id;
 
 const SAAT: Saat = {
