@@ -45,7 +45,7 @@ let eigenerDienst = false;
 
 beforeAll(async () => {
   dienst = await syncDienstStarten(0);
-  server = await serverStarten(TEST_EXPORT, 0, "127.0.0.1", {
+  server = await serverStarten(TEST_EXPORT, 0, "127.0.0.1", "shell", {
     api: async (
       req: import("node:http").IncomingMessage,
       res: import("node:http").ServerResponse,
