@@ -320,7 +320,7 @@ describe("sync timer", () => {
         farbe: "#38bdf8",
         createdAt: new Date(),
       });
-    await seeden(seite, "/impressum", SAAT, DB);
+    await seeden(seite, "/artikel", SAAT, DB);
     await expect.poll(syncs, { timeout: 20_000 }).toBe(1);
     await seite.clock.pauseAt((await jetzt()) + 100);
     // Ticks from here on; the page loads of the seeding had theirs.
