@@ -15,6 +15,7 @@ export interface SaatArtikel {
   lagerort?: string;
   ekPreis?: number | null;
   notiz?: string;
+  lieferant?: string;
 }
 
 export interface SaatBewegung {
@@ -34,6 +35,8 @@ export interface Saat {
   sektionen?: Array<{ id: number; name: string; farbe: string }>;
   artikel?: SaatArtikel[];
   bewegungen?: SaatBewegung[];
+  /** Meta values by key, as stored text. */
+  meta?: Record<string, string>;
 }
 
 /** A page in demo mode; the marker keeps the frame from filling sample data. */
@@ -60,7 +63,7 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
         r.onerror = () => fehler(r.error);
       });
       const jetzt = new Date();
-      const tx = offen.transaction(["sections", "articles", "movements"], "readwrite");
+      const tx = offen.transaction(["sections", "articles", "movements", "meta"], "readwrite");
       for (const sek of s.sektionen ?? [])
         tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
       for (const a of s.artikel ?? []) {
@@ -81,6 +84,8 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
           createdAt: new Date(b.createdAt),
         });
       }
+      for (const [key, wert] of Object.entries(s.meta ?? {}))
+        tx.objectStore("meta").put({ key, wert });
       await new Promise<void>((ok, fehler) => {
         tx.oncomplete = () => ok();
         tx.onerror = () => fehler(tx.error);

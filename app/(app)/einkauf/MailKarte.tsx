@@ -68,7 +68,9 @@ export function MailKarte({
               </div>
               <input
                 className="input w-72 max-w-full"
-                type="email"
+                // Text, not "email": the browser would trim what is stored as typed.
+                type="text"
+                inputMode="email"
                 aria-label={"E-Mail an " + g.label}
                 placeholder={EMAIL_BEISPIEL}
                 value={email}
