@@ -210,30 +210,21 @@ describe("Einkaufsseite", () => {
     // Rohr stays listed after its booking (8 days of cover).
     await menge(seite, "Rohr").fill("1");
 
-    // Deleted behind the page's back: the list has not noticed yet.
+    // Another tab deletes Muffe through the articles page while the question is open here.
     const andere = await kontext.newPage();
-    await andere.goto("/impressum");
-    await andere.evaluate(
-      () =>
-        new Promise<void>((ok, fehler) => {
-          const r = indexedDB.open("norvelta-demo");
-          r.onerror = () => fehler(r.error);
-          r.onsuccess = () => {
-            const tx = r.result.transaction("articles", "readwrite");
-            tx.objectStore("articles").delete(6);
-            tx.oncomplete = () => {
-              r.result.close();
-              ok();
-            };
-          };
-        }),
-    );
-    await andere.close();
+    await andere.goto("/artikel");
+    andere.on("dialog", (d) => void d.accept());
+    const muffeDort = andere.getByRole("row").filter({ hasText: "Muffe" });
+    await muffeDort.waitFor();
 
     const meldungen: string[] = [];
-    seite.on("dialog", (d) => {
+    seite.on("dialog", async (d) => {
       meldungen.push(d.type() + ": " + d.message());
-      void d.accept();
+      if (meldungen.length === 1) {
+        await muffeDort.getByRole("button", { name: "Löschen" }).click();
+        await muffeDort.waitFor({ state: "detached" });
+      }
+      await d.accept();
     });
     await seite.getByRole("button", { name: "Wareneingang buchen" }).click();
     await expect.poll(() => meldungen.length).toBe(2);
@@ -241,6 +232,7 @@ describe("Einkaufsseite", () => {
       "confirm: Wareneingang für 3 Positionen als Zugang ins Lager buchen?",
       "alert: Wareneingang abgebrochen nach 1 von 3 Positionen: Artikel nicht gefunden",
     ]);
+    await andere.close();
     // The booked line was unticked, the deleted one left the list: a retry books only Dübel.
     await expect.poll(() => zeile(seite, "Muffe").count()).toBe(0);
     await expect(haken(seite, "Rohr").isChecked()).resolves.toBe(false);

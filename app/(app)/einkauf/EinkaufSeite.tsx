@@ -2,7 +2,10 @@
 import { PackageCheck, Printer } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { druckeBestellungen } from "@/documents/belege";
-import { berechneBestellvorschlaege, type Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import {
+  bestellvorschlaegeImSpeicher,
+  type Bestellvorschlag,
+} from "@/purchasing/bestellvorschlaege";
 import {
   ausgewaehltePositionen,
   eingabenNachRechnung,
@@ -20,7 +23,7 @@ import {
   type LieferantEmails,
   type LieferantKontakte,
 } from "@/purchasing/kontakte";
-import { useBestandsZahl } from "@/store/einkauf";
+import { useBestandImSpeicher, useBestandsZahl } from "@/store/einkauf";
 import { formatEuro } from "@/store/format";
 import { getMeta } from "@/store/meta";
 import { EinkaufTabelle } from "./EinkaufTabelle";
@@ -38,14 +41,15 @@ interface Gelesen {
 }
 
 /**
- * The reorder list, computed again whenever `zahl` changes. One run at a time: changes during a
- * run start one more run after it, and the result of a run that a change overtook is dropped,
- * so a goods receipt of many lines does not pile up runs and no older list replaces a newer one.
+ * The reorder list with the user's inputs, computed when the page opens and again whenever
+ * `zahl` changes, from the articles and movements held in memory. One run at a time: changes
+ * during a run start one more run after it, and the result of a run that a change overtook is
+ * dropped, so a goods receipt of many lines does not pile up runs and no older list replaces a
+ * newer one. Texts and ticks are carried over by `eingabenNachRechnung`.
  */
-function useNeuRechnen(zahl: number | undefined, anwenden: (z: Bestellvorschlag[]) => void) {
+function useBestellListe(zahl: number | undefined) {
+  const [liste, setListe] = useState<Liste | null>(null);
   const lage = useRef({ laeuft: false, nochmal: false, aktiv: true, gezeigt: false });
-  const anwendenRef = useRef(anwenden);
-  anwendenRef.current = anwenden;
   useEffect(() => {
     const l = lage.current;
     l.aktiv = true;
@@ -54,7 +58,7 @@ function useNeuRechnen(zahl: number | undefined, anwenden: (z: Bestellvorschlag[
     };
   }, []);
   useEffect(() => {
-    if (zahl === undefined) return;
+    // The first run starts at once, beside the first count; that count then runs it once more.
     const l = lage.current;
     if (l.laeuft) {
       l.nochmal = true;
@@ -65,12 +69,14 @@ function useNeuRechnen(zahl: number | undefined, anwenden: (z: Bestellvorschlag[
       try {
         do {
           l.nochmal = false;
-          const zeilen = await berechneBestellvorschlaege();
+          const zeilen = await bestellvorschlaegeImSpeicher();
           if (!l.aktiv) return;
-          // Overtaken by a change: only the first list is shown anyway, so the page appears.
           if (l.nochmal && l.gezeigt) continue;
           l.gezeigt = true;
-          anwendenRef.current(zeilen);
+          setListe((alt) => ({
+            zeilen,
+            eingaben: eingabenNachRechnung(zeilen, alt?.eingaben ?? KEINE_EINGABEN),
+          }));
         } while (l.nochmal);
       } catch (e) {
         if (l.aktiv) window.alert(String(e));
@@ -79,11 +85,12 @@ function useNeuRechnen(zahl: number | undefined, anwenden: (z: Bestellvorschlag[
       }
     })();
   }, [zahl]);
+  return [liste, setListe] as const;
 }
 
 export function EinkaufSeite() {
-  const zahl = useBestandsZahl();
-  const [liste, setListe] = useState<Liste | null>(null);
+  useBestandImSpeicher();
+  const [liste, setListe] = useBestellListe(useBestandsZahl());
   const [gelesen, setGelesen] = useState<Gelesen | null>(null);
   const [kontakte, setKontakte] = useState<LieferantKontakte>({});
 
@@ -101,16 +108,6 @@ export function EinkaufSeite() {
       aktiv = false;
     };
   }, []);
-
-  useNeuRechnen(
-    zahl,
-    useCallback((zeilen: Bestellvorschlag[]) => {
-      setListe((alt) => ({
-        zeilen,
-        eingaben: eingabenNachRechnung(zeilen, alt?.eingaben ?? KEINE_EINGABEN),
-      }));
-    }, []),
-  );
 
   const setzeText = useCallback((id: number, text: string) => {
     setListe((l) => l && { ...l, eingaben: mitText(l.eingaben, id, text) });

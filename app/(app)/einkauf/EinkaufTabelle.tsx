@@ -1,6 +1,7 @@
 "use client";
 import { AlertTriangle } from "lucide-react";
 import { memo } from "react";
+import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
 import { reichweiteTon, type Eingaben, type ReichweiteTon } from "@/purchasing/einkauf";
 import { formatEuro, formatMenge, formatZahl } from "@/store/format";
@@ -10,6 +11,23 @@ const TON_KLASSE: Record<ReichweiteTon, string> = {
   warnung: "font-bold text-warn",
   normal: "",
 };
+
+const KOPF = (
+  <tr>
+    <th className="th w-10">
+      <span className="sr-only">Auswahl</span>
+    </th>
+    <th className="th">Artikel</th>
+    <th className="th text-right">Bestand</th>
+    <th className="th text-right">Verbrauch / Tag</th>
+    <th className="th text-right">Reichweite</th>
+    <th className="th">Lieferant</th>
+    <th className="th text-right">EK-Preis</th>
+    <th className="th text-right">Bestellmenge</th>
+  </tr>
+);
+
+const schluessel = (z: Bestellvorschlag) => z.artikel.id;
 
 export function EinkaufTabelle({
   zeilen,
@@ -23,36 +41,57 @@ export function EinkaufTabelle({
   setzeHaken: (articleId: number, haken: boolean) => void;
 }) {
   return (
-    <div className="card overflow-x-auto">
-      <table className="w-full min-w-[860px] border-collapse">
-        <thead>
-          <tr>
-            <th className="th w-10">
-              <span className="sr-only">Auswahl</span>
-            </th>
-            <th className="th">Artikel</th>
-            <th className="th text-right">Bestand</th>
-            <th className="th text-right">Verbrauch / Tag</th>
-            <th className="th text-right">Reichweite</th>
-            <th className="th">Lieferant</th>
-            <th className="th text-right">EK-Preis</th>
-            <th className="th text-right">Bestellmenge</th>
-          </tr>
-        </thead>
-        <tbody>
-          {zeilen.map((z) => (
-            <Zeile
-              key={z.artikel.id}
-              zeile={z}
-              text={eingaben.texte.get(z.artikel.id) ?? ""}
-              haken={eingaben.haken.get(z.artikel.id) ?? false}
-              setzeText={setzeText}
-              setzeHaken={setzeHaken}
-            />
-          ))}
-        </tbody>
-      </table>
-    </div>
+    <FensterTabelle
+      zeilen={zeilen}
+      schluessel={schluessel}
+      kopf={KOPF}
+      spalten={8}
+      zeilenHoehe={65}
+      minBreite="min-w-[860px]"
+      zeile={(z, fenster) => (
+        <Zeile
+          key={z.artikel.id}
+          zeile={z}
+          text={eingaben.texte.get(z.artikel.id) ?? ""}
+          haken={eingaben.haken.get(z.artikel.id) ?? false}
+          setzeText={setzeText}
+          setzeHaken={setzeHaken}
+          messen={fenster.ref}
+          index={fenster["data-index"]}
+        />
+      )}
+    />
+  );
+}
+
+interface ZeilenProps {
+  zeile: Bestellvorschlag;
+  text: string;
+  haken: boolean;
+  setzeText: (articleId: number, text: string) => void;
+  setzeHaken: (articleId: number, haken: boolean) => void;
+  messen: FensterZeile["ref"];
+  index: number;
+}
+
+/**
+ * Each computation gives new line objects; the articles held in memory stay the same objects
+ * while unchanged, so a line is drawn again only when its article or its figures changed.
+ */
+function gleicheZeile(a: ZeilenProps, b: ZeilenProps): boolean {
+  const x = a.zeile;
+  const y = b.zeile;
+  return (
+    x.artikel === y.artikel &&
+    x.verbrauchProTag === y.verbrauchProTag &&
+    x.reichweiteTage === y.reichweiteTage &&
+    x.kritisch === y.kritisch &&
+    a.text === b.text &&
+    a.haken === b.haken &&
+    a.setzeText === b.setzeText &&
+    a.setzeHaken === b.setzeHaken &&
+    a.messen === b.messen &&
+    a.index === b.index
   );
 }
 
@@ -62,16 +101,12 @@ const Zeile = memo(function Zeile({
   haken,
   setzeText,
   setzeHaken,
-}: {
-  zeile: Bestellvorschlag;
-  text: string;
-  haken: boolean;
-  setzeText: (articleId: number, text: string) => void;
-  setzeHaken: (articleId: number, haken: boolean) => void;
-}) {
+  messen,
+  index,
+}: ZeilenProps) {
   const min = a.mindestbestand;
   return (
-    <tr className="hover:bg-bg2/50">
+    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
       <td className="td">
         <input
           type="checkbox"
@@ -119,4 +154,4 @@ const Zeile = memo(function Zeile({
       </td>
     </tr>
   );
-});
+}, gleicheZeile);

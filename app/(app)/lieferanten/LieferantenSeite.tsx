@@ -1,6 +1,7 @@
 "use client";
 import { Mail, Pencil, Phone, Search, Truck } from "lucide-react";
 import { memo, useMemo, useState } from "react";
+import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { useStartParameter } from "@/frame/startParameter";
 import {
@@ -130,6 +131,18 @@ function Lieferanten({
   );
 }
 
+const KOPF = (
+  <tr>
+    <th className="th">Lieferant</th>
+    <th className="th">Kontakt</th>
+    <th className="th text-right">Artikel</th>
+    <th className="th text-right">Lagerwert (EK)</th>
+    <th className="th text-right">Aktionen</th>
+  </tr>
+);
+
+const schluessel = (z: LieferantZeile) => z.name;
+
 function LieferantenTabelle({
   zeilen,
   bearbeiten,
@@ -138,38 +151,40 @@ function LieferantenTabelle({
   bearbeiten: (z: LieferantZeile) => void;
 }) {
   return (
-    <div className="card overflow-x-auto">
-      <table className="w-full min-w-[720px] border-collapse">
-        <thead>
-          <tr>
-            <th className="th">Lieferant</th>
-            <th className="th">Kontakt</th>
-            <th className="th text-right">Artikel</th>
-            <th className="th text-right">Lagerwert (EK)</th>
-            <th className="th text-right">Aktionen</th>
-          </tr>
-        </thead>
-        <tbody>
-          {zeilen.map((z) => (
-            <Zeile key={z.name} zeile={z} bearbeiten={bearbeiten} />
-          ))}
-        </tbody>
-      </table>
-    </div>
+    <FensterTabelle
+      zeilen={zeilen}
+      schluessel={schluessel}
+      kopf={KOPF}
+      spalten={5}
+      zeilenHoehe={61}
+      zeile={(z, fenster) => (
+        <Zeile
+          key={z.name}
+          zeile={z}
+          bearbeiten={bearbeiten}
+          messen={fenster.ref}
+          index={fenster["data-index"]}
+        />
+      )}
+    />
   );
 }
 
 const Zeile = memo(function Zeile({
   zeile: z,
   bearbeiten,
+  messen,
+  index,
 }: {
   zeile: LieferantZeile;
   bearbeiten: (z: LieferantZeile) => void;
+  messen: FensterZeile["ref"];
+  index: number;
 }) {
   const k: LieferantKontakt | undefined = z.kontakt;
   const telefon = k?.telefon ?? "";
   return (
-    <tr className="hover:bg-bg2/50">
+    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
       <td className="td">
         <div className="font-medium">{z.name}</div>
         {k?.ansprechpartner && <div className="text-xs text-mut">{k.ansprechpartner}</div>}
