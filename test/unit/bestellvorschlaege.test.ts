@@ -88,21 +88,23 @@ describe("bestellvorschlaegeAus", () => {
   });
 });
 
+/** A stored withdrawal of article 1, `alter` ms before now. */
+const bewegung = (alter: number, delta: number) => ({
+  articleId: 1,
+  label: "",
+  einheit: "Stück",
+  delta,
+  neuerBestand: 0,
+  typ: "entnahme" as const,
+  notiz: "",
+  von: "",
+  createdAt: new Date(JETZT - alter),
+});
+
 describe("berechneBestellvorschlaege", () => {
   it("liest die Entnahmen der letzten 60 Tage, genau 60 Tage alte nicht", async () => {
     const d = frischeDb();
     await d.articles.add(artikel(1, 10));
-    const bewegung = (alter: number, delta: number) => ({
-      articleId: 1,
-      label: "",
-      einheit: "Stück",
-      delta,
-      neuerBestand: 0,
-      typ: "entnahme" as const,
-      notiz: "",
-      von: "",
-      createdAt: new Date(JETZT - alter),
-    });
     await d.movements.bulkAdd([
       bewegung(60 * TAG, -600),
       bewegung(60 * TAG - 1, -30),
@@ -118,17 +120,6 @@ describe("bestellvorschlaegeImSpeicher", () => {
   it("zieht dieselbe Fenstergrenze und folgt Buchungen, solange der Speicher gehalten wird", async () => {
     const d = frischeDb();
     await d.articles.bulkAdd([artikel(1, 10), artikel(2, 50, 40)]);
-    const bewegung = (alter: number, delta: number) => ({
-      articleId: 1,
-      label: "",
-      einheit: "Stück",
-      delta,
-      neuerBestand: 0,
-      typ: "entnahme" as const,
-      notiz: "",
-      von: "",
-      createdAt: new Date(JETZT - alter),
-    });
     await d.movements.bulkAdd([bewegung(60 * TAG, -600), bewegung(60 * TAG - 1, -30)]);
     const weg = [artikelAbonnieren(d, () => {}), bewegungsfensterAbonnieren(d, () => {})];
     try {
