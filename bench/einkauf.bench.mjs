@@ -2,9 +2,8 @@
 // export: page ready, search keystrokes, first paint, recompute after a booking in another tab,
 // and a goods receipt of 200 lines with its longest main-thread block. Prints figures; asserts
 // nothing. Run after `make web`: node bench/einkauf.bench.mjs
-/* global requestAnimationFrame, setTimeout, performance, MutationObserver, location, indexedDB,
-   PerformanceObserver */
-import { exportImBrowser } from "./browser.mjs";
+/* global requestAnimationFrame, performance, location, indexedDB, PerformanceObserver */
+import { exportImBrowser, messHelfer } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
@@ -20,34 +19,16 @@ try {
     timezoneId: "Europe/Berlin",
     viewport: { width: 1280, height: 900 },
   });
+  await kontext.addInitScript(messHelfer);
   await kontext.addInitScript(() => {
     localStorage.setItem("norvelta.demo", "1");
     localStorage.setItem("norvelta.demoGefuellt", "1");
-    // Resolves with the time of the first frame after `pruefen` holds (page clock, or wall
-    // clock with `wand`).
-    const nachMalen = (ok, wand) =>
-      requestAnimationFrame(() =>
-        setTimeout(() => ok((wand ? performance.timeOrigin : 0) + performance.now()), 0),
-      );
-    const warte = (pruefen, wand = false) =>
-      new Promise((ok) => {
-        if (pruefen()) return nachMalen(ok, wand);
-        const mo = new MutationObserver(() => {
-          if (pruefen()) {
-            mo.disconnect();
-            nachMalen(ok, wand);
-          }
-        });
-        mo.observe(document, { subtree: true, childList: true, characterData: true });
-      });
-    window.__bench = { warte, da: (sel) => warte(() => document.querySelector(sel) !== null) };
     // The frame after each edit of the search field: React has rendered by then.
-    document.addEventListener("keydown", (e) => (window.__bench.t0 = e.timeStamp), true);
     document.addEventListener("input", () => {
-      window.__bench.eingabe = new Promise((ok) => nachMalen(ok));
+      window.__bench.eingabe = window.__bench.warte(() => true);
     });
     if (location.pathname.startsWith("/lieferanten") || location.pathname.startsWith("/einkauf"))
-      window.__bench.liste = window.__bench.da("tbody tr");
+      window.__bench.liste = window.__bench.da("tbody tr[data-index]");
   });
   const seite = await kontext.newPage();
   seite.on("pageerror", (e) => console.error("Seitenfehler:", String(e)));
@@ -202,7 +183,9 @@ try {
         [...document.querySelectorAll("tbody tr")].find((tr) => tr.textContent.includes(nr))
           ?.children[2]?.textContent;
       const vorher = zelle();
-      window.__bench.p = window.__bench.warte(() => zelle() !== vorher, true);
+      window.__bench.p = window.__bench
+        .warte(() => zelle() !== vorher)
+        .then((t) => performance.timeOrigin + t);
     }, nummer);
     const festgeschrieben = await andere.evaluate((i) => window.benchEinkauf.buchen(i, -1), id);
     neuRechnen.push((await seite.evaluate(() => window.__bench.p)) - festgeschrieben);

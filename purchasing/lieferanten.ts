@@ -1,6 +1,9 @@
 // The suppliers page's rows: the suppliers named in the articles with their article count and
 // stock value, joined with the stored contacts. Grouping walks every article and runs once per
 // change of the articles; joining and filtering touch only the few hundred suppliers.
+import { dateiDatum } from "@/documents/download";
+import type { PdfListeOptionen } from "@/documents/pdf";
+import { formatEuro } from "@/store/format";
 import type { Artikel } from "@/store/typen";
 import {
   kontaktVon,
@@ -84,4 +87,25 @@ export function lieferantenFiltern(
 /** The link of a shown address: encoded whole, so "?" or "&" in it cannot add fields. */
 export function emailLink(email: string): string {
   return "mailto:" + encodeURIComponent(email.trim());
+}
+
+/** The list PDF of the rows as shown, in the shown order; the subtitle is the default one. */
+export function lieferantenlistePdf(
+  zeilen: readonly LieferantZeile[],
+  jetzt: Date = new Date(),
+): PdfListeOptionen {
+  return {
+    titel: "Lieferantenliste",
+    kopf: ["Lieferant", "Ansprechpartner", "Telefon", "E-Mail", "Artikel", "Lagerwert (EK)"],
+    zeilen: zeilen.map((z) => [
+      z.name,
+      z.kontakt?.ansprechpartner || "-",
+      z.kontakt?.telefon || "-",
+      z.email || "-",
+      String(z.anzahl),
+      formatEuro(z.wert),
+    ]),
+    rechts: [4, 5],
+    dateiname: `Lieferantenliste-${dateiDatum(jetzt)}.pdf`,
+  };
 }

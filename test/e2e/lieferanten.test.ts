@@ -1,3 +1,4 @@
+import { readFile } from "node:fs/promises";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromiumStarten } from "./browser";
@@ -88,6 +89,7 @@ function zeile(seite: Page, name: string) {
 }
 
 const suche = (seite: Page) => seite.getByPlaceholder("Lieferant, Ansprechpartner, E-Mail …");
+const pdfKnopf = (seite: Page) => seite.getByRole("button", { name: "Liste als PDF" });
 
 describe("Lieferantenseite", () => {
   it("gruppiert und ordnet die Lieferanten, zeigt die Ersatzadresse und sucht darin", async () => {
@@ -194,6 +196,7 @@ describe("Lieferantenseite", () => {
     await seite
       .getByText("Tragen Sie bei Ihren Artikeln einen Lieferanten ein – dann erscheint er hier")
       .waitFor();
+    await expect(pdfKnopf(seite).count()).resolves.toBe(0);
 
     await seeden(seite, "/lieferanten", {
       artikel: [
@@ -204,6 +207,7 @@ describe("Lieferantenseite", () => {
     await suche(seite).fill("nichts davon");
     await seite.getByText("Keine Treffer.").waitFor();
     await expect(seite.getByText("Noch keine Lieferanten hinterlegt.").count()).resolves.toBe(0);
+    await expect(pdfKnopf(seite).count()).resolves.toBe(0);
 
     // Saving over the unreadable value writes an object of the one supplier.
     await suche(seite).fill("");
@@ -216,6 +220,39 @@ describe("Lieferantenseite", () => {
     expect(JSON.parse(meta.find((e) => e.key === "lieferantKontakte")?.wert ?? "")).toEqual({
       Zander: { ...leer, telefon: "0421 1" },
     });
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("schreibt die gezeigten Zeilen in gezeigter Folge als PDF unter dem UTC-Datum", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser);
+    // 00:30 in Berlin is still the previous day in UTC.
+    await seite.clock.setFixedTime(new Date("2026-12-14T23:30:00Z"));
+    await kontext.addInitScript(() => {
+      Date.prototype.constructor = Date;
+      // A blocked window: the PDF is saved as a file instead.
+      window.open = () => null;
+    });
+    await seeden(seite, "/lieferanten", SAAT);
+    await suche(seite).fill("bauer");
+    await expect.poll(() => seite.locator("tbody tr").count()).toBe(2);
+    const [download] = await Promise.all([seite.waitForEvent("download"), pdfKnopf(seite).click()]);
+    expect(download.suggestedFilename()).toBe("Lieferantenliste-2026-12-14.pdf");
+    const pdf = (await readFile(await download.path())).toString("latin1");
+    const stelle = (text: string) => pdf.indexOf(`(${text}) Tj`);
+    for (const text of [
+      "Lieferantenliste",
+      "Norvelta \xb7 Stand 15. Dezember 2026",
+      "Frau Kowalski",
+      "0421 555",
+      "alt@bauer.example",
+      "25,00 \x80",
+    ]) {
+      expect(stelle(text), text).toBeGreaterThan(-1);
+    }
+    expect(stelle("bauer")).toBeGreaterThan(-1);
+    expect(stelle("bauer")).toBeLessThan(stelle("Bauer"));
+    for (const text of ["Zander", "Kowalczyk & S\xf6hne"]) expect(stelle(text), text).toBe(-1);
     expect(fehler).toEqual([]);
     await kontext.close();
   });

@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { kontakteLesen } from "@/purchasing/kontakte";
-import { emailLink, lieferantenFiltern, lieferantenZeilen } from "@/purchasing/lieferanten";
+import {
+  emailLink,
+  lieferantenFiltern,
+  lieferantenlistePdf,
+  lieferantenZeilen,
+} from "@/purchasing/lieferanten";
 import type { Artikel } from "@/store/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 
@@ -77,5 +82,24 @@ describe("emailLink", () => {
     ["a&body=Hallo", "mailto:a%26body%3DHallo"],
   ])("%s", (adresse, link) => {
     expect(emailLink(adresse)).toBe(link);
+  });
+});
+
+describe("lieferantenlistePdf", () => {
+  it("hält die gezeigten Zeilen in gezeigter Folge, Striche für Leeres, ohne eigenen Untertitel", () => {
+    const gezeigt = lieferantenFiltern(lieferantenZeilen(ARTIKEL, KONTAKTE, EMAILS), "bauer");
+    // 00:30 in Berlin is still the previous day in UTC.
+    const liste = lieferantenlistePdf(gezeigt, new Date("2026-03-01T00:30:00+01:00"));
+    expect(liste).toEqual({
+      titel: "Lieferantenliste",
+      kopf: ["Lieferant", "Ansprechpartner", "Telefon", "E-Mail", "Artikel", "Lagerwert (EK)"],
+      zeilen: [
+        ["bauer", "-", "-", "-", "1", "1,00\u00a0€"],
+        ["Bauer", "Frau Kowalski", "0421 555", "alt@bauer.example", "2", "25,00\u00a0€"],
+      ],
+      rechts: [4, 5],
+      dateiname: "Lieferantenliste-2026-02-28.pdf",
+    });
+    expect("untertitel" in liste).toBe(false);
   });
 });

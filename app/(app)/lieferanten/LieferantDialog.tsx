@@ -1,14 +1,8 @@
 "use client";
 import { useState, type FormEvent } from "react";
+import { DialogFuss, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { EMAIL_BEISPIEL, kontaktSpeichern, type LieferantKontakt } from "@/purchasing/kontakte";
-
-const FELDER: { feld: keyof LieferantKontakt; label: string }[] = [
-  { feld: "email", label: "E-Mail (für Bestellungen)" },
-  { feld: "ansprechpartner", label: "Ansprechpartner" },
-  { feld: "telefon", label: "Telefon" },
-  { feld: "notiz", label: "Notiz" },
-];
 
 /**
  * The contact data of one supplier. Prefilled from its stored contact, or, without one, only
@@ -31,6 +25,12 @@ export function LieferantDialog({
   const [fehler, setFehler] = useState("");
   const [speichert, setSpeichert] = useState(false);
 
+  const feld = (f: keyof LieferantKontakt) => ({
+    id: "lieferant-" + f,
+    wert: werte[f],
+    onWert: (wert: string) => setWerte((alt) => ({ ...alt, [f]: wert })),
+  });
+
   async function speichern(e: FormEvent) {
     e.preventDefault();
     setFehler("");
@@ -48,35 +48,17 @@ export function LieferantDialog({
     <Modal titel={"Lieferant: " + name} onClose={onClose}>
       {/* No check of the address: the mail program gets what was typed, as on the purchasing page. */}
       <form className="space-y-3" noValidate onSubmit={(e) => void speichern(e)}>
-        {FELDER.map(({ feld, label }) => (
-          <div key={feld}>
-            <label className="label" htmlFor={"lieferant-" + feld}>
-              {label}
-            </label>
-            <input
-              id={"lieferant-" + feld}
-              className="input"
-              type={feld === "email" ? "email" : feld === "telefon" ? "tel" : "text"}
-              placeholder={feld === "email" ? EMAIL_BEISPIEL : undefined}
-              autoFocus={feld === "email"}
-              value={werte[feld]}
-              onChange={(e) => setWerte({ ...werte, [feld]: e.target.value })}
-            />
-          </div>
-        ))}
-        {fehler && (
-          <p className="text-sm text-bad" role="alert">
-            {fehler}
-          </p>
-        )}
-        <div className="flex justify-end gap-2 pt-1">
-          <button type="button" className="btn" onClick={onClose}>
-            Abbrechen
-          </button>
-          <button type="submit" className="btn btn-acc" disabled={speichert}>
-            Speichern
-          </button>
-        </div>
+        <TextFeld
+          label="E-Mail (für Bestellungen)"
+          typ="email"
+          placeholder={EMAIL_BEISPIEL}
+          autoFocus
+          {...feld("email")}
+        />
+        <TextFeld label="Ansprechpartner" {...feld("ansprechpartner")} />
+        <TextFeld label="Telefon" typ="tel" {...feld("telefon")} />
+        <TextFeld label="Notiz" {...feld("notiz")} />
+        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={speichert} />
       </form>
     </Modal>
   );

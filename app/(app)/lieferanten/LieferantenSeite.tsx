@@ -1,7 +1,8 @@
 "use client";
-import { Mail, Pencil, Phone, Search, Truck } from "lucide-react";
+import { FileDown, Mail, Pencil, Phone, Truck } from "lucide-react";
 import { memo, useMemo, useState } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { useStartParameter } from "@/frame/startParameter";
 import {
@@ -15,6 +16,7 @@ import {
   emailLink,
   lieferantenFiltern,
   lieferantenGruppieren,
+  lieferantenlistePdf,
   lieferantenMitKontakt,
   type LieferantZeile,
 } from "@/purchasing/lieferanten";
@@ -38,6 +40,14 @@ export function LieferantenSeite() {
       start={start}
     />
   );
+}
+
+/** The rows as shown; the PDF writer is loaded on first use. */
+function listeAlsPdf(gezeigt: readonly LieferantZeile[]) {
+  const liste = lieferantenlistePdf(gezeigt);
+  import("@/documents/pdf")
+    .then(({ pdfListe }) => pdfListe(liste))
+    .catch((fehler: unknown) => window.alert(String(fehler)));
 }
 
 function Lieferanten({
@@ -77,23 +87,26 @@ function Lieferanten({
             Bestellung im Einkauf direkt an die richtige Adresse.
           </p>
         </div>
+        {gezeigt.length > 0 && (
+          <button
+            type="button"
+            className="btn"
+            title="Lieferantenliste als PDF (öffnen, herunterladen, drucken)"
+            onClick={() => listeAlsPdf(gezeigt)}
+          >
+            <FileDown size={16} aria-hidden="true" />
+            Liste als PDF
+          </button>
+        )}
       </div>
 
-      <div className="relative max-w-md">
-        <Search
-          size={16}
-          className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-          aria-hidden="true"
-        />
-        <input
-          className="input pl-9"
-          type="search"
-          aria-label="Lieferanten suchen"
-          placeholder="Lieferant, Ansprechpartner, E-Mail …"
-          value={suche}
-          onChange={(e) => setSuche(e.target.value)}
-        />
-      </div>
+      <SuchFeld
+        className="max-w-md"
+        aria-label="Lieferanten suchen"
+        placeholder="Lieferant, Ansprechpartner, E-Mail …"
+        value={suche}
+        onChange={(e) => setSuche(e.target.value)}
+      />
 
       {gezeigt.length > 0 ? (
         <LieferantenTabelle zeilen={gezeigt} bearbeiten={setBearbeitet} />
