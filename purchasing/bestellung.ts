@@ -1,5 +1,6 @@
 // The order e-mail to a supplier, as a "mailto:" address for the user's mail program.
 import type { DruckBestellPosition } from "@/documents/belege";
+import { mailText, mailtoAdresse } from "@/documents/mail";
 import { formatEuro, formatMenge } from "@/store/format";
 
 /** One selected purchase line: the article and the quantity to order (above 0). */
@@ -36,18 +37,13 @@ export function bestellungText(
     "Mit freundlichen Grüßen",
     briefkopf.trim(),
   ];
-  // An empty entry after an empty one goes; the predecessor is looked at before any dropping,
-  // so without a goods value exactly one empty line stays above the request to confirm.
-  return teile
-    .filter((t, i) => !(t === "" && i > 0 && teile[i - 1] === ""))
-    .join("\n")
-    .trim();
+  // Without a goods value exactly one empty line stays above the request to confirm.
+  return mailText(teile);
 }
 
 /**
  * The complete "mailto:" address: the address as given, subject "Bestellung" (with the supplier
- * after a dash) and the body, each percent-encoded as a URI component, so that neither the
- * address nor a name can add fields to the address.
+ * after a dash) and the body, each percent-encoded.
  */
 export function bestellungMailto(
   lieferant: string,
@@ -56,12 +52,5 @@ export function bestellungMailto(
   briefkopf: string,
 ): string {
   const betreff = lieferant ? "Bestellung – " + lieferant : "Bestellung";
-  return (
-    "mailto:" +
-    encodeURIComponent(email) +
-    "?subject=" +
-    encodeURIComponent(betreff) +
-    "&body=" +
-    encodeURIComponent(bestellungText(lieferant, positionen, briefkopf))
-  );
+  return mailtoAdresse(email, betreff, bestellungText(lieferant, positionen, briefkopf));
 }

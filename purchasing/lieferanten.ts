@@ -84,11 +84,6 @@ export function lieferantenFiltern(
   );
 }
 
-/** The link of a shown address: encoded whole, so "?" or "&" in it cannot add fields. */
-export function emailLink(email: string): string {
-  return "mailto:" + encodeURIComponent(email.trim());
-}
-
 /** The list PDF of the rows as shown, in the shown order; the subtitle is the default one. */
 export function lieferantenlistePdf(
   zeilen: readonly LieferantZeile[],

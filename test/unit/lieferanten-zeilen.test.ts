@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { kontakteLesen } from "@/purchasing/kontakte";
 import {
-  emailLink,
   lieferantenFiltern,
   lieferantenlistePdf,
   lieferantenZeilen,
@@ -71,17 +70,6 @@ describe("lieferantenFiltern", () => {
     ["xyz", []],
   ])("„%s“", (suche, namen) => {
     expect(lieferantenFiltern(zeilen, suche).map((z) => z.name)).toEqual(namen);
-  });
-});
-
-describe("emailLink", () => {
-  it.each([
-    ["info@bauer.example", "mailto:info%40bauer.example"],
-    ["  info@bauer.example ", "mailto:info%40bauer.example"],
-    ["x?cc=fremd@example.org", "mailto:x%3Fcc%3Dfremd%40example.org"],
-    ["a&body=Hallo", "mailto:a%26body%3DHallo"],
-  ])("%s", (adresse, link) => {
-    expect(emailLink(adresse)).toBe(link);
   });
 });
 

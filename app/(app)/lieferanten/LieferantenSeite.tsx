@@ -1,9 +1,10 @@
 "use client";
-import { FileDown, Mail, Pencil, Phone, Truck } from "lucide-react";
+import { FileDown, Pencil, Truck } from "lucide-react";
 import { memo, useMemo, useState } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useStartParameter } from "@/frame/startParameter";
 import {
   emailsLesen,
@@ -13,7 +14,6 @@ import {
   type LieferantKontakt,
 } from "@/purchasing/kontakte";
 import {
-  emailLink,
   lieferantenFiltern,
   lieferantenGruppieren,
   lieferantenlistePdf,
@@ -195,7 +195,6 @@ const Zeile = memo(function Zeile({
   index: number;
 }) {
   const k: LieferantKontakt | undefined = z.kontakt;
-  const telefon = k?.telefon ?? "";
   return (
     <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
       <td className="td">
@@ -203,22 +202,7 @@ const Zeile = memo(function Zeile({
         {k?.ansprechpartner && <div className="text-xs text-mut">{k.ansprechpartner}</div>}
       </td>
       <td className="td text-sm">
-        {telefon && (
-          <div className="flex items-center gap-1.5">
-            <Phone size={12} className="text-mut" aria-hidden="true" />
-            {telefon}
-          </div>
-        )}
-        {z.email && (
-          <a
-            href={emailLink(z.email)}
-            className="flex items-center gap-1.5 text-acc hover:underline"
-          >
-            <Mail size={12} aria-hidden="true" />
-            {z.email}
-          </a>
-        )}
-        {!telefon && !z.email && <span className="text-mut">– noch kein Kontakt –</span>}
+        <KontaktAngaben telefon={k?.telefon ?? ""} email={z.email} leer="– noch kein Kontakt –" />
       </td>
       <td className="td text-right tabular-nums">{z.anzahl}</td>
       <td className="td text-right font-semibold whitespace-nowrap tabular-nums">
