@@ -3,26 +3,18 @@
 // and a goods receipt of 200 lines with its longest main-thread block. Prints figures; asserts
 // nothing. Run after `make web`: node bench/einkauf.bench.mjs
 /* global requestAnimationFrame, performance, location, indexedDB, PerformanceObserver */
-import { exportImBrowser, messHelfer } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
 const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
 const LIEFERANTEN = 500;
-const RUNDEN = 5;
+const RUNDEN = Number(process.env.BENCH_RUNDEN ?? 5);
 
 const { browser, url: basis, beenden } = await exportImBrowser();
 try {
-  const kontext = await browser.newContext({
-    baseURL: basis,
-    locale: "de-DE",
-    timezoneId: "Europe/Berlin",
-    viewport: { width: 1280, height: 900 },
-  });
-  await kontext.addInitScript(messHelfer);
+  const kontext = await messKontext(browser, basis);
   await kontext.addInitScript(() => {
-    localStorage.setItem("norvelta.demo", "1");
-    localStorage.setItem("norvelta.demoGefuellt", "1");
     // The frame after each edit of the search field: React has rendered by then.
     document.addEventListener("input", () => {
       window.__bench.eingabe = window.__bench.warte(() => true);
@@ -174,20 +166,25 @@ try {
   const andere = await kontext.newPage();
   await andere.goto("/impressum");
   await andere.addScriptTag({ content: await buendeln("./einkauf-seite.ts") });
+  // The page under measurement is the one in front, as for a user watching it.
+  await seite.bringToFront();
   const neuRechnen = [];
   for (let r = 0; r < RUNDEN; r++) {
-    const id = (r + 1) * 100;
-    const nummer = "ART-" + String(id).padStart(5, "0");
-    await seite.evaluate((nr) => {
+    // A receipt on the first row shown: its stock cell changes, or the row moves away.
+    const nummer = await seite.evaluate(() => {
+      const nr = document.querySelector("tbody tr[data-index] td:nth-child(2) .font-mono");
+      const text = nr.textContent;
       const zelle = () =>
-        [...document.querySelectorAll("tbody tr")].find((tr) => tr.textContent.includes(nr))
+        [...document.querySelectorAll("tbody tr")].find((tr) => tr.textContent.includes(text))
           ?.children[2]?.textContent;
       const vorher = zelle();
       window.__bench.p = window.__bench
         .warte(() => zelle() !== vorher)
         .then((t) => performance.timeOrigin + t);
-    }, nummer);
-    const festgeschrieben = await andere.evaluate((i) => window.benchEinkauf.buchen(i, -1), id);
+      return text;
+    });
+    const id = Number(nummer.slice("ART-".length));
+    const festgeschrieben = await andere.evaluate((i) => window.benchEinkauf.buchen(i, 1), id);
     neuRechnen.push((await seite.evaluate(() => window.__bench.p)) - festgeschrieben);
     await seite.waitForTimeout(500);
   }
