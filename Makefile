@@ -107,6 +107,7 @@ bench: deps-web deps-shell build
 	node bench/artikel.bench.mjs
 	node bench/dashboard.bench.mjs
 	node bench/auftraege.bench.mjs
+	node bench/einkauf.bench.mjs
 	node bench/webseite.bench.mjs
 	node bench/sicherung.bench.mjs
 	node bench/sync.bench.mjs
