@@ -2,11 +2,7 @@
 // The backup file of a large data set in real Chromium: writing it as text and as the download's
 // Blob, and restoring it, without photos and with 2,000 photos, each with the browser's peak
 // memory. Prints figures; asserts nothing. Needs the export: `make web`.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromiumMitProfil } from "../tools/chromium.mjs";
-import { serverStarten } from "../tools/serve.mjs";
+import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 import { browserSpeicher, mb, mitSpitze } from "./speicher.mjs";
 
@@ -24,14 +20,11 @@ const UMFANG = {
 
 const s = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
-const server = await serverStarten(".next-export", 0);
-const url = `http://127.0.0.1:${server.address().port}`;
 const skript = await buendeln("./sicherung-seite.ts");
-try {
-  for (const fotos of [0, 2000]) {
-    // An on-disk profile, so that IndexedDB and its Blobs are held as on a real device.
-    const profil = mkdtempSync(join(tmpdir(), "norvelta-bench-"));
-    const kontext = await chromiumMitProfil(profil);
+for (const fotos of [0, 2000]) {
+  // A fresh browser and profile per data set, so the second run starts from the same ground.
+  const { kontext, url, beenden } = await exportMitProfil();
+  try {
     const seite = await kontext.newPage();
     seite.on("pageerror", (e) => console.error("Seitenfehler:", String(e)));
     await seite.goto(url + "/404.html");
@@ -69,9 +62,7 @@ try {
     console.log(
       `  Wiederherstellen (Ziel ≤ 20 s):  ${s(rueck.ergebnis.dauer)}, Spitze ${mb(rueck.spitze)}`,
     );
-    await kontext.close();
-    rmSync(profil, { recursive: true, force: true });
+  } finally {
+    await beenden();
   }
-} finally {
-  server.close();
 }

@@ -2,12 +2,8 @@
 // The cloud sync of a large data set in real Chromium against the tests' own sync service on
 // 127.0.0.1: the fingerprint, building and sending the upload, downloading and restoring it, and
 // a step that finds nothing to do. Prints figures; asserts nothing. Needs the export: `make web`.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { syncDienstStarten } from "../test/sync-dienst.mjs";
-import { chromiumMitProfil } from "../tools/chromium.mjs";
-import { serverStarten } from "../tools/serve.mjs";
+import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const UMFANG = {
@@ -38,11 +34,8 @@ const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
 const aufgabe = (m) => (m.laengsteAufgabe ? ms(m.laengsteAufgabe) : "keine über 50 ms");
 
 const dienst = await syncDienstStarten(0);
-const server = await serverStarten(".next-export", 0);
-const url = `http://127.0.0.1:${server.address().port}`;
 const skript = await buendeln("./sync-seite.ts", { NORVELTA_WEBSEITE_URL: dienst.url });
-const profil = mkdtempSync(join(tmpdir(), "norvelta-bench-"));
-const kontext = await chromiumMitProfil(profil);
+const { kontext, url, beenden } = await exportMitProfil();
 try {
   await kontext.addInitScript((k) => {
     localStorage.setItem("norvelta.konten", JSON.stringify([k]));
@@ -90,8 +83,6 @@ try {
       `längste Aufgabe ${aufgabe(ticks.at(-1))}`,
   );
 } finally {
-  await kontext.close();
-  rmSync(profil, { recursive: true, force: true });
-  server.close();
+  await beenden();
   await dienst.beenden();
 }
