@@ -130,10 +130,15 @@ describe("Artikel-Cache", () => {
 
   it("liest eine große Tabelle in Scheiben vollständig und in Schlüsselfolge", async () => {
     const d = frischeDb();
-    // Dense keys, so that every slice boundary falls on a record; a gap and a far key beyond.
-    const ids = [...Array.from({ length: 20_000 }, (_, i) => i + 1), 25_000].filter(
-      (id) => id < 7000 || id > 7100,
-    );
+    // Keys from 1 to 20,000 make eight slices; records sit on every 625th key and its two
+    // neighbours, so every slice boundary and each key beside it holds a record.
+    const ids = [
+      1,
+      ...Array.from({ length: 32 }, (_, k) => [625 * (k + 1) - 1, 625 * (k + 1), 625 * (k + 1) + 1])
+        .flat()
+        .filter((id) => id <= 20_000),
+    ];
+    expect(ids.at(-1)).toBe(20_000);
     await d.articles.bulkAdd(ids.map((id) => datensatz(id)));
     const stand = await folgen(d).abgeglichen();
     expect(stand.map((a) => a.id)).toEqual(ids);
