@@ -7,13 +7,17 @@ export NEXT_TELEMETRY_DISABLED := 1
 
 APT_WEB   := chromium fonts-dejavu-core
 APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
-             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth fonts-dejavu-core
+             libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth fonts-dejavu-core \
+             fonts-noto-color-emoji
+# The desktop road tests: WebKit's WebDriver, PDF pages to pictures, a QR reader.
+APT_DESKTOP := webkit2gtk-driver poppler-utils zbar-tools
 EXPORT    := .next-export
 WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
                sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
                postcss.config.mjs tsconfig.json
 
-.PHONY: web shell build test run serve bench deps-web deps-shell check unit e2e shell-test
+.PHONY: web shell build test run serve bench deps-web deps-shell deps-desktop check unit e2e \
+        shell-test test-build desktop
 
 deps-web: node_modules/.package-lock.json
 	@tools/apt-sicherstellen.sh $(APT_WEB)
@@ -26,6 +30,9 @@ node_modules/.package-lock.json: package-lock.json
 deps-shell:
 	@tools/apt-sicherstellen.sh $(APT_SHELL)
 
+deps-desktop:
+	@tools/apt-sicherstellen.sh $(APT_DESKTOP)
+
 web: $(EXPORT)/index.html
 
 $(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN)
@@ -34,9 +41,15 @@ $(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN)
 	rm -rf $(EXPORT)
 	mv out $(EXPORT)
 
+# The program users run never accepts automation.
 shell: deps-shell web
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNORVELTA_AUTOMATION=OFF
 	cmake --build build -j$$(nproc)
+
+# The tests' own build: the same program, able to take a WebDriver session behind --automation.
+test-build: deps-shell web
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DNORVELTA_AUTOMATION=ON
+	cmake --build build-test -j$$(nproc)
 
 build: web shell
 
@@ -57,16 +70,22 @@ e2e: deps-web web
 	TZ=Europe/Berlin npx vitest run --config vitest.e2e.config.ts \
 	  --reporter=default --reporter=json --outputFile.json=test-results/e2e.json
 
-shell-test: shell
+shell-test: test-build
 	mkdir -p test-results
-	ctest --test-dir build --output-on-failure --output-junit ../test-results/shell.xml
+	ctest --test-dir build-test --output-on-failure --output-junit ../test-results/shell.xml
 
-test: deps-web deps-shell
+desktop: deps-desktop test-build
+	mkdir -p test-results
+	TZ=Europe/Berlin npx vitest run --config vitest.desktop.config.ts \
+	  --reporter=default --reporter=json --outputFile.json=test-results/desktop.json
+
+test: deps-web deps-shell deps-desktop
 	rm -rf test-results
 	$(MAKE) check
 	$(MAKE) unit
 	$(MAKE) e2e
 	$(MAKE) shell-test
+	$(MAKE) desktop
 	@node tools/zusammenfassung.mjs test-results
 
 run: build
@@ -75,8 +94,9 @@ run: build
 serve: deps-web web
 	node tools/serve.mjs $(EXPORT) $${PORT:-3000}
 
-bench: deps-web deps-shell build
+bench: deps-web deps-shell deps-desktop build test-build
 	cmake --build build --target shell_bench_probe
+	node bench/desktop.bench.mjs
 	node bench/web-bench.mjs
 	node bench/konten.bench.mjs
 	node bench/rahmen.bench.mjs
