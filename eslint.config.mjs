@@ -23,6 +23,7 @@ export default tseslint.config(
       ".next-export/**",
       "out/**",
       "build/**",
+      "build-test/**",
       "next-env.d.ts",
       "test-results/**",
       "test/shell/**",

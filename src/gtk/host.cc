@@ -172,10 +172,9 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
   }
   // Related view: same process, data store and origin, so the page can write
   // into the window and the window can read the page's object URLs.
-  // A driven view's windows are driven too (WebKit requires it).
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-                                            app->settings.get(), "is-controlled-by-automation",
-                                            webkit_web_view_is_controlled_by_automation(opener), nullptr));
+  // Related views of a driven view are driven too.
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  webkit_web_view_set_settings(view, app->settings.get());
   connect_host_facilities(*app, view);
   auto pending = std::make_unique<PendingWindow>(PendingWindow{app, window_of(opener)});
   // The signal closure owns the pending window data from here on.

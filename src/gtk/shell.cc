@@ -81,7 +81,8 @@ void on_about(GtkMenuItem*, GtkWindow* window) {
   gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), name.c_str());
   gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
   gtk::GObjectPtr<GdkPixbuf> icon(icon_pixbuf(ctx));
-  gtk::GObjectPtr<GdkPixbuf> logo(gdk_pixbuf_scale_simple(icon.get(), 2 * kIconSize, 2 * kIconSize, GDK_INTERP_BILINEAR));
+  gtk::GObjectPtr<GdkPixbuf> logo(
+      gdk_pixbuf_scale_simple(icon.get(), 2 * kIconSize, 2 * kIconSize, GDK_INTERP_BILINEAR));
   gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), logo.get());
   gtk_window_set_transient_for(GTK_WINDOW(about), window);
   gtk_window_set_modal(GTK_WINDOW(about), TRUE);
@@ -303,9 +304,9 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
 
   const auto& wc = config.windows[0];
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "settings",
-                                            app.settings.get(), "is-controlled-by-automation", app.automation,
-                                            nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "settings",
+                                   app.settings.get(), "is-controlled-by-automation", app.automation, nullptr));
   app.main_view = view;
   connect_host_facilities(app, view);
 #if NORVELTA_AUTOMATION

@@ -16,7 +16,10 @@ afterAll(async () => {
 describe("Konto im Desktopprogramm", () => {
   it("registriert, lädt Beispieldaten, meldet sich ab und wieder an und findet die Daten", async () => {
     // The program opens on its start page; without an account the guard shows the sign-in.
-    await p.bis(async () => (await p.browser.getUrl()).includes("/registrieren"), "die Anmeldeseite");
+    await p.bis(
+      async () => (await p.browser.getUrl()).includes("/registrieren"),
+      "die Anmeldeseite",
+    );
     await (await p.knopf("Konto erstellen")).click();
     await (await p.feld("Name / Firma (optional)")).setValue("Tischlerei Holm");
     await (await p.feld("E-Mail *")).setValue("holm@beispiel.example");
@@ -44,7 +47,7 @@ describe("Konto im Desktopprogramm", () => {
     await p.oeffnen("/registrieren?modus=anmelden");
     await (await p.feld("E-Mail *")).setValue("holm@beispiel.example");
     await (await p.feld("Passwort *")).setValue("geheim123");
-    await (await p.knopf("Anmelden", await p.browser.$("form"))).click();
+    await (await p.knopf("Anmelden", await p.browser.$("form").getElement())).click();
     await p.textAbwarten(/Artikel\s+14\s+in 4 Sektionen/i);
     expect(await p.speicher("norvelta.aktiv")).toBe(kontoId);
   });

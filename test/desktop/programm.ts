@@ -21,7 +21,15 @@
 // titles), like the Chromium tests do. Pages' alert/confirm/prompt are WebKit's GTK dialogs,
 // answered through WebDriver's alert commands. Every wait has a generous limit and a message.
 import { type ChildProcess, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import {
+  appendFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -89,13 +97,20 @@ export async function umgebungAnlegen(): Promise<Umgebung> {
   for (const pfad of Object.values(ordner)) mkdirSync(pfad, { recursive: true, mode: 0o700 });
 
   // Xvfb picks a free display itself and names it on fd 3.
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-    detached: true,
-  });
+  const xvfb = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+      detached: true,
+    },
+  );
   laufend.add(xvfb);
   const anzeige = await new Promise<string>((ok, fehler) => {
-    const uhr = setTimeout(() => fehler(new Error("Xvfb meldete binnen 20 s keine Anzeige.")), 20_000);
+    const uhr = setTimeout(
+      () => fehler(new Error("Xvfb meldete binnen 20 s keine Anzeige.")),
+      20_000,
+    );
     xvfb.once("error", fehler);
     xvfb.stdio[3]!.once("data", (d: Buffer) => {
       clearTimeout(uhr);
@@ -109,7 +124,6 @@ export async function umgebungAnlegen(): Promise<Umgebung> {
     DISPLAY: ":" + anzeige,
     NO_AT_BRIDGE: "1",
     MESA_SHADER_CACHE_DISABLE: "true",
-    LANG: "de_DE.UTF-8",
   };
   delete env.WAYLAND_DISPLAY;
   return {
@@ -119,7 +133,9 @@ export async function umgebungAnlegen(): Promise<Umgebung> {
     env,
     async entfernen() {
       await stoppen(xvfb);
-      rmSync(wurzel, { recursive: true, force: true, maxRetries: 3, retryDelay: 200 });
+      // NORVELTA_DESKTOP_BEHALTEN=1 keeps the folders (Downloads, programm.log) for a look.
+      if (process.env.NORVELTA_DESKTOP_BEHALTEN) console.log(`Desktop-Ordner behalten: ${wurzel}`);
+      else rmSync(wurzel, { recursive: true, force: true, maxRetries: 3, retryDelay: 200 });
     },
   };
 }
@@ -135,7 +151,10 @@ function freierPort(): Promise<number> {
   });
 }
 
-async function treiberStarten(env: NodeJS.ProcessEnv): Promise<{ treiber: ChildProcess; port: number }> {
+async function treiberStarten(
+  env: NodeJS.ProcessEnv,
+  protokoll: string,
+): Promise<{ treiber: ChildProcess; port: number }> {
   for (let versuch = 1; ; versuch++) {
     const port = await freierPort();
     const treiber = spawn("WebKitWebDriver", [`--port=${port}`], {
@@ -144,8 +163,12 @@ async function treiberStarten(env: NodeJS.ProcessEnv): Promise<{ treiber: ChildP
       detached: true,
     });
     laufend.add(treiber);
+    // The driver's and the program's messages, for a failed road.
     let meldung = "";
-    treiber.stderr!.on("data", (d: Buffer) => (meldung += String(d)));
+    treiber.stderr!.on("data", (d: Buffer) => {
+      meldung += String(d);
+      appendFileSync(protokoll, d);
+    });
     const ende = Date.now() + 10_000;
     while (Date.now() < ende && treiber.exitCode === null) {
       const bereit = await fetch(`http://127.0.0.1:${port}/status`).then(
@@ -179,15 +202,19 @@ export interface Programm {
   feld(label: string, innerhalb?: WebdriverIO.Element): Promise<WebdriverIO.Element>;
   dialog(titel: string): Promise<WebdriverIO.Element>;
   zeile(text: string): Promise<WebdriverIO.Element>;
+  /** Replaces a field's text by typing, as a user would (WebDriver's clear bypasses React). */
+  eingeben(feld: WebdriverIO.Element, text: string): Promise<void>;
   textAbwarten(text: string | RegExp, innerhalb?: WebdriverIO.Element): Promise<void>;
   weg(element: WebdriverIO.Element): Promise<void>;
   bis<T>(bedingung: () => Promise<T | false | null | undefined>, was: string): Promise<T>;
   dialogBeantworten(antwort: DialogAntwort): Promise<string>;
   tabelle<T = Record<string, unknown>>(datenbank: string, tabelle: string): Promise<T[]>;
   speicher(schluessel: string): Promise<string | null>;
+  /** Waits until WebKit has written a local-storage value to disk (it batches the writes). */
+  speicherGeschrieben(wert: string): Promise<void>;
   downloadAbwarten(name: RegExp): Promise<{ pfad: string; inhalt: Buffer }>;
-  /** Ends the session (the program ends with its view), then the driver. */
-  beenden(): Promise<void>;
+  /** Ends the session, then the driver; true when the program ended with its driven view. */
+  beenden(): Promise<boolean>;
 }
 
 export interface DialogAntwort {
@@ -204,7 +231,8 @@ type Art = "knopf" | "link" | "feld" | "dialog" | "zeile" | "text";
 // Runs in the page: the first visible element of a kind whose accessible name (or text) matches.
 function findenImSeitenkontext(art: Art, name: string, innerhalb: Element | null): Element | null {
   const wurzel: ParentNode = innerhalb ?? document;
-  const sichtbar = (el: Element) => (el as HTMLElement).offsetParent !== null || el.getClientRects().length > 0;
+  const sichtbar = (el: Element) =>
+    (el as HTMLElement).offsetParent !== null || el.getClientRects().length > 0;
   const rein = (t: string | null | undefined) => (t ?? "").replace(/\s+/g, " ").trim();
   const eigenerName = (el: Element) =>
     rein(el.getAttribute("aria-label")) || rein(el.textContent) || rein(el.getAttribute("title"));
@@ -229,7 +257,10 @@ function findenImSeitenkontext(art: Art, name: string, innerhalb: Element | null
     } else if (art === "zeile" || art === "text") {
       const t = rein(el.textContent);
       const treffer = art === "text" ? t === name : t.includes(name);
-      if (treffer && (art === "zeile" || !Array.from(el.children).some((k) => rein(k.textContent) === name)))
+      if (
+        treffer &&
+        (art === "zeile" || !Array.from(el.children).some((k) => rein(k.textContent) === name))
+      )
         return el;
     } else if (eigenerName(el) === name) {
       return el;
@@ -238,23 +269,32 @@ function findenImSeitenkontext(art: Art, name: string, innerhalb: Element | null
   return null;
 }
 
-export async function programmStarten(umgebung: Umgebung, optionen: StartOptionen = {}): Promise<Programm> {
+export async function programmStarten(
+  umgebung: Umgebung,
+  optionen: StartOptionen = {},
+): Promise<Programm> {
   if (!existsSync(PROGRAMM)) {
     throw new Error(`Kein Testprogramm unter ${PROGRAMM}: zuerst \`make test-build\` ausführen.`);
   }
   const zeitlimit = optionen.zeitlimitMs ?? 60_000;
   const beginn = Date.now();
-  const { treiber, port } = await treiberStarten(umgebung.env);
+  const { treiber, port } = await treiberStarten(
+    umgebung.env,
+    join(umgebung.wurzel, "programm.log"),
+  );
   let browser: WebdriverIO.Browser;
   try {
     const sitzung = remote({
       hostname: "127.0.0.1",
       port,
-      logLevel: "error",
+      logLevel: "silent",
       connectionRetryCount: 0,
       connectionRetryTimeout: zeitlimit,
       capabilities: {
-        "webkitgtk:browserOptions": { binary: PROGRAMM, args: optionen.argumente ?? ["--automation"] },
+        "webkitgtk:browserOptions": {
+          binary: PROGRAMM,
+          args: optionen.argumente ?? ["--automation"],
+        },
       } as WebdriverIO.Capabilities,
     });
     sitzung.catch(() => undefined);
@@ -283,9 +323,14 @@ export async function programmStarten(umgebung: Umgebung, optionen: StartOptione
     let element: WebdriverIO.Element | undefined;
     await browser.waitUntil(
       async () => {
-        const ref = await browser.execute(findenImSeitenkontext, art, name, (innerhalb ?? null) as never);
+        const ref = await browser.execute(
+          findenImSeitenkontext,
+          art,
+          name,
+          (innerhalb ?? null) as never,
+        );
         if (!ref) return false;
-        element = await browser.$(ref as never);
+        element = await browser.$(ref as never).getElement();
         return true;
       },
       { timeout: WARTEN_MS, interval: 100, timeoutMsg: `${art} „${name}“ erschien nicht` },
@@ -305,6 +350,12 @@ export async function programmStarten(umgebung: Umgebung, optionen: StartOptione
     feld: (label, innerhalb) => finden("feld", label, innerhalb),
     dialog: (titel) => finden("dialog", titel),
     zeile: (text) => finden("zeile", text),
+    async eingeben(feld, text) {
+      await feld.click();
+      await browser.keys(["Control", "a"]);
+      await browser.keys(["Backspace"]);
+      if (text) await browser.keys(text.split(""));
+    },
     async textAbwarten(text, innerhalb) {
       // innerText, as shown: upper-case labels come upper case.
       const muster = text instanceof RegExp ? [text.source, text.flags] : null;
@@ -336,7 +387,11 @@ export async function programmStarten(umgebung: Umgebung, optionen: StartOptione
     },
     async dialogBeantworten({ text, knopf = "ok", eingabe }) {
       const meldung = await p.bis(
-        () => browser.getAlertText().then((t) => t ?? "", () => null),
+        () =>
+          browser.getAlertText().then(
+            (t) => t ?? "",
+            () => null,
+          ),
         `einen Dialog${text ? ` „${text}“` : ""}`,
       );
       if (text !== undefined && meldung !== text) {
@@ -368,6 +423,16 @@ export async function programmStarten(umgebung: Umgebung, optionen: StartOptione
         tabelle,
       ) as never,
     speicher: (schluessel) => browser.execute((k: string) => localStorage.getItem(k), schluessel),
+    async speicherGeschrieben(wert) {
+      const ordner = join(umgebung.env.XDG_DATA_HOME!, "de.torvanek.quandor", "localstorage");
+      const gesucht = Buffer.from(wert, "utf16le");
+      await p.bis(
+        async () =>
+          existsSync(ordner) &&
+          readdirSync(ordner).some((d) => readFileSync(join(ordner, d)).includes(gesucht)),
+        `„${wert}“ im lokalen Speicher auf der Platte`,
+      );
+    },
     async downloadAbwarten(name) {
       // A file counts once WebKit has finished writing it (its temporary name is gone).
       const pfad = await p.bis(async () => {
@@ -381,13 +446,21 @@ export async function programmStarten(umgebung: Umgebung, optionen: StartOptione
     },
     async beenden() {
       const programm = kinderVon(treiber.pid);
+      // Closing the driven window ends the program the way a user's close does, so WebKit
+      // writes out local storage; the driver itself would kill the program at session end.
+      try {
+        await browser.closeWindow();
+      } catch {
+        // no window left
+      }
+      const programmEnde = await Promise.all(programm.map((pid) => prozessEnde(pid, 10_000)));
       try {
         await browser.deleteSession();
       } catch {
-        // the program may already be gone; the driver is ended below either way
+        // the program is gone; the driver is ended below either way
       }
-      await Promise.all(programm.map((pid) => prozessEnde(pid, 10_000)));
       await stoppen(treiber);
+      return programm.length > 0 && programmEnde.every(Boolean);
     },
   };
   return p;
@@ -398,7 +471,10 @@ export function kinderVon(pid: number | undefined): number[] {
   if (pid === undefined) return [];
   try {
     return readdirSync(`/proc/${pid}/task`).flatMap((t) =>
-      readFileSync(`/proc/${pid}/task/${t}/children`, "utf8").split(" ").filter(Boolean).map(Number),
+      readFileSync(`/proc/${pid}/task/${t}/children`, "utf8")
+        .split(" ")
+        .filter(Boolean)
+        .map(Number),
     );
   } catch {
     return [];
