@@ -69,7 +69,7 @@ export function BuchungDialog({
           <button
             type="button"
             aria-pressed={richtung === "entnahme"}
-            className={`btn ${richtung === "entnahme" ? "border-bad bg-bad/15 text-bad" : ""}`}
+            className={`btn ${richtung === "entnahme" ? "wahl-bad" : ""}`}
             onClick={() => setRichtung("entnahme")}
           >
             − Entnahme
@@ -77,7 +77,7 @@ export function BuchungDialog({
           <button
             type="button"
             aria-pressed={richtung === "zugang"}
-            className={`btn ${richtung === "zugang" ? "border-ok bg-ok/15 text-ok" : ""}`}
+            className={`btn ${richtung === "zugang" ? "wahl-ok" : ""}`}
             onClick={() => setRichtung("zugang")}
           >
             + Zugang

@@ -224,7 +224,7 @@ export function DashboardSeite() {
               <Sparkles size={18} className="text-acc" aria-hidden />
               Ihr KI-Lagerleiter empfiehlt
             </h2>
-            <Link href="/ki?agent=chef" className="text-sm text-acc hover:underline">
+            <Link href="/ki?agent=chef" className="link-acc text-sm hover:underline">
               Nachfragen
             </Link>
           </div>
@@ -260,7 +260,7 @@ export function DashboardSeite() {
                   <Printer size={16} />
                 </button>
               ) : null}
-              <Link href="/artikel?kritisch=1" className="text-sm text-acc hover:underline">
+              <Link href="/artikel?kritisch=1" className="link-acc text-sm hover:underline">
                 Alle
               </Link>
             </div>
@@ -289,7 +289,7 @@ export function DashboardSeite() {
         <section className="card p-5">
           <div className="mb-3 flex items-center justify-between gap-2">
             <h2 className="font-semibold">Letzte Bewegungen</h2>
-            <Link href="/bewegungen" className="text-sm text-acc hover:underline">
+            <Link href="/bewegungen" className="link-acc text-sm hover:underline">
               Alle
             </Link>
           </div>
