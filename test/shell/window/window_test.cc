@@ -162,18 +162,72 @@ TEST_F(Window, OutsideAddressesGoToTheBrowserNotToAWindow) {
 TEST_F(Window, PrintViewOpensAtRequestedSizeAndCanBeWritten) {
   const auto result = js(R"(
     await new Promise(r => setTimeout(r, 50));  // outside the user gesture, like print views
-    const w = window.open('', '_blank', 'width=820,height=900');
-    if (!w) return 'no window';
-    w.document.write('<!DOCTYPE html><title>Druck</title><h1>Liste</h1>');
-    w.document.close();
-    return 'ok';
+    window.druck = window.open('', '_blank', 'width=820,height=900');
+    return window.druck ? 'ok' : 'no window';
   )");
   ASSERT_EQ(result, "\"ok\"");
   ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
   WebKitWebView* page = app_->page_views()[0];
   ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)); }));
+  auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(page)));
+  // The program's name until the page has a title, never the window manager's "Unnamed Window".
+  EXPECT_STREQ(gtk_window_get_title(window), "Norvelta");
+  js("druck.document.write('<!DOCTYPE html><title>Etiketten (3)</title><h1>Liste</h1>'); druck.document.close()");
   EXPECT_EQ(run_js(page, "return [innerWidth, innerHeight, document.querySelector('h1').textContent]"),
             R"([820,900,"Liste"])");
+  EXPECT_TRUE(spin_until([&] { return g_strcmp0(gtk_window_get_title(window), "Etiketten (3)") == 0; }))
+      << gtk_window_get_title(window);
+}
+
+// Every menu of the bar has entries (GTK shows an empty menu as an empty box); About shows the
+// program's icon, not a broken image.
+TEST_F(Window, MenusHaveEntriesAndAboutShowsTheIcon) {
+  GtkWidget* bar = nullptr;
+  GList* boxes = gtk_container_get_children(GTK_CONTAINER(app_->main_window()));
+  GList* inner = gtk_container_get_children(GTK_CONTAINER(boxes->data));
+  for (GList* l = inner; l; l = l->next) {
+    if (GTK_IS_MENU_BAR(l->data)) bar = GTK_WIDGET(l->data);
+  }
+  g_list_free(inner);
+  g_list_free(boxes);
+  ASSERT_NE(bar, nullptr);
+  GtkWidget* about_item = nullptr;
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* t = tops; t; t = t->next) {
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(t->data));
+    GList* items = menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
+    EXPECT_NE(items, nullptr) << gtk_menu_item_get_label(GTK_MENU_ITEM(t->data)) << " has no entries";
+    for (GList* i = items; i; i = i->next) {
+      const char* label =
+          GTK_IS_SEPARATOR_MENU_ITEM(i->data) ? nullptr : gtk_menu_item_get_label(GTK_MENU_ITEM(i->data));
+      if (label && g_str_has_prefix(label, "Ü_ber")) about_item = GTK_WIDGET(i->data);
+    }
+    g_list_free(items);
+  }
+  g_list_free(tops);
+  ASSERT_NE(about_item, nullptr);
+  gtk_menu_item_activate(GTK_MENU_ITEM(about_item));
+  GtkAboutDialog* about = nullptr;
+  ASSERT_TRUE(spin_until([&] {
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+      if (GTK_IS_ABOUT_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+        about = GTK_ABOUT_DIALOG(l->data);
+    }
+    g_list_free(all);
+    return about != nullptr;
+  }));
+  GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(logo), 64);
+  // The centre of the icon is the amber cube's line (#ffb224), its corner area navy (#0f141c).
+  const guchar* px = gdk_pixbuf_read_pixels(logo);
+  const int stride = gdk_pixbuf_get_rowstride(logo), n = gdk_pixbuf_get_n_channels(logo);
+  const guchar* centre = px + 32 * stride + 32 * n;
+  const guchar* navy = px + 32 * stride + 20 * n;
+  EXPECT_GT(centre[0], 200);
+  EXPECT_LT(navy[0], 60);
+  EXPECT_STREQ(gtk_about_dialog_get_program_name(about), "Norvelta");
 }
 
 TEST_F(Window, PageWindowSavesActiveBlobDocumentsInsteadOfRunningThem) {
