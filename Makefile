@@ -96,7 +96,7 @@ serve: deps-web web
 
 bench: deps-web deps-shell deps-desktop build test-build
 	cmake --build build --target shell_bench_probe
-	node bench/desktop.bench.mjs
+	NORVELTA_DESKTOP_BENCH=1 npx vitest run --config vitest.desktop.config.ts
 	node bench/web-bench.mjs
 	node bench/konten.bench.mjs
 	node bench/rahmen.bench.mjs

@@ -5,7 +5,10 @@ import { defineConfig } from "vitest/config";
 export default defineConfig({
   resolve: { alias: { "@": fileURLToPath(new URL(".", import.meta.url)) } },
   test: {
-    include: ["test/desktop/**/*.test.ts"],
+    // NORVELTA_DESKTOP_BENCH=1: the benchmark of `make bench` instead of the road tests.
+    include: [
+      process.env.NORVELTA_DESKTOP_BENCH ? "bench/desktop.bench.ts" : "test/desktop/**/*.test.ts",
+    ],
     environment: "node",
     pool: "forks",
     fileParallelism: false,

@@ -352,9 +352,9 @@ export async function programmStarten(
     zeile: (text) => finden("zeile", text),
     async eingeben(feld, text) {
       await feld.click();
-      await browser.keys(["Control", "a"]);
+      await browser.execute((el: HTMLElement) => (el as HTMLInputElement).select(), feld as never);
       await browser.keys(["Backspace"]);
-      if (text) await browser.keys(text.split(""));
+      if (text) await feld.addValue(text);
     },
     async textAbwarten(text, innerhalb) {
       // innerText, as shown: upper-case labels come upper case.
