@@ -1,6 +1,6 @@
 "use client";
-import { AlertTriangle, Plus, QrCode, ScanLine, Search } from "lucide-react";
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { AlertTriangle, Plus, QrCode, ScanLine } from "lucide-react";
+import { useCallback, useMemo, useState } from "react";
 import { ArtikelDetail } from "@/articles/ArtikelDetail";
 import { ArtikelDialog } from "@/articles/ArtikelDialog";
 import { fehlerText, type Richtung } from "@/articles/buchung";
@@ -17,6 +17,8 @@ import {
 } from "@/articles/liste";
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
+import { SuchFeld } from "@/frame/Formular";
+import { useStartParameter } from "@/frame/startParameter";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import type { Artikel, Sektion } from "@/store/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
@@ -30,13 +32,6 @@ type DialogZustand =
   | { art: "detail"; artikel: Artikel };
 
 const KEINER: DialogZustand = { art: "keiner" };
-
-/** The address's query parameters, read once after mounting (the export has no server). */
-function useStartParameter(): URLSearchParams | null {
-  const [param, setParam] = useState<URLSearchParams | null>(null);
-  useEffect(() => setParam(new URLSearchParams(window.location.search)), []);
-  return param;
-}
 
 export function ArtikelSeite() {
   const alle = useArtikelListe();
@@ -137,27 +132,19 @@ function ArtikelListe({
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <div className="relative min-w-60 flex-1">
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden="true"
-          />
-          <input
-            className="input pl-9"
-            type="search"
-            aria-label="Suchen"
-            placeholder="Suchen oder Barcode scannen, Enter bucht …"
-            autoFocus
-            value={suche}
-            onChange={(e) => setSuche(e.target.value)}
-            onKeyDown={(e) => {
-              if (e.key !== "Enter") return;
-              e.preventDefault();
-              enter();
-            }}
-          />
-        </div>
+        <SuchFeld
+          className="min-w-60 flex-1"
+          aria-label="Suchen"
+          placeholder="Suchen oder Barcode scannen, Enter bucht …"
+          autoFocus
+          value={suche}
+          onChange={(e) => setSuche(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key !== "Enter") return;
+            e.preventDefault();
+            enter();
+          }}
+        />
         <button
           type="button"
           className="btn"
