@@ -277,10 +277,11 @@ WebKitWebView* create_web_view(AppState& app, WebKitWebView* opener) {
   // A related view shares the opener's process, data store and origin, so the page can write
   // into a window it opened and the window can read the page's object URLs. It is driven by
   // automation when its opener is.
-  auto* view = opener ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener))
-                      : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
-                                                     "settings", app.settings.get(), "is-controlled-by-automation",
-                                                     app.automation, nullptr));
+  auto* view =
+      opener
+          ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener))
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "settings",
+                                         app.settings.get(), "is-controlled-by-automation", app.automation, nullptr));
   if (opener) webkit_web_view_set_settings(view, app.settings.get());
   connect_host_facilities(app, view);
   return view;

@@ -299,6 +299,43 @@ TEST(Restart, SecondStartFindsAccountsAndDatabases) {
   g_free(dir);
 }
 
+// The remote-inspector port that WebKit opens for these variables belongs to an automation
+// session only: a start without "--automation" leaves no such port, whatever the environment.
+TEST(StartOptions, WithoutTheSwitchNoInspectorPortOpens) {
+  const int port = [] {
+    GSocket* s = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+    GInetAddress* lo = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* any = g_inet_socket_address_new(lo, 0);
+    g_socket_bind(s, any, TRUE, nullptr);
+    GSocketAddress* bound = g_socket_get_local_address(s, nullptr);
+    const int p = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    g_object_unref(bound);
+    g_object_unref(any);
+    g_object_unref(lo);
+    g_object_unref(s);
+    return p;
+  }();
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  g_setenv("WEBKIT_INSPECTOR_SERVER", address.c_str(), TRUE);
+  g_setenv("WEBKIT_INSPECTOR_HTTP_SERVER", address.c_str(), TRUE);
+  char name[] = "norvelta";
+  char* argv[] = {name, nullptr};
+  EXPECT_FALSE(shell::parse_start_options(1, argv).automation);
+  ASSERT_TRUE(shell::create_event_loop().ok());
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  ASSERT_TRUE(context.ok());
+  auto app = shell::App::build(context.value());
+  ASSERT_TRUE(app.ok());
+  ASSERT_TRUE(wait_loaded(app.value()->main_view()));
+  EXPECT_EQ(run_js(app.value()->main_view(), "return 1"), "1");
+
+  GSocketClient* client = g_socket_client_new();
+  GSocketConnection* connection = g_socket_client_connect_to_host(client, address.c_str(), 0, nullptr, nullptr);
+  EXPECT_EQ(connection, nullptr) << "something listens on " << address;
+  if (connection) g_object_unref(connection);
+  g_object_unref(client);
+}
+
 TEST(NoDisplay, StartFailureExitsWith101) {
   const char* argv[] = {NORVELTA_FIXTURE_SHELL, nullptr};
   gchar** env = g_environ_unsetenv(g_environ_unsetenv(g_get_environ(), "DISPLAY"), "WAYLAND_DISPLAY");
