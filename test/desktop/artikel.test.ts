@@ -27,6 +27,14 @@ type Bewegung = { articleId: number; typ: string; delta: number; neuerBestand: n
 
 describe("Artikelseite im Desktopprogramm", () => {
   it("sucht, bucht per Enter auf die Nummer, legt einen Artikel mit neuer Sektion an und zeigt das Detail", async () => {
+    // In WebKitGTK too, the sort select is drawn like the search field beside it.
+    const [feldHoehe, auswahlHoehe] = await p.browser.execute(() =>
+      ["input.input", "select.input"].map(
+        (s) => document.querySelector(s)!.getBoundingClientRect().height,
+      ),
+    );
+    expect(auswahlHoehe).toBe(feldHoehe);
+
     const suche = await p.feld("Suchen");
     await suche.setValue("Muttern");
     await p.bis(
