@@ -22,9 +22,18 @@ describe("Bewegungsjournal im Desktopprogramm", () => {
   it("filtert, storniert über die Rückfrage und legt die CSV-Datei in den Download-Ordner", async () => {
     await (await p.feld("Typ")).selectByVisibleText("Entnahme");
     await p.eingeben(await p.feld("Suchen"), "Auftrag 26-118");
+    // Only withdrawals of that order remain; the newest comes first.
     await p.bis(
-      async () => (await zeilen().length) === 1,
-      "genau eine Entnahme zu „Auftrag 26-118“",
+      () =>
+        p.browser.execute(() => {
+          const z = Array.from(document.querySelectorAll("tbody tr")).map(
+            (r) => r.textContent ?? "",
+          );
+          return (
+            z.length > 0 && z.every((t) => t.includes("Entnahme") && t.includes("Auftrag 26-118"))
+          );
+        }),
+      "nur Entnahmen zu „Auftrag 26-118“",
     );
     const zeile = await p.zeile("R-1001 · PVC-U Rohr DN 50");
     const db = "norvelta-demo";

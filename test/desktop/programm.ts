@@ -378,11 +378,16 @@ export async function programmStarten(
     },
     async bis(bedingung, was) {
       let wert: unknown;
-      await browser.waitUntil(async () => Boolean((wert = await bedingung())), {
-        timeout: WARTEN_MS,
-        interval: 100,
-        timeoutMsg: `Gewartet auf: ${was}`,
-      });
+      try {
+        await browser.waitUntil(async () => Boolean((wert = await bedingung())), {
+          timeout: WARTEN_MS,
+          interval: 100,
+          timeoutMsg: `Gewartet auf: ${was}`,
+        });
+      } catch (e) {
+        await bildBeiFehler(browser, was);
+        throw e;
+      }
       return wert as never;
     },
     async dialogBeantworten({ text, knopf = "ok", eingabe }) {
@@ -464,6 +469,19 @@ export async function programmStarten(
     },
   };
   return p;
+}
+
+/** A screenshot of what the road saw when a wait ran out, under test-results/desktop/. */
+async function bildBeiFehler(browser: WebdriverIO.Browser, was: string): Promise<void> {
+  try {
+    const ordner = resolve("test-results", "desktop");
+    mkdirSync(ordner, { recursive: true });
+    const name = `${Date.now()}-${was.replace(/[^\p{L}\p{N}]+/gu, "-").slice(0, 60)}.png`;
+    await browser.saveScreenshot(join(ordner, name));
+    console.error(`Bildschirmfoto: test-results/desktop/${name}`);
+  } catch {
+    // no window left to show
+  }
 }
 
 /** Process ids of a process's direct children. */
