@@ -20,6 +20,9 @@ describe("Konto im Desktopprogramm", () => {
       async () => (await p.browser.getUrl()).includes("/registrieren"),
       "die Anmeldeseite",
     );
+    // Reading a database the page has not created yet answers at once, with nothing.
+    expect(await p.tabelle("norvelta-demo", "articles")).toEqual([]);
+
     await (await p.knopf("Konto erstellen")).click();
     await (await p.feld("Name / Firma (optional)")).setValue("Tischlerei Holm");
     await (await p.feld("E-Mail *")).setValue("holm@beispiel.example");

@@ -412,9 +412,18 @@ export async function programmStarten(
         (db: string, t: string) =>
           new Promise((ok, fehler) => {
             const anfrage = indexedDB.open(db);
-            anfrage.onerror = () => fehler(anfrage.error);
+            anfrage.onerror = () =>
+              anfrage.error?.name === "AbortError" ? ok([]) : fehler(anfrage.error);
+            // Not created by the page yet: read nothing and create nothing, or the page's own
+            // first open would find an empty database of version 1.
+            anfrage.onupgradeneeded = () => anfrage.transaction!.abort();
             anfrage.onsuccess = () => {
               const d = anfrage.result;
+              if (!d.objectStoreNames.contains(t)) {
+                d.close();
+                ok([]);
+                return;
+              }
               const alle = d.transaction(t).objectStore(t).getAll();
               alle.onsuccess = () => {
                 d.close();
