@@ -12,12 +12,16 @@ APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
 # The desktop road tests: WebKit's WebDriver, PDF pages to pictures, a QR reader.
 APT_DESKTOP := webkit2gtk-driver poppler-utils zbar-tools
 EXPORT    := .next-export
+# The tests' export sends the cloud copy to http://sync.localhost: a *.localhost name never
+# leaves the machine, and the browser and window tests map it to their own fake sync service.
+TEST_EXPORT   := .next-export-test
+TEST_WEBSEITE := http://sync.localhost
 WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
                sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
                postcss.config.mjs tsconfig.json
 
-.PHONY: web shell build test run serve bench deps-web deps-shell deps-desktop check unit e2e \
-        shell-test test-build desktop
+.PHONY: web test-web shell build test run serve bench deps-web deps-shell deps-desktop check unit \
+        e2e shell-test test-build desktop
 
 deps-web: node_modules/.package-lock.json
 	@tools/apt-sicherstellen.sh $(APT_WEB)
@@ -50,14 +54,25 @@ $(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN) $(ICONS)
 	rm -rf $(EXPORT)
 	mv out $(EXPORT)
 
+test-web: $(TEST_EXPORT)/index.html
+
+# After the product export: both builds use out/ and .next/, so they must not run side by side.
+$(TEST_EXPORT)/index.html: $(EXPORT)/index.html
+	rm -rf out
+	NORVELTA_WEBSEITE_URL=$(TEST_WEBSEITE) npx next build
+	rm -rf $(TEST_EXPORT)
+	mv out $(TEST_EXPORT)
+
 # The program users run never accepts automation.
 shell: deps-shell web
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNORVELTA_AUTOMATION=OFF
 	cmake --build build -j$$(nproc)
 
-# The tests' own build: the same program, able to take a WebDriver session behind --automation.
-test-build: deps-shell web
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DNORVELTA_AUTOMATION=ON
+# The tests' own build: the same program around the tests' export, able to take a WebDriver
+# session behind --automation.
+test-build: deps-shell test-web
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DNORVELTA_AUTOMATION=ON \
+	  -DNORVELTA_EXPORT_DIR=$(CURDIR)/$(TEST_EXPORT)
 	cmake --build build-test -j$$(nproc)
 
 build: web shell
@@ -74,12 +89,12 @@ unit: node_modules/.package-lock.json
 	TZ=Europe/Berlin npx vitest run --config vitest.config.ts \
 	  --reporter=default --reporter=json --outputFile.json=test-results/unit.json
 
-e2e: deps-web web
+e2e: deps-web test-web
 	mkdir -p test-results
-	TZ=Europe/Berlin npx vitest run --config vitest.e2e.config.ts \
+	TZ=Europe/Berlin NORVELTA_WEBSEITE_URL=$(TEST_WEBSEITE) npx vitest run --config vitest.e2e.config.ts \
 	  --reporter=default --reporter=json --outputFile.json=test-results/e2e.json
 
-shell-test: test-build
+shell-test: test-web test-build
 	mkdir -p test-results
 	ctest --test-dir build-test --output-on-failure --output-junit ../test-results/shell.xml
 
@@ -116,5 +131,7 @@ bench: deps-web deps-shell deps-desktop build test-build
 	node bench/auftraege.bench.mjs
 	node bench/einkauf.bench.mjs
 	node bench/webseite.bench.mjs
+	node bench/sicherung.bench.mjs
+	node bench/sync.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build

@@ -151,6 +151,8 @@ describe("Navigation", () => {
     await schalten("kunden", false);
     await schalten("einkauf", false);
     await schalten("artikel", false);
+    // Each switch is its own commit, so the navigation may drop the entries one at a time.
+    await seitenleiste(seite).filter({ hasText: "Einkauf" }).waitFor({ state: "detached" });
     await seitenleiste(seite).filter({ hasText: "Kunden" }).waitFor({ state: "detached" });
     const namen = await seitenleiste(seite).allTextContents();
     expect(namen).not.toContain("Einkauf");
