@@ -37,9 +37,10 @@ export function useVerleiheVon(werkzeugId: number): Verleih[] | undefined {
 export function useAusleiher(): string[] | undefined {
   return useLiveQuery(async () => {
     const namen = new Set<string>();
-    await db.verleihe.each((v) => {
+    // One read of all records: a cursor step per record is many times slower.
+    for (const v of await db.verleihe.toArray()) {
       if (typeof v.anWen === "string" && v.anWen) namen.add(v.anWen);
-    });
+    }
     return [...namen].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
   }, []);
 }

@@ -6,6 +6,7 @@ import {
   fortschritt,
   gruppieren,
   nachNummer,
+  nachNummerFortschreiben,
   sollText,
   zeilenStatus,
 } from "@/app/(app)/inventur/zaehlung";
@@ -64,6 +65,36 @@ describe("progress and listing", () => {
 
   it("is 0 % without articles", () => {
     expect(fortschritt([], {})).toEqual({ gezaehlt: 0, gesamt: 0, prozent: 0 });
+  });
+
+  it("keeps the number order across stock changes and sorts again when a number changes", () => {
+    const a = [
+      artikelDatensatz({ id: 1, artikelnummer: "B-2" }),
+      artikelDatensatz({ id: 2, artikelnummer: "B-10" }),
+      artikelDatensatz({ id: 3, artikelnummer: "a-3" }),
+    ];
+    const nummern = (s: { sortiert: { id: number; menge: number }[] }) =>
+      s.sortiert.map((x) => [x.id, x.menge]);
+    const erste = nachNummerFortschreiben(null, a);
+    expect(nummern(erste)).toEqual([
+      [3, 0],
+      [1, 0],
+      [2, 0],
+    ]);
+    const gebucht = [a[0], { ...a[1], menge: 5 }, a[2]];
+    expect(nummern(nachNummerFortschreiben(erste, gebucht))).toEqual([
+      [3, 0],
+      [1, 0],
+      [2, 5],
+    ]);
+    const umbenannt = [a[0], { ...a[1], artikelnummer: "A-1" }, a[2]];
+    expect(nummern(nachNummerFortschreiben(erste, umbenannt))).toEqual([
+      [2, 0],
+      [3, 0],
+      [1, 0],
+    ]);
+    const weg = [a[0], a[2], artikelDatensatz({ id: 4, artikelnummer: "B-1" })];
+    expect(nachNummerFortschreiben(erste, weg).sortiert.map((x) => x.id)).toEqual([3, 4, 1]);
   });
 
   it("lists sections in table order, numbers with digit runs compared, without gone sections", () => {

@@ -24,9 +24,10 @@ import {
   abschlussFrage,
   fortschritt,
   gruppieren,
-  nachNummer,
+  nachNummerFortschreiben,
   NICHTS_GEZAEHLT,
   sollText,
+  type Sortierung,
 } from "./zaehlung";
 import { ZaehlListe } from "./ZaehlListe";
 
@@ -138,15 +139,23 @@ function Laufend({
   setStand: (s: SitzungsStand) => void;
 }) {
   const [filter, setFilter] = useState("");
-  const [beschaeftigt, setBeschaeftigt] = useState(false);
+  // While the finish books, the list shows the articles as they were when it began: its own
+  // corrections need not redraw thousands of rows one by one.
+  const [eingefroren, setEingefroren] = useState<Artikel[] | null>(null);
+  const beschaeftigt = eingefroren !== null;
+  const liste = eingefroren ?? artikel;
   const { startedAt, counts } = sitzung;
 
-  const sortiert = useMemo(() => nachNummer(artikel), [artikel]);
+  const sortierung = useRef<Sortierung | null>(null);
+  const sortiert = useMemo(() => {
+    sortierung.current = nachNummerFortschreiben(sortierung.current, liste);
+    return sortierung.current.sortiert;
+  }, [liste]);
   const gruppen = useMemo(
     () => gruppieren(sektionen, sortiert, filter),
     [sektionen, sortiert, filter],
   );
-  const stand = useMemo(() => fortschritt(artikel, counts), [artikel, counts]);
+  const stand = useMemo(() => fortschritt(liste, counts), [liste, counts]);
 
   const zaehlen = useCallback(
     (id: number, text: string) => setStand(zaehlungSchreiben(startedAt, id, text, dbName)),
@@ -172,7 +181,7 @@ function Laufend({
       return;
     }
     if (!window.confirm(abschlussFrage(abschluss))) return;
-    setBeschaeftigt(true);
+    setEingefroren(aktuelleArtikel.current);
     try {
       await abschlussAusfuehren(
         abschluss,
@@ -187,7 +196,7 @@ function Laufend({
       // still differs.
       window.alert("Inventur konnte nicht abgeschlossen werden: " + fehlerText(fehler));
     } finally {
-      setBeschaeftigt(false);
+      setEingefroren(null);
     }
   }
 

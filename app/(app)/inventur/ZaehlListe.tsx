@@ -15,7 +15,7 @@ const SPALTEN = "grid grid-cols-[minmax(0,1fr)_8rem_8rem_9rem] items-center gap-
  * page, so a count over thousands of articles paints and types as fast as over a few; the cards
  * are drawn from their pieces (head, rows, closing row) so the window can cut anywhere.
  */
-export function ZaehlListe({
+export const ZaehlListe = memo(function ZaehlListe({
   gruppen,
   counts,
   onZaehlen,
@@ -95,7 +95,7 @@ export function ZaehlListe({
       </div>
     </div>
   );
-}
+});
 
 const Kopf = memo(function Kopf({ sektion }: { sektion: Sektion }) {
   return (

@@ -56,6 +56,40 @@ export function nachNummer(artikel: readonly Artikel[]): Artikel[] {
   );
 }
 
+/** A number order and the numbers it was made from. */
+export interface Sortierung {
+  sortiert: Artikel[];
+  nummerVon: Map<number, string>;
+}
+
+/**
+ * `nachNummer`, but when no article came, went or changed its number since `vorher`, the old
+ * order is kept with the new records: a booking changes a stock, and a count of thousands of
+ * articles must not sort them again for each of the finish's corrections.
+ */
+export function nachNummerFortschreiben(
+  vorher: Sortierung | null,
+  artikel: readonly Artikel[],
+): Sortierung {
+  if (
+    vorher &&
+    vorher.nummerVon.size === artikel.length &&
+    artikel.every(
+      (a) => vorher.nummerVon.has(a.id) && vorher.nummerVon.get(a.id) === a.artikelnummer,
+    )
+  ) {
+    const nachId = new Map(artikel.map((a) => [a.id, a]));
+    return {
+      sortiert: vorher.sortiert.map((a) => nachId.get(a.id) ?? a),
+      nummerVon: vorher.nummerVon,
+    };
+  }
+  return {
+    sortiert: nachNummer(artikel),
+    nummerVon: new Map(artikel.map((a) => [a.id, a.artikelnummer])),
+  };
+}
+
 export interface SektionsGruppe {
   sektion: Sektion;
   artikel: Artikel[];
