@@ -44,14 +44,26 @@ const AUFTRAG_TON: Record<AuftragStatus, BadgeTon> = {
   storniert: "mut",
 };
 
-/** The status of an offer or order as a small badge; unknown values (restored data) as they are. */
-export function StatusBadge({ status }: { status: AuftragStatus }) {
-  const bekannt = Object.hasOwn(AUFTRAG_TON, status);
+/** A stored status as a badge of its tone; unknown values (restored data) as they are. */
+function StatusMarke<S extends string>({
+  status,
+  toene,
+  labels,
+}: {
+  status: S;
+  toene: Record<S, BadgeTon>;
+  labels: Readonly<Record<S, string>>;
+}) {
+  const bekannt = Object.hasOwn(toene, status);
   return (
-    <Badge ton={bekannt ? AUFTRAG_TON[status] : "neutral"} datenTon={bekannt ? status : undefined}>
-      {bekannt ? auftragStatusLabel[status] : String(status)}
+    <Badge ton={bekannt ? toene[status] : "neutral"} datenTon={bekannt ? status : undefined}>
+      {bekannt ? labels[status] : String(status)}
     </Badge>
   );
+}
+
+export function StatusBadge({ status }: { status: AuftragStatus }) {
+  return <StatusMarke status={status} toene={AUFTRAG_TON} labels={auftragStatusLabel} />;
 }
 
 const WERKZEUG_TON: Record<WerkzeugStatus, BadgeTon> = {
@@ -63,10 +75,5 @@ const WERKZEUG_TON: Record<WerkzeugStatus, BadgeTon> = {
 
 /** The status of a tool; an overdue tool still shows "Verliehen". */
 export function WerkzeugStatusBadge({ status }: { status: WerkzeugStatus }) {
-  const bekannt = Object.hasOwn(WERKZEUG_TON, status);
-  return (
-    <Badge ton={bekannt ? WERKZEUG_TON[status] : "neutral"} datenTon={bekannt ? status : undefined}>
-      {bekannt ? werkzeugStatusLabel[status] : String(status)}
-    </Badge>
-  );
+  return <StatusMarke status={status} toene={WERKZEUG_TON} labels={werkzeugStatusLabel} />;
 }

@@ -8,6 +8,7 @@ import {
   QrCode,
   ScanLine,
   Wrench,
+  type LucideIcon,
 } from "lucide-react";
 import { useCallback, useMemo, useRef, useState } from "react";
 import { flushSync } from "react-dom";
@@ -18,6 +19,7 @@ import {
   werkzeugEtikett,
 } from "@/documents/etiketten";
 import { aktionAusfuehren } from "@/frame/aktion";
+import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { useStartParameter } from "@/frame/startParameter";
@@ -36,12 +38,23 @@ import {
   scanAntwort,
   STATUS_REIHE,
   verleihlistePdf,
+  type Kennzahlen,
   werkzeugeFiltern,
   type StatusFilter,
 } from "./liste";
 import { VerleihHistorie } from "./VerleihHistorie";
 import { WerkzeugDialog } from "./WerkzeugDialog";
 import { WerkzeugTabelle, type WerkzeugAktionen } from "./WerkzeugTabelle";
+
+const FILTER: readonly StatusFilter[] = ["alle", ...STATUS_REIHE];
+
+const KARTEN: readonly { label: string; feld: keyof Kennzahlen; Icon: LucideIcon; ton: string }[] =
+  [
+    { label: "Verfügbar", feld: "verfuegbar", Icon: CheckCircle2, ton: "text-ok" },
+    { label: "Verliehen", feld: "verliehen", Icon: ArrowUpRight, ton: "text-acc" },
+    { label: "Überfällig", feld: "ueberfaellig", Icon: AlertTriangle, ton: "text-bad" },
+    { label: "Wartung / defekt", feld: "wartungDefekt", Icon: Wrench, ton: "text-warn" },
+  ];
 
 export function WerkzeugeSeite() {
   const alle = useWerkzeugeNachName();
@@ -164,40 +177,23 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: URLSearchParams }
       </div>
 
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
-        <KpiKarte
-          label="Verfügbar"
-          wert={String(zahlen.verfuegbar)}
-          icon={<CheckCircle2 size={16} className="text-ok" aria-hidden="true" />}
-        />
-        <KpiKarte
-          label="Verliehen"
-          wert={String(zahlen.verliehen)}
-          icon={<ArrowUpRight size={16} className="text-acc" aria-hidden="true" />}
-        />
-        <KpiKarte
-          label="Überfällig"
-          wert={String(zahlen.ueberfaellig)}
-          icon={<AlertTriangle size={16} className="text-bad" aria-hidden="true" />}
-        />
-        <KpiKarte
-          label="Wartung / defekt"
-          wert={String(zahlen.wartungDefekt)}
-          icon={<Wrench size={16} className="text-warn" aria-hidden="true" />}
-        />
+        {KARTEN.map(({ label, feld, Icon, ton }) => (
+          <KpiKarte
+            key={label}
+            label={label}
+            wert={String(zahlen[feld])}
+            icon={<Icon size={16} className={ton} aria-hidden="true" />}
+          />
+        ))}
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        {(["alle", ...STATUS_REIHE] as StatusFilter[]).map((f) => (
-          <button
-            key={f}
-            type="button"
-            className={`chip ${filter === f ? "chip-on" : ""}`}
-            aria-pressed={filter === f}
-            onClick={() => setFilter(f)}
-          >
-            {f === "alle" ? "Alle" : werkzeugStatusLabel[f]}
-          </button>
-        ))}
+        <FilterChips<StatusFilter>
+          werte={FILTER}
+          gewaehlt={filter}
+          text={(f) => (f === "alle" ? "Alle" : werkzeugStatusLabel[f])}
+          onWahl={setFilter}
+        />
         <SuchFeld
           className="ml-auto min-w-56 flex-1 sm:max-w-xs"
           aria-label="Werkzeuge suchen"
