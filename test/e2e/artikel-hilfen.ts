@@ -56,14 +56,22 @@ export async function demoSeite(
   return s;
 }
 
-/** Opens `pfad` once (which creates the database), writes the records raw, then reloads. */
-export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<void> {
+/**
+ * Opens `pfad` once (which creates the database), writes the records raw, then reloads. The
+ * demo database unless `datenbank` names the one the page's identity opens.
+ */
+export async function seeden(
+  seite: Page,
+  pfad: string,
+  saat: Saat,
+  datenbank = "norvelta-demo",
+): Promise<void> {
   await seite.goto(pfad);
   await seite.locator("h1").first().waitFor();
   await seite.evaluate(
-    async ({ s, leer }: { s: Saat; leer: NeuerArtikel }) => {
+    async ({ s, leer, name }: { s: Saat; leer: NeuerArtikel; name: string }) => {
       const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-        const r = indexedDB.open("norvelta-demo");
+        const r = indexedDB.open(name);
         r.onsuccess = () => ok(r.result);
         r.onerror = () => fehler(r.error);
       });
@@ -186,7 +194,7 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
       });
       offen.close();
     },
-    { s: saat, leer: neuerArtikel() },
+    { s: saat, leer: neuerArtikel(), name: datenbank },
   );
   await seite.reload();
   await seite.locator("h1").first().waitFor();

@@ -6,7 +6,9 @@ import type { Artikel, Bewegung, Inventur } from "@/store/typen";
 import { pdfLesen, stueck } from "../unit/pdf-lesen";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 import { chromiumStarten, neueSeite } from "./browser";
-import { alsKontoAnmelden, speicherSetzen } from "./rahmen-hilfen";
+import { alsKontoAnmelden, KONTO_ID, speicherSetzen } from "./rahmen-hilfen";
+
+const KONTO_DB = "norvelta-k" + KONTO_ID;
 
 let browser: Browser;
 beforeAll(async () => {
@@ -282,6 +284,28 @@ describe("Inventur", () => {
     await seite.evaluate(() => localStorage.removeItem("norvelta.aktiv"));
     await seite.goto("/inventur");
     await expect(feld(seite, "Rohr DN 50").inputValue()).resolves.toBe("11");
+
+    await alsKontoAnmelden(seite);
+    // Starting a count of its own replaces the other one only after a question.
+    await seeden(
+      seite,
+      "/inventur",
+      { sektionen: SAAT.sektionen, artikel: SAAT.artikel },
+      KONTO_DB,
+    );
+    let ja = false;
+    const texte = dialogeBeantworten(seite, () => ja);
+    await seite.getByRole("button", { name: "Inventur starten" }).click();
+    expect(texte).toEqual([
+      "Auf diesem Gerät läuft eine Inventur eines anderen Datenbestands. Eine neue Inventur " +
+        "ersetzt sie, ihre gezählten Werte gehen verloren. Trotzdem starten?",
+    ]);
+    expect(await gespeichert(seite)).toEqual(demoZaehlung);
+    ja = true;
+    await seite.getByRole("button", { name: "Inventur starten" }).click();
+    await seite.getByRole("heading", { name: "Inventur läuft" }).waitFor();
+    await expect(feld(seite, "Rohr DN 50").inputValue()).resolves.toBe("");
+    expect(await gespeichert(seite)).toMatchObject({ counts: {}, datenbank: KONTO_DB });
     await kontext.close();
   });
 });
