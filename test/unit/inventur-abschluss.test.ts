@@ -63,8 +63,11 @@ describe("progress and listing", () => {
     expect(fortschritt(artikel, counts(ids, text))).toEqual({ gezaehlt, gesamt: 8, prozent });
   });
 
-  it("is 0 % without articles", () => {
+  it("is 0 % without articles and takes an exact half upwards", () => {
     expect(fortschritt([], {})).toEqual({ gezaehlt: 0, gesamt: 0, prozent: 0 });
+    const zweihundert = Array.from({ length: 200 }, (_, i) => artikelDatensatz({ id: i + 1 }));
+    const neunundzwanzig = counts(Array.from({ length: 29 }, (_, i) => i + 1));
+    expect(fortschritt(zweihundert, neunundzwanzig).prozent).toBe(15);
   });
 
   it("keeps the number order across stock changes and sorts again when a number changes", () => {

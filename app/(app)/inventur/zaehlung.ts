@@ -42,8 +42,9 @@ export function fortschritt(artikel: readonly Artikel[], counts: Zaehlungen): Fo
   let gezaehlt = 0;
   for (const a of artikel) if (zaehlText(counts, a.id) !== "") gezaehlt += 1;
   const gesamt = artikel.length;
-  // Math.round takes a half upwards: 7 of 8 is 88 %.
-  const prozent = gesamt === 0 ? 0 : Math.round((gezaehlt / gesamt) * 100);
+  // Math.round takes a half upwards: 7 of 8 is 88 %. Multiplied first, so an exact half stays
+  // exact (29 / 200 × 100 would give 14.499…).
+  const prozent = gesamt === 0 ? 0 : Math.round((gezaehlt * 100) / gesamt);
   return { gezaehlt, gesamt, prozent };
 }
 
