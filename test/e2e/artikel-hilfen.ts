@@ -16,6 +16,7 @@ export interface SaatArtikel {
   ekPreis?: number | null;
   vkPreis?: number | null;
   notiz?: string;
+  lieferant?: string;
 }
 
 export interface SaatBewegung {
@@ -38,7 +39,9 @@ export interface Saat {
   /** Whole records, times as ISO text. */
   kunden?: Array<Record<string, unknown> & { id: number; createdAt?: string }>;
   auftraege?: Array<Record<string, unknown> & { id: number; createdAt: string }>;
-  /** Whole records; the times named in `ZEITEN` as ISO text (or null). */
+  /** Meta values by key, as stored text. */
+  meta?: Record<string, string>;
+  /** Whole records, times as ISO text (or null). */
   werkzeuge?: Array<Record<string, unknown> & { id: number; name: string }>;
   verleihe?: Array<Record<string, unknown> & { werkzeugId: number; ausgegebenAt: string }>;
   inventuren?: Array<Record<string, unknown> & { finishedAt: string }>;
@@ -83,6 +86,7 @@ export async function seeden(
           "movements",
           "kunden",
           "auftraege",
+          "meta",
           "werkzeuge",
           "verleihe",
           "inventuren",
@@ -188,6 +192,8 @@ export async function seeden(
           updatedAt: new Date(a.createdAt),
         });
       }
+      for (const [key, wert] of Object.entries(s.meta ?? {}))
+        tx.objectStore("meta").put({ key, wert });
       await new Promise<void>((ok, fehler) => {
         tx.oncomplete = () => ok();
         tx.onerror = () => fehler(tx.error);
