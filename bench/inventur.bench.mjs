@@ -4,7 +4,7 @@
 // counts, the tools list, the lend dialog and the label sheet. Prints figures; asserts nothing.
 // Needs `make web`.
 /* global PerformanceObserver, location */
-import { exportImBrowser, messHelfer } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = {
@@ -31,18 +31,11 @@ const STATUS_ZELLE = '[role="table"] [role="row"] [role="cell"]:last-child';
 
 const { browser, url, beenden } = await exportImBrowser();
 try {
-  const kontext = await browser.newContext({
-    baseURL: url,
-    locale: "de-DE",
-    timezoneId: "Europe/Berlin",
-    viewport: { width: 1280, height: 900 },
-  });
-  await kontext.addInitScript(messHelfer);
+  const kontext = await messKontext(browser, url);
   await kontext.addInitScript(
     ({ erste }) => {
+      // The bench bundle carries React through the store's hooks modules; the export has its own.
       window.process = { env: { NODE_ENV: "production" } };
-      localStorage.setItem("norvelta.demo", "1");
-      localStorage.setItem("norvelta.demoGefuellt", "1");
       window.__lang = [];
       new PerformanceObserver((l) => {
         for (const e of l.getEntries()) window.__lang.push(e.duration);

@@ -1,7 +1,7 @@
 "use client";
-import { useState, type FormEvent } from "react";
 import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
+import { useFormular } from "@/frame/useFormular";
 import { werkzeugKategorien, werkzeugStatusLabel } from "@/store/labels";
 import type { Werkzeug } from "@/store/typen";
 import { werkzeugSpeichern, type WerkzeugFelder } from "@/store/werkzeuge";
@@ -21,44 +21,24 @@ export function WerkzeugDialog({
   werkzeug: Werkzeug | null;
   onClose: () => void;
 }) {
-  const [werte, setWerte] = useState<WerkzeugFelder>(() => ({
-    name: werkzeug?.name ?? "",
-    inventarnummer: werkzeug?.inventarnummer ?? "",
-    kategorie: werkzeug?.kategorie ?? "",
-    notiz: werkzeug?.notiz ?? "",
-    status: werkzeug && istDialogStatus(werkzeug.status) ? werkzeug.status : "verfuegbar",
-  }));
-  const [fehler, setFehler] = useState("");
-  const [speichert, setSpeichert] = useState(false);
+  const { werte, setzen, feld, fehler, sendet, absenden } = useFormular<WerkzeugFelder>(
+    () => ({
+      name: werkzeug?.name ?? "",
+      inventarnummer: werkzeug?.inventarnummer ?? "",
+      kategorie: werkzeug?.kategorie ?? "",
+      notiz: werkzeug?.notiz ?? "",
+      status: werkzeug && istDialogStatus(werkzeug.status) ? werkzeug.status : "verfuegbar",
+    }),
+    "werkzeug-",
+  );
   const verliehen = werkzeug?.status === "verliehen";
-
-  const feld = (f: "name" | "inventarnummer" | "kategorie" | "notiz") => ({
-    id: "werkzeug-" + f,
-    wert: werte[f],
-    onWert: (wert: string) => setWerte((alt) => ({ ...alt, [f]: wert })),
-  });
-
-  async function speichern(e: FormEvent) {
-    e.preventDefault();
-    setFehler("");
-    setSpeichert(true);
-    try {
-      const ergebnis = await werkzeugSpeichern(werkzeug?.id, werte);
-      if (ergebnis.fehler) {
-        setFehler(ergebnis.fehler);
-        setSpeichert(false);
-        return;
-      }
-      onClose();
-    } catch (err) {
-      setFehler(String(err));
-      setSpeichert(false);
-    }
-  }
 
   return (
     <Modal titel={werkzeug ? "Werkzeug bearbeiten" : "Neues Werkzeug"} onClose={onClose}>
-      <form className="space-y-3" onSubmit={(e) => void speichern(e)}>
+      <form
+        className="space-y-3"
+        onSubmit={absenden((w) => werkzeugSpeichern(werkzeug?.id, w), onClose)}
+      >
         {/* No `required`: the browser's bubble would hide the message below. */}
         <TextFeld
           label="Bezeichnung *"
@@ -83,7 +63,7 @@ export function WerkzeugDialog({
               value={werte.status}
               onChange={(e) => {
                 const status = e.target.value;
-                if (istDialogStatus(status)) setWerte((alt) => ({ ...alt, status }));
+                if (istDialogStatus(status)) setzen("status", status);
               }}
             >
               {DIALOG_STATUS.map((s) => (
@@ -101,7 +81,7 @@ export function WerkzeugDialog({
             verliehen. Den Status ändern Sie, indem Sie es zurücknehmen.
           </p>
         )}
-        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={speichert} />
+        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={sendet} />
       </form>
     </Modal>
   );
