@@ -60,8 +60,8 @@ export async function demoSeite(
 }
 
 /**
- * Opens `pfad` once (which creates the database), writes the records raw, then reloads. The
- * demo database unless `datenbank` names the one the page's identity opens.
+ * Opens `pfad` once (which creates the database), writes the records raw, then reloads.
+ * `datenbank` is the page's database: the demo one unless an account is active.
  */
 export async function seeden(
   seite: Page,
@@ -206,20 +206,27 @@ export async function seeden(
   await seite.locator("h1").first().waitFor();
 }
 
-/** All records of one store of the demo database. */
-export function tabelleLesen<T>(seite: Page, name: string): Promise<T[]> {
-  return seite.evaluate(async (tabelle: string) => {
-    const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-      const r = indexedDB.open("norvelta-demo");
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    const alle = await new Promise<unknown[]>((ok, fehler) => {
-      const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    offen.close();
-    return alle;
-  }, name) as Promise<T[]>;
+/** All records of one store of the demo database, or of `datenbank`. */
+export function tabelleLesen<T>(
+  seite: Page,
+  name: string,
+  datenbank = "norvelta-demo",
+): Promise<T[]> {
+  return seite.evaluate(
+    async ([tabelle, db]: string[]) => {
+      const offen = await new Promise<IDBDatabase>((ok, fehler) => {
+        const r = indexedDB.open(db);
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
+      });
+      const alle = await new Promise<unknown[]>((ok, fehler) => {
+        const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
+      });
+      offen.close();
+      return alle;
+    },
+    [name, datenbank],
+  ) as Promise<T[]>;
 }
