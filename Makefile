@@ -130,6 +130,7 @@ bench: deps-web deps-shell deps-desktop build test-build
 	node bench/dashboard.bench.mjs
 	node bench/auftraege.bench.mjs
 	node bench/einkauf.bench.mjs
+	node bench/inventur.bench.mjs
 	node bench/webseite.bench.mjs
 	node bench/sicherung.bench.mjs
 	node bench/sync.bench.mjs

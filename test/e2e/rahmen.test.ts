@@ -60,7 +60,7 @@ describe("Zugangsschutz", () => {
     const { kontext, seite, fehler } = await neueSeite(browser);
     await alsKontoAnmelden(seite);
     await seite.goto("/inventur");
-    await seite.getByRole("heading", { name: "Inventur" }).waitFor();
+    await seite.getByRole("heading", { name: "Inventur", exact: true }).waitFor();
     await expect(seite.getByText("Angemeldet: Erika Muster").isVisible()).resolves.toBe(true);
     await expect(
       seite
