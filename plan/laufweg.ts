@@ -54,11 +54,42 @@ function gehzeit(a: number, d: number): number {
 type ArtikelTeil = Pick<Artikel, "id" | "lagerort" | "menge" | "mindestbestand">;
 type BewegungTeil = Pick<Bewegung, "articleId" | "typ" | "createdAt">;
 
+/**
+ * For every shelf name, the positions in `artikel` of the articles that lie on a shelf of that
+ * name (`artikelImRegal`), in article order. Depends only on the articles and the names, so a
+ * page can keep it while shelves are moved.
+ */
+export function artikelJeRegalname(
+  artikel: readonly Pick<Artikel, "lagerort">[],
+  namen: readonly string[],
+): Map<string, number[]> {
+  // The places normalised once instead of once per shelf.
+  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
+  const ergebnis = new Map<string, number[]>();
+  for (const n of namen) {
+    if (ergebnis.has(n)) continue;
+    const name = ortSchluessel(n);
+    const treffer: number[] = [];
+    if (name !== "") {
+      for (let i = 0; i < orte.length; i++) {
+        if (orte[i] !== "" && orte[i].includes(name)) treffer.push(i);
+      }
+    }
+    ergebnis.set(n, treffer);
+  }
+  return ergebnis;
+}
+
+/**
+ * `zuordnung` may carry `artikelJeRegalname` of these articles for (at least) the plan's shelf
+ * names; without it, it is computed here.
+ */
 export function berechneLaufweg(
   plan: Lagerplan,
   artikel: readonly ArtikelTeil[],
   bewegungen: readonly BewegungTeil[],
   istKritisch: (a: ArtikelTeil) => boolean,
+  zuordnung?: ReadonlyMap<string, readonly number[]>,
 ): LaufwegAnalyse | null {
   if (!plan.tor || plan.regale.length === 0) return null;
   const start = Date.now() - FENSTER_MS;
@@ -70,17 +101,19 @@ export function berechneLaufweg(
     zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
   }
 
-  // artikelImRegal with the places normalised once instead of once per shelf.
-  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
+  const jeName =
+    zuordnung ??
+    artikelJeRegalname(
+      artikel,
+      plan.regale.map((r) => r.name),
+    );
   const gx = plan.tor.x + 0.5;
   const gy = plan.tor.y + 0.5;
   const zeilen: RegalStatistik[] = plan.regale.map((regal) => {
     let anzahl = 0;
     let kritisch = 0;
     let summe = 0;
-    const name = ortSchluessel(regal.name);
-    for (let i = 0; i < artikel.length; i++) {
-      if (name === "" || orte[i] === "" || !orte[i].includes(name)) continue;
+    for (const i of jeName.get(regal.name) ?? []) {
       const a = artikel[i];
       anzahl += 1;
       if (istKritisch(a)) kritisch += 1;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
+import { artikelJeRegalname, berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
 import { leererPlan, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
 import type { Artikel, Bewegung, BewegungTyp } from "@/store/typen";
@@ -187,6 +187,29 @@ describe("berechneLaufweg", () => {
     expect(a.minutenProMonat).toBe(21.5);
     // The best pair, A2 with B5, saves 3.0 minutes only.
     expect(a.vorschlag).toBeNull();
+  });
+
+  it("rechnet mit einer vorab gebildeten Zuordnung dasselbe, auch nach verschobenen Regalen", () => {
+    const { artikel: liste, bewegungen } = demoArtikelUndEntnahmen(JETZT);
+    const p = demoPlan();
+    const zuordnung = artikelJeRegalname(
+      liste,
+      p.regale.map((r) => r.name),
+    );
+    // A2 next to the gate: the names stay, so the mapping still holds.
+    const verschoben = {
+      ...p,
+      regale: p.regale.map((r, i) => (i === 0 ? { ...r, x: 9, y: 10 } : r)),
+    };
+    for (const q of [p, verschoben]) {
+      expect(berechneLaufweg(q, liste, bewegungen, istKritisch, zuordnung)).toEqual(
+        berechneLaufweg(q, liste, bewegungen, istKritisch),
+      );
+    }
+    expect(berechneLaufweg(verschoben, liste, bewegungen, istKritisch)?.vorschlag).toBeNull();
+    expect(zuordnung.get("Halle 1 · Regal A2")?.map((i) => liste[i].artikelnummer)).toEqual(
+      liste.filter((a) => a.lagerort.includes("Regal A2")).map((a) => a.artikelnummer),
+    );
   });
 });
 
