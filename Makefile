@@ -83,5 +83,6 @@ bench: deps-web deps-shell build
 	node bench/demo.bench.mjs
 	node bench/artikel.bench.mjs
 	node bench/dashboard.bench.mjs
+	node bench/lagerplan.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build

@@ -29,8 +29,9 @@ import {
   type Kamera,
 } from "@/plan/kamera";
 import { rasterBreite, rasterHoehe, type Lagerplan, type Regal } from "@/plan/lagerplan";
-import { artikelJeRegalname, type PlanTreffer, type RegalStatistik } from "@/plan/laufweg";
+import type { PlanTreffer, RegalStatistik } from "@/plan/laufweg";
 import type { Artikel, Sektion } from "@/store/typen";
+import { useRegalZuordnung, type Zuordnung } from "./planDaten";
 
 /** Pixels per cell on the floor, and the height of a shelf. */
 const Z = 56;
@@ -49,6 +50,8 @@ export interface Halle3DProps {
   treffer: PlanTreffer | null;
   ausgewaehlt: string | null;
   onRegalKlick: (id: string) => void;
+  /** The page's `artikelJeRegalname` of these articles and shelves, when it has one. */
+  zuordnung?: Zuordnung;
 }
 
 interface Zug {
@@ -68,6 +71,7 @@ export function Halle3D({
   treffer,
   ausgewaehlt,
   onRegalKlick,
+  zuordnung,
 }: Halle3DProps) {
   const [kamera, setKamera] = useState<Kamera>(START_KAMERA);
   const [ziehend, setZiehend] = useState(false);
@@ -134,11 +138,8 @@ export function Halle3D({
     }
   }
 
-  const namen = JSON.stringify(plan.regale.map((r) => r.name));
-  const jeName = useMemo(
-    () => artikelJeRegalname(artikel, JSON.parse(namen) as string[]),
-    [artikel, namen],
-  );
+  const eigene = useRegalZuordnung(artikel, zuordnung ? [] : plan.regale);
+  const jeName = zuordnung ?? eigene;
   const nutzung = useMemo(() => regalNutzung(zeilen), [zeilen]);
   const uebergang = ziehend ? "none" : UEBERGANG;
   const zielRegal = treffer?.regal;

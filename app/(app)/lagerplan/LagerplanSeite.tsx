@@ -3,7 +3,7 @@ import { Boxes, DoorOpen, LayoutGrid, Plus, RotateCcw, Wand } from "lucide-react
 import { useEffect, useMemo, useRef, useState } from "react";
 import { regalNutzung } from "@/plan/ansicht";
 import { leererPlan, planParsen, type Lagerplan } from "@/plan/lagerplan";
-import { artikelJeRegalname, berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
+import { laufwegAus, sucheImPlan } from "@/plan/laufweg";
 import {
   elementEntfernen,
   elementVerschieben,
@@ -17,7 +17,6 @@ import {
 } from "@/plan/platzierung";
 import { planSchreiber, type PlanSchreiber } from "@/plan/planSchreiber";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { istKritisch } from "@/store/bestand";
 import { useBewegungenAb } from "@/store/bewegungsfenster";
 import { lagerplanErsetzen, lagerplanLesen } from "@/store/lagerplan";
 import type { Artikel, Bewegung, Sektion } from "@/store/typen";
@@ -25,6 +24,7 @@ import { AnalyseKarte } from "./AnalyseKarte";
 import { AuswahlPanels } from "./AuswahlPanels";
 import { Editor2D } from "./Editor2D";
 import { Halle3D } from "./Halle3D";
+import { useRegalZahlen, useRegalZuordnung } from "./planDaten";
 import { SuchKarte } from "./SuchKarte";
 
 /** The analysis counts withdrawals of 60 days; movements are held from this far before mounting. */
@@ -112,17 +112,9 @@ function PlanArbeitsplatz({
     void schreiber.schreiben(neu);
   }
 
-  // Which articles lie on which shelf depends on the articles and the names only: kept while
-  // shelves are dragged or resized.
-  const namen = JSON.stringify(plan.regale.map((r) => r.name));
-  const jeName = useMemo(
-    () => artikelJeRegalname(artikel, JSON.parse(namen) as string[]),
-    [artikel, namen],
-  );
-  const analyse = useMemo(
-    () => berechneLaufweg(plan, artikel, bewegungen, istKritisch, jeName),
-    [plan, artikel, bewegungen, jeName],
-  );
+  const jeName = useRegalZuordnung(artikel, plan.regale);
+  const zahlen = useRegalZahlen(plan.regale, artikel, bewegungen, jeName);
+  const analyse = useMemo(() => laufwegAus(plan, zahlen), [plan, zahlen]);
   const treffer = useMemo(() => sucheImPlan(suche, plan, artikel), [suche, plan, artikel]);
   const nutzung = useMemo(() => regalNutzung(analyse?.stats ?? null), [analyse]);
 
@@ -288,6 +280,7 @@ function PlanArbeitsplatz({
             zeilen={analyse?.stats ?? null}
             treffer={treffer}
             ausgewaehlt={ausgewaehltesRegal}
+            zuordnung={jeName}
             onRegalKlick={(id) => setAuswahl({ art: "regal", id })}
           />
         </div>
