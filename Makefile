@@ -26,11 +26,20 @@ node_modules/.package-lock.json: package-lock.json
 deps-shell:
 	@tools/apt-sicherstellen.sh $(APT_SHELL)
 
+ICONS     := public/icon-192.png public/icon-512.png
+
 web: $(EXPORT)/index.html
 
-$(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN)
+# The PNG icons are drawn from public/icon.svg at build time.
+$(ICONS) &: public/icon.svg tools/icons.mjs node_modules/.package-lock.json
+	node tools/icons.mjs public/icon.svg public
+
+# The framework also writes its not-found page as a route "/_not-found" with payload files;
+# the site serves it only as "/404.html".
+$(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN) $(ICONS)
 	rm -rf out
 	npx next build
+	rm -rf out/_not-found out/_not-found.html out/_not-found.txt
 	rm -rf $(EXPORT)
 	mv out $(EXPORT)
 
@@ -72,8 +81,9 @@ test: deps-web deps-shell
 run: build
 	./build/norvelta
 
+# WEBSEITE=1 answers unknown paths like a web host (404 page) instead of like the shell.
 serve: deps-web web
-	node tools/serve.mjs $(EXPORT) $${PORT:-3000}
+	node tools/serve.mjs $(EXPORT) $${PORT:-3000} $${WEBSEITE:+--webseite}
 
 bench: deps-web deps-shell build
 	cmake --build build --target shell_bench_probe
@@ -84,5 +94,6 @@ bench: deps-web deps-shell build
 	node bench/artikel.bench.mjs
 	node bench/dashboard.bench.mjs
 	node bench/lagerplan.bench.mjs
+	node bench/webseite.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build

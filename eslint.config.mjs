@@ -14,6 +14,11 @@ const nurInAi = {
   name: "@anthropic-ai/sdk",
   message: "Der KI-Client wird nur in ai/ verwendet.",
 };
+const erdgeschoss = {
+  group: ["@/*", "!@/store", "!@/store/*", "../*"],
+  message:
+    "store/ ist das Erdgeschoss und importiert kein Modul darüber: Was der Store braucht, gehört nach store/, was ein Fachmodul braucht, nach oben.",
+};
 
 export default tseslint.config(
   {
@@ -55,7 +60,12 @@ export default tseslint.config(
   },
   {
     files: ["store/**"],
-    rules: { "no-restricted-imports": ["error", { paths: [nurInDocuments, nurInAi] }] },
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { paths: [nurInDocuments, nurInAi], patterns: [erdgeschoss] },
+      ],
+    },
   },
   {
     files: ["documents/**"],

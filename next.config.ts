@@ -1,4 +1,5 @@
 import type { NextConfig } from "next";
+import { konfigFehler, konfig } from "./store/konfig";
 
 // Build-time configuration: the values reach the pages through store/konfig.ts.
 const KONFIG_VARIABLEN = [
@@ -10,6 +11,12 @@ const KONFIG_VARIABLEN = [
   "NORVELTA_KI_SCHLUESSEL_PREFIX",
   "NORVELTA_KI_KONSOLE_URL",
 ] as const;
+
+// A malformed value would end up in every page head, the sitemap and the contact links.
+const fehler = konfigFehler(konfig);
+if (fehler.length > 0) {
+  throw new Error(`Der Build wurde abgebrochen:\n- ${fehler.join("\n- ")}`);
+}
 
 const nextConfig: NextConfig = {
   output: "export",

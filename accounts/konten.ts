@@ -2,7 +2,7 @@
 // None of these functions loads a page: the caller ends every identity change with a full
 // page load, because the database of a page load is chosen once when it loads.
 import { konfig } from "@/store/konfig";
-import { syncPosten } from "@/sync/posten";
+import { syncPost } from "@/sync/posten";
 import { cloudTokenAbleiten, passwortHash, zufallsHex } from "./krypto";
 import { logEintragen } from "./log";
 import {
@@ -174,7 +174,7 @@ export function abmelden(): void {
 function tokenWechselSenden(email: string, token: string, neuerToken: string): void {
   const melden = (grund: string) =>
     logEvent("cloud", `Passwortwechsel nicht an die Cloud übermittelt (${grund})`, email);
-  syncPosten({ aktion: "token_wechseln", email, token, neuerToken }).then(
+  syncPost({ aktion: "token_wechseln", email, token, neuerToken }).then(
     (antwort) => {
       if (!antwort.ok) melden(`Status ${antwort.status}`);
     },

@@ -1,6 +1,6 @@
 // Form texts of the article dialog and the fields they give; document sizes and viewing rules.
 import { parseZahl } from "@/store/format";
-import type { Artikel, PreisHistorieEintrag } from "@/store/typen";
+import type { Artikel, ArtikelFelder } from "@/store/typen";
 
 export const FEHLER_NAME = "Bitte einen Namen eingeben.";
 export const FEHLER_SEKTION = 'Bitte zuerst eine Sektion anlegen (Button „Neu").';
@@ -80,24 +80,6 @@ export function automatischeNummer(jetztMs: number): string {
   return "ART-" + String(Math.trunc(jetztMs)).slice(-6);
 }
 
-/** The fields the dialog writes; never `menge`, `preisHistorie` or the times. */
-export type ArtikelFelder = Pick<
-  Artikel,
-  | "artikelnummer"
-  | "name"
-  | "sectionId"
-  | "einheit"
-  | "mindestbestand"
-  | "lagerort"
-  | "ekPreis"
-  | "vkPreis"
-  | "lieferant"
-  | "gewicht"
-  | "masse"
-  | "bild"
-  | "notiz"
->;
-
 export type FormularPruefung =
   { ok: true; felder: ArtikelFelder; anfangsbestand: number } | { ok: false; fehler: string };
 
@@ -132,20 +114,6 @@ export function formularPruefen(
       notiz: f.notiz.trim(),
     },
   };
-}
-
-/** The history after an edit: one entry more when a set purchase price changed. */
-export function preisHistorieNach(
-  historie: readonly PreisHistorieEintrag[] | undefined,
-  alterPreis: number | null,
-  neuerPreis: number | null,
-  jetzt: Date,
-): PreisHistorieEintrag[] {
-  const kopie = Array.isArray(historie) ? historie.slice() : [];
-  if (neuerPreis !== null && neuerPreis !== alterPreis) {
-    kopie.push({ datum: jetzt.toISOString(), ekPreis: neuerPreis });
-  }
-  return kopie;
 }
 
 /** Distinct non-empty trimmed values in character code order (the suggestion lists). */

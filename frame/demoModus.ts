@@ -2,25 +2,9 @@
 import { db, DB_DEMO } from "@/store/db";
 import { demoFuellen } from "@/store/demo";
 
-export const DEMO_KEY = "norvelta.demo";
+export { DEMO_KEY, demoBeenden, demoStarten, istDemo } from "./demoFlag";
 export const DEMO_GEFUELLT_KEY = "norvelta.demoGefuellt";
 const FUELL_SPERRE = "norvelta.demoFuellen";
-
-export function istDemo(): boolean {
-  try {
-    return localStorage.getItem(DEMO_KEY) === "1";
-  } catch {
-    return false;
-  }
-}
-
-export function demoStarten(): void {
-  localStorage.setItem(DEMO_KEY, "1");
-}
-
-export function demoBeenden(): void {
-  localStorage.removeItem(DEMO_KEY);
-}
 
 async function ohneBestand(): Promise<boolean> {
   return (await db.sections.count()) === 0 && (await db.articles.count()) === 0;

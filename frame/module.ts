@@ -1,4 +1,6 @@
-// The feature modules, one per working page, and the list of switched-off ones per data set.
+// The feature modules, one per working page; the switched-off ones per data set are kept by
+// store/module.ts.
+import { moduleAusSetzen } from "@/store/module";
 
 export type ModulKey =
   | "dashboard"
@@ -97,23 +99,8 @@ export const modulListe: readonly Modul[] = [
 
 export const abschaltbareModule: readonly Modul[] = modulListe.filter((m) => !m.kern);
 
-/** Switched-off module keys as stored in meta "moduleAus", in the order they were switched off. */
-export type ModulAusListe = string[];
-
 export function istKernModul(key: string): boolean {
   return modulListe.some((m) => m.key === key && m.kern);
-}
-
-/** Synchronous, so it can follow the live value of "moduleAus" directly. */
-export function moduleAusParsen(text: string | null | undefined): ModulAusListe {
-  if (!text) return [];
-  try {
-    const wert: unknown = JSON.parse(text);
-    return Array.isArray(wert) ? (wert as ModulAusListe) : [];
-  } catch {
-    // A broken value counts as every module on; the next switch writes a valid list.
-    return [];
-  }
 }
 
 export function modulAktiv(key: string, aus: readonly unknown[]): boolean {
@@ -121,12 +108,8 @@ export function modulAktiv(key: string, aus: readonly unknown[]): boolean {
   return !aus.includes(key);
 }
 
-/** The list after switching one module: on removes every occurrence, off appends it once. */
-export function moduleAusSchalten(
-  aus: readonly unknown[],
-  key: string,
-  an: boolean,
-): ModulAusListe {
-  if (an) return aus.filter((k) => k !== key) as ModulAusListe;
-  return [...new Set([...aus, key])] as ModulAusListe;
+/** Switches a module on or off; the core modules stay on. */
+export async function modulSchalten(key: string, an: boolean): Promise<void> {
+  if (istKernModul(key)) return;
+  await moduleAusSetzen(key, an);
 }

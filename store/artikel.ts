@@ -1,11 +1,16 @@
 // Articles as the pages read them live, and the plain edits of the article dialog and detail.
 import { useLiveQuery } from "dexie-react-hooks";
-import type { ArtikelFelder } from "@/articles/formular";
-import { preisHistorieNach } from "@/articles/formular";
 import { artikelAnlegen } from "./bestand";
 import { useAlleArtikel } from "./artikelCache";
 import { db } from "./db";
-import type { Artikel, Bewegung, Dokument, Sektion } from "./typen";
+import type {
+  Artikel,
+  ArtikelFelder,
+  Bewegung,
+  Dokument,
+  PreisHistorieEintrag,
+  Sektion,
+} from "./typen";
 
 /** All sections in key order; `undefined` while loading. */
 export function useSektionen(): Sektion[] | undefined {
@@ -58,6 +63,20 @@ export async function artikelMitNummerSuchen(nummer: string): Promise<number | u
     }
   });
   return erste;
+}
+
+/** The history after an edit: one entry more when a set purchase price changed. */
+export function preisHistorieNach(
+  historie: readonly PreisHistorieEintrag[] | undefined,
+  alterPreis: number | null,
+  neuerPreis: number | null,
+  jetzt: Date,
+): PreisHistorieEintrag[] {
+  const kopie = Array.isArray(historie) ? historie.slice() : [];
+  if (neuerPreis !== null && neuerPreis !== alterPreis) {
+    kopie.push({ datum: jetzt.toISOString(), ekPreis: neuerPreis });
+  }
+  return kopie;
 }
 
 export type SpeicherErgebnis = { ok: true; id: number } | { ok: false; fehler: string };

@@ -1,13 +1,8 @@
 // The movement journal as the pages read it, and the reversal of one movement.
 import { useLiveQuery } from "dexie-react-hooks";
-import {
-  bewegungenFiltern,
-  JOURNAL_LIMIT,
-  stornoNotiz,
-  type JournalFilter,
-} from "@/articles/journal";
 import { bucheBestand } from "./bestand";
 import { db } from "./db";
+import { bewegungenFiltern, JOURNAL_LIMIT, stornoNotiz, type JournalFilter } from "./journal";
 import type { Artikel, Bewegung } from "./typen";
 
 /** The newest movements through the time index, never the whole table; ties newest id first. */

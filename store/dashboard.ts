@@ -17,8 +17,7 @@ import {
   bewegungsfensterAenderungen,
 } from "./bewegungsfenster";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
-import { planParsen } from "@/plan/lagerplan";
-import { getMeta, setMeta } from "./meta";
+import { getMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
 import { lokaleMitternacht } from "./zeit";
 
@@ -185,29 +184,4 @@ export function useLiveBerechnung<T>(rechnen: () => Promise<T>, deps: unknown[])
     letzte.current = ergebnis;
     return ergebnis;
   }, [...deps, stand]);
-}
-
-export interface LeitfadenStand {
-  /** Shelves of the stored plan when the page was mounted. */
-  regale: number;
-  cloud: boolean;
-  ausgeblendet: boolean;
-}
-
-/** The checklist values that are read once on mounting. */
-export async function leitfadenStandLesen(): Promise<LeitfadenStand> {
-  const [plan, syncZuletzt, weg] = await Promise.all([
-    getMeta("lagerplan"),
-    getMeta("syncZuletzt"),
-    getMeta("onboardingWeg"),
-  ]);
-  return {
-    regale: planParsen(plan).regale.length,
-    cloud: !!syncZuletzt,
-    ausgeblendet: weg === "1",
-  };
-}
-
-export function leitfadenAusblenden(): Promise<void> {
-  return setMeta("onboardingWeg", "1");
 }

@@ -40,6 +40,24 @@ export interface Artikel {
   updatedAt: Date;
 }
 
+/** The fields the dialog writes; never `menge`, `preisHistorie` or the times. */
+export type ArtikelFelder = Pick<
+  Artikel,
+  | "artikelnummer"
+  | "name"
+  | "sectionId"
+  | "einheit"
+  | "mindestbestand"
+  | "lagerort"
+  | "ekPreis"
+  | "vkPreis"
+  | "lieferant"
+  | "gewicht"
+  | "masse"
+  | "bild"
+  | "notiz"
+>;
+
 export interface Bewegung {
   id: number;
   articleId: number;

@@ -18,7 +18,7 @@ function anfrage(url: string, inhalt: unknown): Promise<Response> {
  * 404, 405 or a network failure, then the web service's. Rejects when the web service is not
  * reachable either; an error status of the answer is the caller's to judge.
  */
-export async function syncPosten(inhalt: unknown): Promise<Response> {
+export async function syncPost(inhalt: unknown): Promise<Response> {
   try {
     const antwort = await anfrage(SYNC_PFAD, inhalt);
     if (antwort.status !== 404 && antwort.status !== 405) return antwort;

@@ -2,6 +2,8 @@
 // Serves the static export on 127.0.0.1 and resolves paths the way the desktop shell does:
 // query ignored, one trailing "/" dropped, "/x" → "/x", "/x.html", "/x/index.html",
 // unknown "/api/…" → 404, any other unknown path → the home page.
+// With `--webseite` it answers like the website's host instead: every unknown path gets the
+// framework's not-found page "/404.html" with status 404.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
@@ -41,6 +43,7 @@ export function pfadNormalisieren(url) {
   return p.startsWith("/") ? p.slice(1) : p;
 }
 
+/** The file for a request path, or null when the path names none. */
 export async function dateiFinden(wurzel, url) {
   const pfad = pfadNormalisieren(url);
   for (const kandidat of [pfad, pfad + ".html", pfad + "/index.html"]) {
@@ -48,22 +51,32 @@ export async function dateiFinden(wurzel, url) {
     if (!voll.startsWith(wurzel + sep)) continue;
     if (await istDatei(voll)) return voll;
   }
-  if (pfad.startsWith("api/")) return null;
-  return join(wurzel, "index.html");
+  return null;
 }
 
-export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1") {
+/** The answer to a path that names no file: the shell shows the home page, a web host 404. */
+function ohneDatei(wurzel, url, modus) {
+  if (modus === "webseite") return { datei: join(wurzel, "404.html"), status: 404 };
+  if (pfadNormalisieren(url).startsWith("api/")) return null;
+  return { datei: join(wurzel, "index.html"), status: 200 };
+}
+
+/** `modus`: "shell" (default) or "webseite". */
+export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1", modus = "shell") {
   const wurzel = resolve(verzeichnis);
   const server = createServer(async (req, res) => {
     try {
-      const datei = await dateiFinden(wurzel, req.url ?? "/");
-      if (!datei) {
+      const url = req.url ?? "/";
+      const gefunden = await dateiFinden(wurzel, url);
+      const antwort = gefunden ? { datei: gefunden, status: 200 } : ohneDatei(wurzel, url, modus);
+      if (!antwort) {
         res.writeHead(404, { "Access-Control-Allow-Origin": "*" });
         res.end();
         return;
       }
+      const { datei, status } = antwort;
       const body = await readFile(datei);
-      res.writeHead(200, {
+      res.writeHead(status, {
         "Content-Type": TYPEN[extname(datei)] ?? "application/octet-stream",
         "Cache-Control": "no-store",
       });
@@ -77,9 +90,15 @@ export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1") {
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
-  const verzeichnis = process.argv[2] ?? ".next-export";
-  const port = Number(process.argv[3] ?? process.env.PORT ?? 3000);
-  const server = await serverStarten(verzeichnis, port);
+  const argumente = process.argv.slice(2);
+  const modus = argumente.includes("--webseite") ? "webseite" : "shell";
+  const [verzeichnis = ".next-export", port = process.env.PORT ?? "3000"] = argumente.filter(
+    (a) => a !== "--webseite",
+  );
+  const server = await serverStarten(verzeichnis, Number(port), "127.0.0.1", modus);
   const { port: echt } = server.address();
-  console.log(`Norvelta läuft auf http://127.0.0.1:${echt}/dashboard`);
+  const start = modus === "webseite" ? "/" : "/dashboard";
+  console.log(
+    `Norvelta läuft auf http://127.0.0.1:${echt}${start} (${modus === "webseite" ? "Website" : "wie im Desktopprogramm"})`,
+  );
 }

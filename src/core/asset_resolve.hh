@@ -9,7 +9,7 @@
 
 namespace norvelta::assets {
 
-inline constexpr std::string_view kScheme = "norvelta";
+inline constexpr std::string_view asset_scheme = "norvelta";
 inline constexpr std::string_view kOrigin = "norvelta://localhost";
 
 enum class Outcome { found, not_found, missing_home };

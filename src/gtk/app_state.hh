@@ -34,6 +34,9 @@ void connect_downloads(AppState& app);
 void hand_off_url(GtkWindow* parent, const char* uri);
 
 // shell.cc
+// A web view with the host facilities; with an opener, one that shares its process and origin.
+WebKitWebView* create_web_view(AppState& app, WebKitWebView* opener);
+GtkWindow* open_main_window(AppState& app, WebKitWebView* view);
 void track_page_window(AppState& app, GtkWindow* window);
 GtkWidget* install_app_menu(AppState& app, GtkWindow* window, WebKitWebView* view);
 GtkWindow* make_window(AppState& app, WebKitWebView* view, const std::string& title, int content_width,

@@ -158,11 +158,7 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
     }
     if (what == host::UrlAction::refuse) return nullptr;
   }
-  // Related view: same process, data store and origin, so the page can write
-  // into the window and the window can read the page's object URLs.
-  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
-  webkit_web_view_set_settings(view, app->settings.get());
-  connect_host_facilities(*app, view);
+  WebKitWebView* view = create_web_view(*app, opener);
   auto pending = std::make_unique<PendingWindow>(PendingWindow{app, window_of(opener)});
   // The signal closure owns the pending window data from here on.
   g_signal_connect_data(
@@ -310,7 +306,9 @@ void save_asset_download(AppState& app, WebKitWebView* view, const std::string& 
   });
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, AppState* app) {
+// Every download of every view: assets from the table, the rest by WebKit into the Downloads
+// folder under a free name.
+void save_download(WebKitWebContext*, WebKitDownload* download, AppState* app) {
   const std::string uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   if (uri.starts_with(assets::kOrigin)) {
     WebKitWebView* view = webkit_download_get_web_view(download);
@@ -345,7 +343,7 @@ void connect_host_facilities(AppState& app, WebKitWebView* view) {
 }
 
 void connect_downloads(AppState& app) {
-  g_signal_connect(app.web_context.get(), "download-started", gtk::callback(on_download_started), &app);
+  g_signal_connect(app.web_context.get(), "download-started", gtk::callback(save_download), &app);
 }
 
 }  // namespace norvelta::shell

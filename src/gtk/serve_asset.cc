@@ -86,7 +86,7 @@ void answer_asset_async(const assets::AssetTable& table, const std::string& uri,
 }
 
 void register_asset_scheme(AppState& app) {
-  const std::string scheme(assets::kScheme);
+  const std::string scheme(assets::asset_scheme);
   webkit_web_context_register_uri_scheme(app.web_context.get(), scheme.c_str(), serve_asset,
                                          const_cast<assets::AssetTable*>(app.context.assets), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.web_context.get());

@@ -227,6 +227,32 @@ GtkWindow* make_window(AppState& app, WebKitWebView* view, const std::string& ti
   return GTK_WINDOW(window);
 }
 
+WebKitWebView* create_web_view(AppState& app, WebKitWebView* opener) {
+  // A related view shares the opener's process, data store and origin, so the page can write
+  // into a window it opened and the window can read the page's object URLs.
+  auto* view = opener ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener))
+                      : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
+                                                     "settings", app.settings.get(), nullptr));
+  if (opener) webkit_web_view_set_settings(view, app.settings.get());
+  connect_host_facilities(app, view);
+  return view;
+}
+
+GtkWindow* open_main_window(AppState& app, WebKitWebView* view) {
+  const auto& wc = app.context.config.windows[0];
+  GtkWindow* window = make_window(app, view, std::string(wc.title), wc.width, wc.height);
+  app.main_window.adopt(GTK_WIDGET(window));
+  GdkGeometry hints{};
+  hints.min_width = wc.min_width;
+  hints.min_height = wc.min_height + app.menubar_height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, wc.resizable);
+  gtk_window_set_decorated(window, wc.decorations);
+  if (wc.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  g_signal_connect(window, "destroy", gtk::callback(on_main_window_destroy), &app);
+  return window;
+}
+
 App::App(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
 
 App::~App() { state_->quit(); }
@@ -253,24 +279,10 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context) {
   webkit_settings_set_enable_media_stream(app.settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
 
-  const auto& wc = config.windows[0];
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "settings",
-                                            app.settings.get(), nullptr));
+  WebKitWebView* view = create_web_view(app, nullptr);
   app.main_view = view;
-  connect_host_facilities(app, view);
-
-  // open_main_window
-  GtkWindow* window = make_window(app, view, std::string(wc.title), wc.width, wc.height);
-  app.main_window.adopt(GTK_WIDGET(window));
-  GdkGeometry hints{};
-  hints.min_width = wc.min_width;
-  hints.min_height = wc.min_height + app.menubar_height;
-  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_window_set_resizable(window, wc.resizable);
-  gtk_window_set_decorated(window, wc.decorations);
-  if (wc.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  g_signal_connect(window, "destroy", gtk::callback(on_main_window_destroy), &app);
-
+  GtkWindow* window = open_main_window(app, view);
+  const auto& wc = config.windows[0];
   const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);
   webkit_web_view_load_uri(view, start.c_str());
   if (wc.visible) gtk_widget_show(GTK_WIDGET(window));

@@ -1,7 +1,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromiumStarten, neueSeite } from "./browser";
-import { alsKontoAnmelden, zaehlen } from "./rahmen-hilfen";
+import { alsKontoAnmelden, KONTO_ID, speicherSetzen, zaehlen } from "./rahmen-hilfen";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -35,6 +35,9 @@ async function aufBeispieldatenWarten(seite: Page) {
   }
   return stand;
 }
+
+const datenbanken = (seite: Page) =>
+  seite.evaluate(async () => (await indexedDB.databases()).map((d) => d.name).sort());
 
 const ohneMeta = ({ meta: _meta, ...rest }: Record<string, number>) => rest;
 
@@ -84,6 +87,66 @@ describe("Demo-Einstieg", () => {
     await seite.getByRole("heading", { name: "Willkommen bei Norvelta!" }).waitFor();
     expect(await speicher(seite, "norvelta.demo")).toBeNull();
     await expect(seite.getByText("Demo-Modus", { exact: true }).count()).resolves.toBe(0);
+    const namen = await datenbanken(seite);
+    expect(namen).toContain(`norvelta-k${KONTO_ID}`);
+    expect(namen).not.toContain("norvelta-demo");
+    await kontext.close();
+  });
+
+  it("räumt eine aktive Kennung ohne Konto weg und startet im Demo-Bestand", async () => {
+    const { kontext, seite, fehler } = await neueSeite(browser);
+    await speicherSetzen(seite, { "norvelta.konten": "[]", "norvelta.aktiv": "veraltet0000" });
+    await seite.goto("/demo");
+    await seite.waitForURL("**/dashboard");
+    await seite.getByText("Demo-Modus", { exact: true }).waitFor();
+    expect(await speicher(seite, "norvelta.aktiv")).toBeNull();
+    expect(await speicher(seite, "norvelta.demo")).toBe("1");
+    // The banner's fill opens the demo database; the set-up page may have opened the database
+    // of no identity, but no account's was opened.
+    let namen = await datenbanken(seite);
+    for (let i = 0; i < 100 && !namen.includes("norvelta-demo"); i++) {
+      await seite.waitForTimeout(100);
+      namen = await datenbanken(seite);
+    }
+    expect(namen).toContain("norvelta-demo");
+    expect(namen.filter((n) => n?.startsWith("norvelta-k"))).toEqual([]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("übergibt nach Zurück erneut an das Dashboard", async () => {
+    const { kontext, seite } = await neueSeite(browser);
+    await seite.goto("/");
+    await seite.goto("/demo");
+    await seite.waitForURL("**/dashboard");
+    await seite.goBack();
+    // Back lands on "/demo" (not on the home page), which hands over once more.
+    await seite.waitForURL((u) => u.pathname === "/demo");
+    await seite.waitForURL("**/dashboard");
+    await seite.getByText("Demo-Modus", { exact: true }).waitFor();
+    await kontext.close();
+  });
+
+  it("übergibt auch, wenn der Speicher des Browsers gesperrt ist", async () => {
+    const { kontext, seite } = await neueSeite(browser);
+    await kontext.addInitScript(() => {
+      if (location.pathname !== "/demo") return;
+      Object.defineProperty(window, "localStorage", {
+        get() {
+          throw new DOMException("Zugriff verweigert", "SecurityError");
+        },
+      });
+    });
+    const ziele: string[] = [];
+    seite.on("framenavigated", (f) => {
+      if (f === seite.mainFrame()) ziele.push(new URL(f.url()).pathname);
+    });
+    await seite.goto("/demo");
+    // Without an identity the dashboard's guard leads on to the login.
+    await seite.waitForURL((u) => u.pathname + u.search === "/registrieren?modus=anmelden");
+    expect(ziele).toContain("/dashboard");
+    expect(await speicher(seite, "norvelta.demo")).toBeNull();
+    expect(await datenbanken(seite)).not.toContain("norvelta-demo");
     await kontext.close();
   });
 

@@ -60,3 +60,19 @@ export function zaehlen(seite: Page, name: string): Promise<Record<string, numbe
     name,
   );
 }
+
+/**
+ * Records `data-theme` in `window.erstesTheme` when the first content after the inline theme
+ * script is parsed: before any paint, hydration or other script.
+ */
+export async function themeBeimErstenInhalt(seite: Page): Promise<void> {
+  await seite.addInitScript(() => {
+    const w = window as unknown as { erstesTheme?: string | null };
+    new MutationObserver((_m, beobachter) => {
+      if (document.querySelector("body > script")?.nextElementSibling) {
+        w.erstesTheme = document.documentElement.getAttribute("data-theme");
+        beobachter.disconnect();
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+}

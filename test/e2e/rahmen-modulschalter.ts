@@ -1,4 +1,4 @@
-// Bundled into a served page so a browser test switches modules through the real store code.
-import { modulSchalten } from "@/store/module";
+// Bundled into a served page so a browser test switches modules through the real switch code.
+import { modulSchalten } from "@/frame/module";
 
 Object.assign(window, { modulSchalten });

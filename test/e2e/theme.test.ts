@@ -1,6 +1,7 @@
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromiumStarten, neueSeite } from "./browser";
+import { themeBeimErstenInhalt } from "./rahmen-hilfen";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -21,17 +22,7 @@ describe("Farbschema", () => {
     await expect(html.getAttribute("data-theme")).resolves.toBe("light");
     expect(await seite.evaluate(() => localStorage.getItem("quandor.theme"))).toBe("light");
 
-    // Record the attribute when the first content after the inline script is parsed,
-    // before any paint or hydration.
-    await seite.addInitScript(() => {
-      const w = window as unknown as { erstesTheme?: string | null };
-      new MutationObserver((_m, beobachter) => {
-        if (document.querySelector("body > script")?.nextElementSibling) {
-          w.erstesTheme = document.documentElement.getAttribute("data-theme");
-          beobachter.disconnect();
-        }
-      }).observe(document, { childList: true, subtree: true });
-    });
+    await themeBeimErstenInhalt(seite);
     await seite.reload();
     expect(
       await seite.evaluate(() => (window as unknown as { erstesTheme: string | null }).erstesTheme),

@@ -11,11 +11,11 @@ import {
   formularAus,
   formularPruefen,
   groesseText,
-  preisHistorieNach,
   vorschlaege,
   zahlText,
   type ArtikelFormular,
 } from "@/articles/formular";
+import { preisHistorieNach } from "@/store/artikel";
 import { parseZahl } from "@/store/format";
 
 const leer: ArtikelFormular = formularAus(undefined, 7);

@@ -1,16 +1,18 @@
 import { describe, expect, it } from "vitest";
 import {
-  bewegungenFiltern,
   journalFussText,
   mengeMitVorzeichen,
   STORNO_OHNE_ARTIKEL,
   stornierbar,
   stornoFehlerText,
   stornoFrage,
+} from "@/articles/journal";
+import {
+  bewegungenFiltern,
   stornoNotiz,
   zeitraumBeginn,
   type JournalFilter,
-} from "@/articles/journal";
+} from "@/store/journal";
 import type { Bewegung } from "@/store/typen";
 
 function bew(id: number, teil: Partial<Bewegung>): Bewegung {

@@ -1,5 +1,4 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { ArtikelFelder } from "@/articles/formular";
 import {
   artikelAendern,
   artikelLoeschen,
@@ -10,6 +9,7 @@ import {
 import { bucheBestand } from "@/store/bestand";
 import { bewegungStornieren, neuesteBewegungenLesen } from "@/store/bewegungen";
 import type { NorveltaDB } from "@/store/db";
+import type { ArtikelFelder } from "@/store/typen";
 import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

@@ -1,13 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import {
-  abschaltbareModule,
-  modulAktiv,
-  modulListe,
-  moduleAusParsen,
-  moduleAusSchalten,
-} from "@/frame/module";
+import { abschaltbareModule, modulAktiv, modulListe, modulSchalten } from "@/frame/module";
 import { getMeta, setMeta } from "@/store/meta";
-import { modulSchalten } from "@/store/module";
+import { moduleAusParsen, moduleAusSchalten } from "@/store/module";
 import { frischeDb } from "./hilfen";
 
 describe("Modultabelle", () => {

@@ -10,12 +10,11 @@ import {
   stornoFrage,
   typOptionen,
   zeitraumOptionen,
-  type JournalFilter,
-  type Zeitraum,
 } from "@/articles/journal";
 import { bewegungenCsv } from "@/documents/csv";
 import { bewegungenCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import { formatDatumZeit, formatMenge } from "@/store/format";
+import type { JournalFilter, Zeitraum } from "@/store/journal";
 import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegungen";
 import { bewegungTypLabel } from "@/store/labels";
 import type { Bewegung } from "@/store/typen";

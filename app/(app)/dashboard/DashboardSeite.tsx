@@ -20,20 +20,18 @@ import { KpiKarte } from "@/frame/KpiKarte";
 import { modulAktiv } from "@/frame/module";
 import { istKritisch } from "@/store/bestand";
 import {
-  leitfadenAusblenden,
-  leitfadenStandLesen,
   useAuftragZahlen,
   useBewegungenHeute,
   useLetzteBewegungen,
   useLiveBerechnung,
   useWerkzeugListe,
-  type LeitfadenStand,
 } from "@/store/dashboard";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/format";
 import { useModuleAus } from "@/store/module";
 import { istUeberfaellig } from "@/store/werkzeuge";
 import { Leitfaden } from "./Leitfaden";
+import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from "./leitfadenStand";
 import { useTagesTakt } from "./tagesTakt";
 import { Willkommen } from "./Willkommen";
 

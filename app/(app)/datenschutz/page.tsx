@@ -1,3 +1,8 @@
+import type { Metadata } from "next";
+import { DatenschutzSeite } from "./DatenschutzSeite";
+
+export const metadata: Metadata = { title: "Datenschutzerklärung – Norvelta" };
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Datenschutz</h1>;
+  return <DatenschutzSeite />;
 }

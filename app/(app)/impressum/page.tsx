@@ -1,3 +1,8 @@
+import type { Metadata } from "next";
+import { ImpressumSeite } from "./ImpressumSeite";
+
+export const metadata: Metadata = { title: "Impressum – Norvelta" };
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Impressum</h1>;
+  return <ImpressumSeite />;
 }

@@ -79,6 +79,35 @@ inline bool wait_loaded(WebKitWebView* view, int timeout_ms = 15000) {
       timeout_ms);
 }
 
+inline GtkMessageDialog* find_dialog() {
+  GList* tops = gtk_window_list_toplevels();
+  GtkMessageDialog* found = nullptr;
+  for (GList* l = tops; l; l = l->next) {
+    if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_MESSAGE_DIALOG(l->data);
+  }
+  g_list_free(tops);
+  return found;
+}
+
+// Runs script that opens a page dialog, answers it and returns the script's result.
+inline std::string answer_dialog(WebKitWebView* view, const std::string& body, int response,
+                                 const char* typed = nullptr) {
+  JsCall call(view, body);
+  GtkMessageDialog* dialog = nullptr;
+  if (!spin_until([&] { return (dialog = find_dialog()) != nullptr; })) return "NO DIALOG";
+  if (typed) {
+    auto* entry = GTK_ENTRY(g_object_get_data(G_OBJECT(dialog), "norvelta-entry"));
+    gtk_entry_set_text(entry, typed);
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), response);
+  return call.wait();
+}
+
+inline bool file_appears(const std::string& path) {
+  return spin_until([&] { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); });
+}
+
 inline std::string home_path(const char* name) {
   gchar* p = g_build_filename(g_get_home_dir(), name, nullptr);
   std::string s(p);
@@ -86,10 +115,12 @@ inline std::string home_path(const char* name) {
   return s;
 }
 
+// The whole file, NUL bytes included.
 inline std::string read_text(const std::string& path) {
   gchar* text = nullptr;
-  if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return {};
-  std::string s(text);
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &text, &length, nullptr)) return {};
+  std::string s(text, length);
   g_free(text);
   return s;
 }

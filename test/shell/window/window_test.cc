@@ -8,30 +8,6 @@ namespace {
 
 using Window = ShellFixture;
 
-GtkMessageDialog* find_dialog() {
-  GList* tops = gtk_window_list_toplevels();
-  GtkMessageDialog* found = nullptr;
-  for (GList* l = tops; l; l = l->next) {
-    if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
-      found = GTK_MESSAGE_DIALOG(l->data);
-  }
-  g_list_free(tops);
-  return found;
-}
-
-// Runs script that opens a page dialog, answers it and returns the script's result.
-std::string answer_dialog(WebKitWebView* view, const std::string& body, int response, const char* typed = nullptr) {
-  JsCall call(view, body);
-  GtkMessageDialog* dialog = nullptr;
-  if (!spin_until([&] { return (dialog = find_dialog()) != nullptr; })) return "NO DIALOG";
-  if (typed) {
-    auto* entry = GTK_ENTRY(g_object_get_data(G_OBJECT(dialog), "norvelta-entry"));
-    gtk_entry_set_text(entry, typed);
-  }
-  gtk_dialog_response(GTK_DIALOG(dialog), response);
-  return call.wait();
-}
-
 TEST_F(Window, OpensCentredWithTitleContentSizeAndMinimum) {
   GtkWindow* window = app_->main_window();
   EXPECT_STREQ(gtk_window_get_title(window), "Norvelta \u2013 Lager & Inventur");
@@ -83,10 +59,6 @@ TEST_F(Window, PageDialogsAnswerAsTheUserChose) {
   EXPECT_EQ(answer_dialog(view(), "return prompt('Neuer Name', 'Regal A')", GTK_RESPONSE_OK), "\"Regal A\"");
   EXPECT_EQ(answer_dialog(view(), "return prompt('Neuer Name')", GTK_RESPONSE_CANCEL), "null");
   EXPECT_EQ(answer_dialog(view(), "alert('Gespeichert'); return 1", GTK_RESPONSE_OK), "1");
-}
-
-bool file_appears(const std::string& path) {
-  return spin_until([&] { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); });
 }
 
 TEST_F(Window, DownloadsGetNumberedNamesAndAssetPackagesAreWritten) {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { konfig } from "@/store/konfig";
-import { syncPosten } from "@/sync/posten";
+import { syncPost } from "@/sync/posten";
 
 const WEB = konfig.webseiteUrl + "/api/sync";
 
@@ -16,14 +16,14 @@ function fetchMit(erste: () => Promise<Response>) {
   return f;
 }
 
-describe("syncPosten", () => {
+describe("syncPost", () => {
   it.each([
     ["404", () => Promise.resolve(new Response("", { status: 404 }))],
     ["405", () => Promise.resolve(new Response("", { status: 405 }))],
     ["Netzwerkfehler", () => Promise.reject(new TypeError("Failed to fetch"))],
   ])("geht bei %s der eigenen Adresse zum Webdienst", async (_fall, erste) => {
     const f = fetchMit(erste);
-    const antwort = await syncPosten({ aktion: "status", email: "a@b.c" });
+    const antwort = await syncPost({ aktion: "status", email: "a@b.c" });
     expect(await antwort.text()).toBe("web");
     expect(f.mock.calls.map((c) => c[0])).toEqual(["/api/sync", WEB]);
     const init = f.mock.calls[1][1 as never] as RequestInit;
@@ -33,7 +33,7 @@ describe("syncPosten", () => {
 
   it.each([200, 401, 500])("nimmt die Antwort %i der eigenen Adresse", async (status) => {
     const f = fetchMit(() => Promise.resolve(new Response("eigen", { status })));
-    const antwort = await syncPosten({ aktion: "status" });
+    const antwort = await syncPost({ aktion: "status" });
     expect(antwort.status).toBe(status);
     expect(f).toHaveBeenCalledTimes(1);
   });
@@ -45,6 +45,6 @@ describe("syncPosten", () => {
         throw new TypeError("Failed to fetch");
       }),
     );
-    await expect(syncPosten({ aktion: "status" })).rejects.toThrow("Failed to fetch");
+    await expect(syncPost({ aktion: "status" })).rejects.toThrow("Failed to fetch");
   });
 });

@@ -1,0 +1,9 @@
+import type { MetadataRoute } from "next";
+import { konfig } from "@/store/konfig";
+import { sitemapDaten } from "./seitenDateien";
+
+export const dynamic = "force-static";
+
+export default function sitemap(): MetadataRoute.Sitemap {
+  return sitemapDaten(konfig.webseiteUrl);
+}

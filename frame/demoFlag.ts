@@ -1,0 +1,19 @@
+// The demo flag of the device, apart from the demo fill: the demo entry page needs only this
+// and so loads no database code.
+export const DEMO_KEY = "norvelta.demo";
+
+export function istDemo(): boolean {
+  try {
+    return localStorage.getItem(DEMO_KEY) === "1";
+  } catch {
+    return false;
+  }
+}
+
+export function demoStarten(): void {
+  localStorage.setItem(DEMO_KEY, "1");
+}
+
+export function demoBeenden(): void {
+  localStorage.removeItem(DEMO_KEY);
+}
