@@ -1,11 +1,11 @@
-// The stored warehouse plan (meta "lagerplan") as the plan page reads and writes it: read once,
-// and replaced only when nobody else changed it since this page last read or wrote it.
+// The stored warehouse plan (meta "lagerplan"), read as its text. The plan page reads it once and
+// replaces it only when nobody else changed it since that page last read or wrote it.
 import { db } from "./db";
 import { getMeta } from "./meta";
 
 const KEY = "lagerplan";
 
-export function lagerplanLesen(): Promise<string | null> {
+export function planTextLesen(): Promise<string | null> {
   return getMeta(KEY);
 }
 

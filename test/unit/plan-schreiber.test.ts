@@ -8,7 +8,7 @@ import {
   type PlanSpeicher,
 } from "@/plan/planSchreiber";
 import type { NorveltaDB } from "@/store/db";
-import { lagerplanErsetzen, lagerplanLesen } from "@/store/lagerplan";
+import { lagerplanErsetzen, planTextLesen } from "@/store/lagerplan";
 import { frischeDb } from "./hilfen";
 
 const planMit = (...namen: string[]): Lagerplan => ({
@@ -152,11 +152,11 @@ describe("lagerplanErsetzen", () => {
 
   it("schreibt nur über den zuletzt gelesenen Text und nennt sonst den gespeicherten", async () => {
     expect(await lagerplanErsetzen(null, "eins")).toEqual({ ok: true });
-    expect(await lagerplanLesen()).toBe("eins");
+    expect(await planTextLesen()).toBe("eins");
     expect(await lagerplanErsetzen(null, "zwei")).toEqual({ ok: false, gespeichert: "eins" });
     expect(await lagerplanErsetzen("eins", "zwei")).toEqual({ ok: true });
     await d.meta.delete("lagerplan");
     expect(await lagerplanErsetzen("zwei", "drei")).toEqual({ ok: false, gespeichert: null });
-    expect(await lagerplanLesen()).toBe(null);
+    expect(await planTextLesen()).toBe(null);
   });
 });

@@ -18,7 +18,7 @@ import {
 import { planSchreiber, type PlanSchreiber } from "@/plan/planSchreiber";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { useBewegungenAb } from "@/store/bewegungsfenster";
-import { lagerplanErsetzen, lagerplanLesen } from "@/store/lagerplan";
+import { lagerplanErsetzen, planTextLesen } from "@/store/lagerplan";
 import type { Artikel, Bewegung, Sektion } from "@/store/typen";
 import { AnalyseKarte } from "./AnalyseKarte";
 import { AuswahlPanels } from "./AuswahlPanels";
@@ -39,7 +39,7 @@ function useGelesenerPlan(): { text: string | null } | undefined {
   const [fehler, setFehler] = useState<{ e: unknown } | undefined>(undefined);
   useEffect(() => {
     let aktiv = true;
-    lagerplanLesen().then(
+    planTextLesen().then(
       (text) => aktiv && setGelesen({ text }),
       (e: unknown) => aktiv && setFehler({ e }),
     );
