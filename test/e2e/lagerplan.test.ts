@@ -1,5 +1,6 @@
 import type { Browser, BrowserContext, Dialog, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import type { Regal } from "@/plan/lagerplan";
 import { chromiumStarten, neueSeite } from "./browser";
 import { zaehlen } from "./rahmen-hilfen";
 
@@ -47,15 +48,6 @@ function planSchreiben(seite: Page, wert: string): Promise<void> {
       }),
     [DB, wert] as const,
   );
-}
-
-interface Regal {
-  id: string;
-  name: string;
-  x: number;
-  y: number;
-  w: number;
-  h: number;
 }
 
 async function gespeicherteRegale(seite: Page): Promise<Regal[]> {

@@ -1,5 +1,5 @@
 "use client";
-import { AlertTriangle, Plus, QrCode, ScanLine, Search } from "lucide-react";
+import { AlertTriangle, Plus, QrCode, ScanLine } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { ArtikelDetail } from "@/articles/ArtikelDetail";
 import { ArtikelDialog } from "@/articles/ArtikelDialog";
@@ -21,6 +21,7 @@ import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel"
 import type { Artikel, Sektion } from "@/store/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
+import { SuchFeld } from "@/frame/SuchFeld";
 
 type DialogZustand =
   | { art: "keiner" }
@@ -137,27 +138,20 @@ function ArtikelListe({
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <div className="relative min-w-60 flex-1">
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden="true"
-          />
-          <input
-            className="input pl-9"
-            type="search"
-            aria-label="Suchen"
-            placeholder="Suchen oder Barcode scannen, Enter bucht …"
-            autoFocus
-            value={suche}
-            onChange={(e) => setSuche(e.target.value)}
-            onKeyDown={(e) => {
-              if (e.key !== "Enter") return;
-              e.preventDefault();
-              enter();
-            }}
-          />
-        </div>
+        <SuchFeld
+          className="min-w-60 flex-1"
+          type="search"
+          aria-label="Suchen"
+          placeholder="Suchen oder Barcode scannen, Enter bucht …"
+          autoFocus
+          value={suche}
+          onChange={(e) => setSuche(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key !== "Enter") return;
+            e.preventDefault();
+            enter();
+          }}
+        />
         <button
           type="button"
           className="btn"

@@ -1,5 +1,5 @@
 "use client";
-import { ArrowDownRight, ArrowUpRight, Download, Search, Undo2 } from "lucide-react";
+import { ArrowDownRight, ArrowUpRight, Download, Undo2 } from "lucide-react";
 import { useEffect, useState } from "react";
 import {
   journalFussText,
@@ -19,6 +19,7 @@ import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegun
 import { bewegungTypLabel } from "@/store/labels";
 import type { Bewegung } from "@/store/typen";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { SuchFeld } from "@/frame/SuchFeld";
 
 async function stornieren(b: Bewegung): Promise<void> {
   try {
@@ -64,20 +65,13 @@ export function BewegungenSeite() {
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <div className="relative min-w-60 flex-1">
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden="true"
-          />
-          <input
-            className="input pl-9"
-            aria-label="Suchen"
-            placeholder="Artikel oder Notiz suchen …"
-            value={filter.suche}
-            onChange={(e) => setFilter({ ...filter, suche: e.target.value })}
-          />
-        </div>
+        <SuchFeld
+          className="min-w-60 flex-1"
+          aria-label="Suchen"
+          placeholder="Artikel oder Notiz suchen …"
+          value={filter.suche}
+          onChange={(e) => setFilter({ ...filter, suche: e.target.value })}
+        />
         <select
           className="input w-auto"
           aria-label="Typ"

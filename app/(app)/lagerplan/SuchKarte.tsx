@@ -1,6 +1,6 @@
-import { Search } from "lucide-react";
 import { sekundenZuFuss } from "@/plan/ansicht";
 import type { PlanTreffer } from "@/plan/laufweg";
+import { SuchFeld } from "@/frame/SuchFeld";
 
 /** The search for an article's shelf; the found shelf and its path are drawn by the views. */
 export function SuchKarte({
@@ -14,20 +14,12 @@ export function SuchKarte({
 }) {
   return (
     <div className="card space-y-2 p-4">
-      <div className="relative">
-        <Search
-          size={16}
-          className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-          aria-hidden
-        />
-        <input
-          className="input pl-9"
-          type="search"
-          placeholder="Wo ist …? (z. B. Schrauben, R-1001, Platten)"
-          value={suche}
-          onChange={(e) => setSuche(e.target.value)}
-        />
-      </div>
+      <SuchFeld
+        type="search"
+        placeholder="Wo ist …? (z. B. Schrauben, R-1001, Platten)"
+        value={suche}
+        onChange={(e) => setSuche(e.target.value)}
+      />
       {suche.trim().length >= 2 && (
         <p className="text-sm">
           {treffer ? (
