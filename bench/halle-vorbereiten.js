@@ -2,18 +2,15 @@
 // answers "bereit": demo mode with its sample data, then a plan of 100 shelves, then "/lagerplan".
 /* global location, indexedDB, setTimeout */
 const REGALE = 100;
-if (localStorage.getItem("norvelta.demo") !== "1") {
-  localStorage.setItem("norvelta.demo", "1");
-  location.assign("/dashboard.html");
-  return "weiter";
-}
+const warte = (ms) => new Promise((ok) => setTimeout(ok, ms));
 if (location.pathname.startsWith("/lagerplan")) {
   for (let i = 0; i < 600; i++) {
     if (document.querySelectorAll('[title$="Zugriffe (60 Tage)"]').length >= REGALE)
       return "bereit";
-    await new Promise((ok) => setTimeout(ok, 100));
+    await warte(100);
   }
-  return "keine 3D-Halle mit " + REGALE + " Regalen";
+  const gezeigt = document.querySelectorAll('[title$="Zugriffe (60 Tage)"]').length;
+  return `keine 3D-Halle mit ${REGALE} Regalen (${gezeigt} gezeigt)`;
 }
 const oeffnen = () =>
   new Promise((ok, nein) => {
@@ -21,20 +18,30 @@ const oeffnen = () =>
     a.onsuccess = () => ok(a.result);
     a.onerror = () => nein(a.error);
   });
-// The demo banner fills the database; the plan is among its last steps.
+// A page loaded before demo mode was on shows no demo banner and fills nothing: load one anew.
+localStorage.setItem("norvelta.demo", "1");
+for (let i = 0; !document.body.innerText.includes("Demo-Modus"); i++) {
+  if (i > 50) {
+    location.assign("/dashboard.html");
+    return "weiter";
+  }
+  await warte(100);
+}
+// The demo banner fills the database; lending records are its last step. Leaving the page
+// before the fill ended would leave its transaction in the way of the next page's reads.
 for (let i = 0; ; i++) {
   const d = (await indexedDB.databases()).find((x) => x.name === "norvelta-demo");
   if (d && d.version >= 80) {
     const db = await oeffnen();
-    const plan = await new Promise((ok) => {
-      const g = db.transaction("meta").objectStore("meta").get("lagerplan");
-      g.onsuccess = () => ok(g.result);
+    const verleihe = await new Promise((ok) => {
+      const c = db.transaction("verleihe").objectStore("verleihe").count();
+      c.onsuccess = () => ok(c.result);
     });
     db.close();
-    if (plan) break;
+    if (verleihe >= 3) break;
   }
   if (i > 2000) return "keine Beispieldaten";
-  await new Promise((ok) => setTimeout(ok, 100));
+  await warte(100);
 }
 // 2 x 1 shelves over the grid, the gate in the bottom row: the layout of the browser benchmark.
 const regale = Array.from({ length: REGALE }, (_, i) => ({

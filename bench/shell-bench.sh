@@ -81,5 +81,11 @@ echo "same WebKitGTK, loopback server:    $(cut -d' ' -f2 "$root/url.txt" | medi
 
 echo "== turning the plan's 3D hall (100 shelves, demo data) in the window"
 fps=$("$probe" plan-fps bench/halle-vorbereiten.js bench/halle-drehen.js 2>/dev/null || true)
-echo "$fps" | sed -n 's/^plan_fps=//p; s/^plan_fps_error=/failed: /p' | sed 's/^/  /'
-echo "  (aim >= 30 frames per second; the window draws with software GL here)"
+echo "$fps" | sed -n 's/^plan_fps_error=/  failed: /p'
+echo "$fps" | sed -n 's/^plan_fps=//p' | python3 -c '
+import json, sys
+for line in sys.stdin:
+    r = json.loads(json.loads(line))
+    print("  %.1f frames/s, longest frame %d ms, %d shelves%s (aim >= 30)"
+          % (r["fps"], r["laengstesBildMs"], r["regale"], "" if r["gedreht"] else ", NOT turned"))'
+echo "  (without a GPU the window draws with software GL)"

@@ -111,7 +111,8 @@ using PlanHall = ShellFixture;
 TEST_F(PlanHall, ShelvesStandUpOnScreenAndTheCameraPresetsMoveThem) {
   js("localStorage.setItem('norvelta.demo', '1'); location.assign('/dashboard.html')");
   ASSERT_TRUE(wait_loaded(view()));
-  // The demo banner fills the database, the plan among its last steps.
+  // The demo banner fills the database, lending records last; a page left during the fill would
+  // leave its transaction in the way of the next page's reads.
   ASSERT_TRUE(spin_until(
       [&] {
         return js(R"(
@@ -120,13 +121,13 @@ TEST_F(PlanHall, ShelvesStandUpOnScreenAndTheCameraPresetsMoveThem) {
           return await new Promise(ok => {
             const a = indexedDB.open('norvelta-demo');
             a.onsuccess = () => {
-              const g = a.result.transaction('meta').objectStore('meta').get('lagerplan');
-              g.onsuccess = () => { a.result.close(); ok(!!g.result); };
+              const c = a.result.transaction('verleihe').objectStore('verleihe').count();
+              c.onsuccess = () => { a.result.close(); ok(c.result >= 3); };
             };
           });
         )") == "true";
       },
-      30000));
+      60000));
   js("location.assign('/lagerplan.html')");
   ASSERT_TRUE(wait_loaded(view()));
   ASSERT_TRUE(spin_until(
