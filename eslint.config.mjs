@@ -6,9 +6,15 @@ const nurImStore = {
   name: "dexie",
   message: "Die Datenbank nur über store/ ansprechen (db, Hooks und Operationen von dort).",
 };
-const nurInDocuments = {
-  name: "jspdf",
-  message: "PDF-Dokumente entstehen nur in documents/.",
+const PDF_NUR_IN_DOCUMENTS = "PDF-Dokumente entstehen nur in documents/ (pdfAuftrag, pdfListe …).";
+const nurInDocuments = [
+  { name: "jspdf", message: PDF_NUR_IN_DOCUMENTS },
+  { name: "jspdf-autotable", message: PDF_NUR_IN_DOCUMENTS },
+];
+// A dynamic import() passes no-restricted-imports; the PDF library is loaded exactly that way.
+const keinPdfImport = {
+  selector: "ImportExpression[source.value=/^jspdf/]",
+  message: PDF_NUR_IN_DOCUMENTS,
 };
 const nurInAi = {
   name: "@anthropic-ai/sdk",
@@ -51,7 +57,8 @@ export default tseslint.config(
       },
     },
     rules: {
-      "no-restricted-imports": ["error", { paths: [nurImStore, nurInDocuments, nurInAi] }],
+      "no-restricted-imports": ["error", { paths: [nurImStore, ...nurInDocuments, nurInAi] }],
+      "no-restricted-syntax": ["error", keinPdfImport],
       "@typescript-eslint/no-unused-vars": [
         "error",
         { argsIgnorePattern: "^_", varsIgnorePattern: "^_" },
@@ -63,20 +70,23 @@ export default tseslint.config(
     rules: {
       "no-restricted-imports": [
         "error",
-        { paths: [nurInDocuments, nurInAi], patterns: [erdgeschoss] },
+        { paths: [...nurInDocuments, nurInAi], patterns: [erdgeschoss] },
       ],
     },
   },
   {
     files: ["documents/**"],
-    rules: { "no-restricted-imports": ["error", { paths: [nurImStore, nurInAi] }] },
+    rules: {
+      "no-restricted-imports": ["error", { paths: [nurImStore, nurInAi] }],
+      "no-restricted-syntax": "off",
+    },
   },
   {
     files: ["ai/**"],
-    rules: { "no-restricted-imports": ["error", { paths: [nurImStore, nurInDocuments] }] },
+    rules: { "no-restricted-imports": ["error", { paths: [nurImStore, ...nurInDocuments] }] },
   },
   {
     files: ["test/**", "bench/**", "tools/**"],
-    rules: { "no-restricted-imports": "off" },
+    rules: { "no-restricted-imports": "off", "no-restricted-syntax": "off" },
   },
 );

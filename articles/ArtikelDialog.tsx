@@ -1,6 +1,6 @@
 "use client";
 import { Camera, Plus, Trash2 } from "lucide-react";
-import { useMemo, useRef, useState, type FormEvent, type ReactNode } from "react";
+import { useMemo, useRef, useState, type FormEvent } from "react";
 import { fehlerText } from "@/articles/buchung";
 import { bildVerkleinern } from "@/articles/bild";
 import { FotoVorschau } from "@/articles/FotoVorschau";
@@ -10,67 +10,12 @@ import {
   vorschlaege,
   type ArtikelFormular,
 } from "@/articles/formular";
+import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { artikelAendern, artikelNeuSpeichern } from "@/store/artikel";
 import { sektionFuerName } from "@/store/bestand";
 import { einheiten } from "@/store/labels";
 import type { Artikel, Sektion } from "@/store/typen";
-
-function Feld({ label, id, children }: { label: string; id: string; children: ReactNode }) {
-  return (
-    <div>
-      <label className="label" htmlFor={id}>
-        {label}
-      </label>
-      {children}
-    </div>
-  );
-}
-
-/** A text input with its label; `zahl` asks for the decimal keypad, `vorschlaege` offers a list. */
-function TextFeld({
-  label,
-  id,
-  wert,
-  onWert,
-  zahl = false,
-  vorschlaege,
-  className = "input",
-  placeholder,
-  autoFocus,
-}: {
-  label: string;
-  id: string;
-  wert: string;
-  onWert: (wert: string) => void;
-  zahl?: boolean;
-  vorschlaege?: { id: string; werte: readonly string[] };
-  className?: string;
-  placeholder?: string;
-  autoFocus?: boolean;
-}) {
-  return (
-    <Feld label={label} id={id}>
-      <input
-        id={id}
-        className={className}
-        inputMode={zahl ? "decimal" : undefined}
-        placeholder={placeholder}
-        list={vorschlaege?.id}
-        autoFocus={autoFocus}
-        value={wert}
-        onChange={(e) => onWert(e.target.value)}
-      />
-      {vorschlaege && (
-        <datalist id={vorschlaege.id}>
-          {vorschlaege.werte.map((w) => (
-            <option key={w} value={w} />
-          ))}
-        </datalist>
-      )}
-    </Feld>
-  );
-}
 
 /** Creates an article, or edits one when `artikel` is given (every field but the stock). */
 export function ArtikelDialog({
@@ -315,19 +260,12 @@ export function ArtikelDialog({
           </div>
         </div>
         <TextFeld label="Notiz" id="artikel-notiz" {...bindung("notiz")} />
-        {fehler && (
-          <p role="alert" className="text-sm text-bad">
-            {fehler}
-          </p>
-        )}
-        <div className="flex justify-end gap-2">
-          <button type="button" className="btn" onClick={onClose}>
-            Abbrechen
-          </button>
-          <button type="submit" className="btn btn-acc" disabled={busy}>
-            {neu ? "Anlegen" : "Speichern"}
-          </button>
-        </div>
+        <DialogFuss
+          fehler={fehler}
+          onAbbrechen={onClose}
+          weiter={neu ? "Anlegen" : "Speichern"}
+          gesperrt={busy}
+        />
       </form>
     </Modal>
   );

@@ -1,7 +1,7 @@
 // Articles page and movement journal on a large data set, in real Chromium against the served
 // export. Prints figures; asserts nothing. Run after `make web`: node bench/artikel.bench.mjs
-/* global requestAnimationFrame, setTimeout, performance, MutationObserver, location, indexedDB */
-import { exportImBrowser } from "./browser.mjs";
+/* global location, indexedDB */
+import { exportImBrowser, messHelfer } from "./browser.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
 const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
@@ -14,34 +14,10 @@ const kontext = await browser.newContext({
   timezoneId: "Europe/Berlin",
   viewport: { width: 1280, height: 900 },
 });
+await kontext.addInitScript(messHelfer);
 await kontext.addInitScript(() => {
   localStorage.setItem("norvelta.demo", "1");
   localStorage.setItem("norvelta.demoGefuellt", "1");
-  // Resolves with the time of the first frame after `pruefen` holds.
-  const nachMalen = (ok) => requestAnimationFrame(() => setTimeout(() => ok(performance.now()), 0));
-  const warte = (pruefen) =>
-    new Promise((ok) => {
-      if (pruefen()) return nachMalen(ok);
-      const mo = new MutationObserver(() => {
-        if (pruefen()) {
-          mo.disconnect();
-          nachMalen(ok);
-        }
-      });
-      mo.observe(document, { subtree: true, childList: true, characterData: true });
-    });
-  window.__bench = {
-    warte,
-    da: (sel) => warte(() => document.querySelector(sel) !== null),
-    anders: (sel) => {
-      const vorher = document.querySelector(sel)?.textContent;
-      return warte(() => document.querySelector(sel)?.textContent !== vorher);
-    },
-    t0: 0,
-  };
-  for (const art of ["keydown", "click"]) {
-    document.addEventListener(art, (e) => (window.__bench.t0 = e.timeStamp), true);
-  }
   if (location.pathname.startsWith("/artikel"))
     window.__bench.liste = window.__bench.da("tbody tr[data-index]");
   if (location.pathname.startsWith("/bewegungen"))

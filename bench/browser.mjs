@@ -13,3 +13,36 @@ export async function exportImBrowser() {
   };
   return { browser, url, beenden };
 }
+
+/**
+ * An init script for page measurements: `window.__bench.da(sel)` and `.anders(sel)` resolve with
+ * the time of the first frame painted after `sel` appears or its text changes; `.t0` holds the
+ * time of the last key press or click. Times are the page's `performance.now()`.
+ */
+export function messHelfer() {
+  /* global requestAnimationFrame, setTimeout, performance, MutationObserver */
+  const nachMalen = (ok) => requestAnimationFrame(() => setTimeout(() => ok(performance.now()), 0));
+  const warte = (pruefen) =>
+    new Promise((ok) => {
+      if (pruefen()) return nachMalen(ok);
+      const mo = new MutationObserver(() => {
+        if (pruefen()) {
+          mo.disconnect();
+          nachMalen(ok);
+        }
+      });
+      mo.observe(document, { subtree: true, childList: true, characterData: true });
+    });
+  window.__bench = {
+    warte,
+    da: (sel) => warte(() => document.querySelector(sel) !== null),
+    anders: (sel) => {
+      const vorher = document.querySelector(sel)?.textContent;
+      return warte(() => document.querySelector(sel)?.textContent !== vorher);
+    },
+    t0: 0,
+  };
+  for (const art of ["keydown", "click"]) {
+    document.addEventListener(art, (e) => (window.__bench.t0 = e.timeStamp), true);
+  }
+}

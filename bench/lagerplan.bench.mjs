@@ -6,7 +6,7 @@
 import { readFile } from "node:fs/promises";
 import { performance as knotenZeit } from "node:perf_hooks";
 import vm from "node:vm";
-import { exportImBrowser } from "./browser.mjs";
+import { exportImBrowser, messHelfer } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = { artikel: 20_000, orte: 400, bewegungen: 200_000, tage: 1_100, regale: 60 };
@@ -40,24 +40,12 @@ try {
     timezoneId: "Europe/Berlin",
     viewport: { width: 1600, height: 1000 },
   });
+  await kontext.addInitScript(messHelfer);
   await kontext.addInitScript(() => {
+    // The bench bundle carries React through the store's modules; the export has its own.
     window.process = { env: { NODE_ENV: "production" } };
     localStorage.setItem("norvelta.demo", "1");
     localStorage.setItem("norvelta.demoGefuellt", "1");
-    // Resolves with the time of the first frame after `pruefen` holds.
-    const nachMalen = (ok) =>
-      requestAnimationFrame(() => setTimeout(() => ok(performance.now()), 0));
-    window.__gemalt = (pruefen) =>
-      new Promise((ok) => {
-        if (pruefen()) return nachMalen(ok);
-        const mo = new MutationObserver(() => {
-          if (pruefen()) {
-            mo.disconnect();
-            nachMalen(ok);
-          }
-        });
-        mo.observe(document, { subtree: true, childList: true, attributes: true });
-      });
   });
   const skript = await buendeln("./lagerplan-seite.ts");
   const seite = await kontext.newPage();
@@ -75,7 +63,7 @@ try {
 
   const hallenBereit = () =>
     seite.evaluate(() =>
-      window.__gemalt(
+      window.__bench.warte(
         () =>
           document.querySelector('[title^="Regal 0. · "]') !== null &&
           document.querySelector("section table tbody tr") !== null,

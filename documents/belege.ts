@@ -1,6 +1,6 @@
 // Printed order documents, the reorder list and the purchase orders per supplier.
 import { formatEuro, formatMenge } from "@/store/format";
-import type { Artikel, Auftrag } from "@/store/typen";
+import type { Artikel, Auftrag, AuftragPosition } from "@/store/typen";
 import { druckFenster, htmlEscape as e } from "./druck";
 
 export type BelegArt = "angebot" | "rechnung" | "lieferschein";
@@ -18,8 +18,16 @@ export interface DruckBestellPosition {
   menge: number;
 }
 
-const langesDatum = new Intl.DateTimeFormat("de-DE", { dateStyle: "long" });
+/** Today and other dates of the documents, in de-DE long form ("14. Dezember 2026"). */
+export const langesDatum = new Intl.DateTimeFormat("de-DE", { dateStyle: "long" });
 const vollesDatum = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
+
+export const HINWEIS_ANGEBOT =
+  "Dieses Angebot ist 30 Tage gültig und freibleibend. Wir freuen uns auf Ihren Auftrag!";
+export const HINWEIS_RECHNUNG =
+  "Zahlbar innerhalb von 14 Tagen ohne Abzug. Es gelten die gesetzlichen Gewährleistungsrechte.";
+export const HINWEIS_LIEFERSCHEIN = "Ware vollständig und unbeschädigt erhalten:";
+export const UNTERSCHRIFT = "Datum, Unterschrift";
 
 export function belegWort(art: string): string {
   if (art === "angebot") return "Angebot";
@@ -29,6 +37,53 @@ export function belegWort(art: string): string {
 
 function preisText(n: number | null | undefined): string {
   return n === null || n === undefined ? "–" : formatEuro(n);
+}
+
+const centFormat = new Intl.NumberFormat("en-US", {
+  useGrouping: false,
+  minimumFractionDigits: 2,
+  maximumFractionDigits: 2,
+});
+
+/** Rounds to cents exactly as `formatEuro` shows the amount (an exact half away from zero). */
+export function rundeCent(n: number): number {
+  return Number(centFormat.format(n));
+}
+
+/** The unit price of a position, or null when it has none (restored data may hold anything). */
+export function positionsPreis(p: Pick<AuftragPosition, "vkPreis">): number | null {
+  const preis: unknown = p.vkPreis;
+  return typeof preis === "number" && Number.isFinite(preis) ? preis : null;
+}
+
+export interface BelegSummen {
+  /** Each position's line sum in cents-rounded EUR, or null without a price. */
+  zeilen: (number | null)[];
+  brutto: number;
+  netto: number;
+  ust: number;
+}
+
+/**
+ * Totals of an order document: every line rounded to cents, gross their sum, net the gross / 1.19
+ * rounded to cents, VAT the rest. So the printed lines always add up to the printed totals.
+ */
+export function belegSummen(positionen: readonly AuftragPosition[]): BelegSummen {
+  let bruttoCent = 0;
+  const zeilen = positionen.map((p) => {
+    const preis = positionsPreis(p);
+    if (preis === null) return null;
+    const summe = rundeCent(p.menge * preis);
+    bruttoCent += Math.round(summe * 100);
+    return summe;
+  });
+  const nettoCent = Math.round(rundeCent(bruttoCent / 100 / 1.19) * 100);
+  return {
+    zeilen,
+    brutto: bruttoCent / 100,
+    netto: nettoCent / 100,
+    ust: (bruttoCent - nettoCent) / 100,
+  };
 }
 
 export function auftragDokumentHtml(
@@ -44,9 +99,7 @@ export function auftragDokumentHtml(
   const mitPreisen = art === "angebot" || art === "rechnung";
   const positionen = auftrag.positionen ?? [];
 
-  const brutto = positionen.reduce((s, p) => s + p.menge * (p.vkPreis ?? 0), 0);
-  const netto = brutto / 1.19;
-  const ust = brutto - netto;
+  const summen = belegSummen(positionen);
 
   let links = "";
   if (logo.startsWith("data:image/")) links += `<img class="logo" src="${e(logo)}" alt="Logo">`;
@@ -69,13 +122,12 @@ export function auftragDokumentHtml(
     (mitPreisen ? '<th class="r">Einzelpreis</th><th class="r">Summe</th>' : "") +
     "</tr></thead><tbody>";
   positionen.forEach((p, i) => {
-    const ohnePreis = p.vkPreis === null || p.vkPreis === undefined;
     body +=
       `<tr><td class="pos">${i + 1}</td><td>${e(p.label)}</td>` +
       `<td class="r">${e(formatMenge(p.menge, p.einheit))}</td>` +
       (mitPreisen
-        ? `<td class="r">${ohnePreis ? "–" : formatEuro(p.vkPreis as number)}</td>` +
-          `<td class="r">${ohnePreis ? "–" : formatEuro(p.menge * (p.vkPreis as number))}</td>`
+        ? `<td class="r">${preisText(positionsPreis(p))}</td>` +
+          `<td class="r">${preisText(summen.zeilen[i])}</td>`
         : "") +
       "</tr>";
   });
@@ -83,18 +135,13 @@ export function auftragDokumentHtml(
 
   if (mitPreisen) {
     body +=
-      `<div class="summen"><div><span>Nettobetrag</span><span>${formatEuro(netto)}</span></div>` +
-      `<div><span>zzgl. 19 % USt</span><span>${formatEuro(ust)}</span></div>` +
-      `<div class="total"><span>Gesamtbetrag</span><span>${formatEuro(brutto)}</span></div></div>` +
-      `<p class="hinweis">${
-        art === "angebot"
-          ? "Dieses Angebot ist 30 Tage gültig und freibleibend. Wir freuen uns auf Ihren Auftrag!"
-          : "Zahlbar innerhalb von 14 Tagen ohne Abzug. Es gelten die gesetzlichen Gewährleistungsrechte."
-      }</p>`;
+      `<div class="summen"><div><span>Nettobetrag</span><span>${formatEuro(summen.netto)}</span></div>` +
+      `<div><span>zzgl. 19 % USt</span><span>${formatEuro(summen.ust)}</span></div>` +
+      `<div class="total"><span>Gesamtbetrag</span><span>${formatEuro(summen.brutto)}</span></div></div>` +
+      `<p class="hinweis">${art === "angebot" ? HINWEIS_ANGEBOT : HINWEIS_RECHNUNG}</p>`;
   } else {
     body +=
-      '<p class="hinweis">Ware vollständig und unbeschädigt erhalten:</p>' +
-      '<div class="sign">Datum, Unterschrift</div>';
+      `<p class="hinweis">${HINWEIS_LIEFERSCHEIN}</p>` + `<div class="sign">${UNTERSCHRIFT}</div>`;
   }
   return { titel: wort + " " + auftrag.nummer, body };
 }

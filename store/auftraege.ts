@@ -1,9 +1,10 @@
-// Order numbering and the status transitions of offers and orders. Booking and cancelling
-// move stock through the booking core, in one transaction with the order itself.
+// Order numbering, creation and deletion, and the status transitions of offers and orders.
+// Booking and cancelling move stock through the booking core, in one transaction with the order.
+import { useLiveQuery } from "dexie-react-hooks";
 import { bucheImTransaktion, runde3 } from "./bestand";
 import { db } from "./db";
 import { aktuellerNutzerName } from "./nutzer";
-import type { AktionsErgebnis, Auftrag, AuftragPosition } from "./typen";
+import type { AktionsErgebnis, Auftrag, AuftragPosition, AuftragStatus } from "./typen";
 
 const NICHT_GEFUNDEN = "Auftrag nicht gefunden.";
 
@@ -13,15 +14,71 @@ const NICHT_GEFUNDEN = "Auftrag nicht gefunden.";
  */
 export async function naechsteAuftragsnummer(): Promise<string> {
   const prefix = `A-${new Date().getFullYear()}-`;
-  const alle = await db.auftraege.toArray();
+  // Only the index keys of this year's numbers, not thousands of whole orders. Records whose
+  // number is no text (restored or synced data) are not in this range and do not count.
+  const nummern = await db.auftraege.where("nummer").startsWith(prefix).keys();
   let hoechste = 0;
-  for (const a of alle) {
-    // Restored or synced records may carry anything here; only texts take part.
-    if (typeof a.nummer !== "string" || !a.nummer.startsWith(prefix)) continue;
-    const n = parseInt(a.nummer.slice(prefix.length), 10);
+  for (const nummer of nummern) {
+    const n = parseInt(String(nummer).slice(prefix.length), 10);
     if (Number.isFinite(n) && n > hoechste) hoechste = n;
   }
   return prefix + String(hoechste + 1).padStart(3, "0");
+}
+
+/** What the new-order dialog decides; number and times are added when it is saved. */
+export type NeuerAuftrag = Pick<Auftrag, "kunde" | "status" | "positionen" | "notiz">;
+
+/**
+ * Saves a new offer or order. The number is drawn in the same read-write transaction that adds
+ * the record, so two pages saving at once cannot draw the same number. Gives the new id.
+ */
+export async function auftragAnlegen(neu: NeuerAuftrag): Promise<number> {
+  return db.transaction("rw", db.auftraege, async () => {
+    const jetzt = new Date();
+    const nummer = await naechsteAuftragsnummer();
+    return db.auftraege.add({
+      nummer,
+      kunde: neu.kunde,
+      status: neu.status,
+      positionen: neu.positionen,
+      notiz: neu.notiz,
+      createdAt: jetzt,
+      updatedAt: jetzt,
+      gebuchtAt: null,
+      abgeschlossenAt: null,
+    });
+  });
+}
+
+export const NUR_OFFENE_LOESCHEN = "Nur Angebote und offene Aufträge können gelöscht werden.";
+
+/**
+ * Deletes an offer or an open order, but only while it still has the status the page showed:
+ * an order booked meanwhile (in another tab) has material out of stock and must stay.
+ */
+export async function auftragLoeschen(
+  id: number,
+  gezeigterStatus: AuftragStatus,
+): Promise<AktionsErgebnis> {
+  if (gezeigterStatus !== "angebot" && gezeigterStatus !== "offen") {
+    return { fehler: NUR_OFFENE_LOESCHEN };
+  }
+  return db.transaction("rw", db.auftraege, async () => {
+    const auftrag = await db.auftraege.get(id);
+    if (auftrag?.status !== gezeigterStatus) return { fehler: NUR_OFFENE_LOESCHEN };
+    await db.auftraege.delete(id);
+    return {};
+  });
+}
+
+/** All orders, newest first; equal times in descending id order. `undefined` while loading. */
+export function useAuftraegeNeuesteZuerst(): Auftrag[] | undefined {
+  return useLiveQuery(() => db.auftraege.orderBy("createdAt").reverse().toArray(), []);
+}
+
+/** All orders in key order; `undefined` while loading. */
+export function useAuftraege(): Auftrag[] | undefined {
+  return useLiveQuery(() => db.auftraege.toArray(), []);
 }
 
 export async function angebotAnnehmen(id: number): Promise<AktionsErgebnis> {

@@ -14,6 +14,7 @@ export interface SaatArtikel {
   mindestbestand?: number | null;
   lagerort?: string;
   ekPreis?: number | null;
+  vkPreis?: number | null;
   notiz?: string;
 }
 
@@ -34,6 +35,9 @@ export interface Saat {
   sektionen?: Array<{ id: number; name: string; farbe: string }>;
   artikel?: SaatArtikel[];
   bewegungen?: SaatBewegung[];
+  /** Whole records, times as ISO text. */
+  kunden?: Array<Record<string, unknown> & { id: number; createdAt?: string }>;
+  auftraege?: Array<Record<string, unknown> & { id: number; createdAt: string }>;
 }
 
 /** A page in demo mode; the marker keeps the frame from filling sample data. */
@@ -60,7 +64,10 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
         r.onerror = () => fehler(r.error);
       });
       const jetzt = new Date();
-      const tx = offen.transaction(["sections", "articles", "movements"], "readwrite");
+      const tx = offen.transaction(
+        ["sections", "articles", "movements", "kunden", "auftraege"],
+        "readwrite",
+      );
       for (const sek of s.sektionen ?? [])
         tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
       for (const a of s.artikel ?? []) {
@@ -79,6 +86,29 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
           von: "",
           ...b,
           createdAt: new Date(b.createdAt),
+        });
+      }
+      for (const k of s.kunden ?? []) {
+        tx.objectStore("kunden").put({
+          ansprechpartner: "",
+          telefon: "",
+          email: "",
+          adresse: "",
+          notiz: "",
+          ...k,
+          createdAt: new Date(k.createdAt ?? jetzt),
+        });
+      }
+      for (const a of s.auftraege ?? []) {
+        tx.objectStore("auftraege").put({
+          kunde: "",
+          positionen: [],
+          notiz: "",
+          gebuchtAt: null,
+          abgeschlossenAt: null,
+          ...a,
+          createdAt: new Date(a.createdAt),
+          updatedAt: new Date(a.createdAt),
         });
       }
       await new Promise<void>((ok, fehler) => {

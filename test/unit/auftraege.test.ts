@@ -2,10 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
+  auftragAnlegen,
   auftragBuchen,
+  auftragLoeschen,
   auftragStornieren,
   auftragWert,
   naechsteAuftragsnummer,
+  NUR_OFFENE_LOESCHEN,
 } from "@/store/auftraege";
 import type { NorveltaDB } from "@/store/db";
 import type { Auftrag, AuftragPosition, AuftragStatus } from "@/store/typen";
@@ -127,6 +130,54 @@ const zustandsTabelle: [Operation, AuftragStatus, AuftragStatus | { fehler: stri
   ["auftragStornieren", "gebucht", "storniert"],
   ["auftragStornieren", "abgeschlossen", "storniert"],
 ];
+
+describe("creating and deleting", () => {
+  it("draws the number when saving and writes the record of the dialog", async () => {
+    await nummernAnlegen(["A-2026-003"]);
+    const id = await auftragAnlegen({
+      kunde: "Tiedholm",
+      status: "angebot",
+      positionen: [pos(1, 1.5)],
+      notiz: "Bad",
+    });
+    expect(await d.auftraege.get(id)).toEqual({
+      id,
+      nummer: "A-2026-004",
+      kunde: "Tiedholm",
+      status: "angebot",
+      positionen: [pos(1, 1.5)],
+      notiz: "Bad",
+      createdAt: JETZT,
+      updatedAt: JETZT,
+      gebuchtAt: null,
+      abgeschlossenAt: null,
+    });
+  });
+
+  it("two saves started together draw two numbers", async () => {
+    const neu = { kunde: "", status: "offen" as const, positionen: [pos(1, 1)], notiz: "" };
+    const ids = await Promise.all([auftragAnlegen(neu), auftragAnlegen(neu), auftragAnlegen(neu)]);
+    const nummern = (await d.auftraege.bulkGet(ids)).map((a) => a?.nummer);
+    expect(nummern.sort()).toEqual(["A-2026-001", "A-2026-002", "A-2026-003"]);
+  });
+
+  it.each<[string, AuftragStatus, AuftragStatus | null, boolean]>([
+    ["an offer", "angebot", "angebot", true],
+    ["an open order", "offen", "offen", true],
+    // Booked in another tab while the confirm stood: its material is out, so it stays.
+    ["an order booked meanwhile", "offen", "gebucht", false],
+    ["an offer accepted meanwhile", "angebot", "offen", false],
+    ["a booked order", "gebucht", "gebucht", false],
+    ["an order deleted meanwhile", "offen", null, false],
+  ])("deleting %s", async (_fall, gezeigt, gespeichert, geloescht) => {
+    const id = await auftrag(gespeichert ?? "offen");
+    if (gespeichert === null) await d.auftraege.delete(id);
+    const vorher = await d.auftraege.get(id);
+    const ergebnis = await auftragLoeschen(id, gezeigt);
+    expect(ergebnis).toEqual(geloescht ? {} : { fehler: NUR_OFFENE_LOESCHEN });
+    expect(await d.auftraege.get(id)).toEqual(geloescht ? undefined : vorher);
+  });
+});
 
 describe("order state machine", () => {
   it.each(zustandsTabelle)("%s from %s gives %j", async (op, von, erwartet) => {

@@ -10,6 +10,7 @@ import {
 import { druckFenster, druckSeite, htmlEscape, POPUP_BLOCKIERT } from "@/documents/druck";
 import type { Artikel, Auftrag } from "@/store/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
+import { auftragDatensatz, position } from "./fixtures/auftrag";
 
 const BOESE = "<img src=x onerror=alert(1)>";
 const HEUTE = new Date(2026, 11, 14, 10, 0);
@@ -18,33 +19,14 @@ function seite(body: string): Document {
   return new DOMParser().parseFromString(druckSeite("T", body), "text/html");
 }
 
-function auftrag(teil: Partial<Auftrag>): Auftrag {
-  return {
-    id: 1,
-    nummer: "A-2026-001",
-    kunde: "",
-    status: "angebot",
-    positionen: [],
-    notiz: "",
-    createdAt: HEUTE,
-    updatedAt: HEUTE,
-    gebuchtAt: null,
-    abgeschlossenAt: null,
-    ...teil,
-  };
-}
+const auftrag = (teil: Partial<Auftrag>) => auftragDatensatz({ createdAt: HEUTE, ...teil });
 
 function artikel(teil: Partial<Artikel>): Artikel {
   return artikelDatensatz({ createdAt: HEUTE, updatedAt: HEUTE, ...teil });
 }
 
-const pos = (label: string, menge: number, vkPreis: number | null) => ({
-  articleId: 1,
-  label,
-  einheit: "Stück",
-  menge,
-  vkPreis,
-});
+const pos = (label: string, menge: number, vkPreis: number | null) =>
+  position(label, menge, vkPreis);
 
 const zellen = (d: Document, sel: string) =>
   [...d.querySelectorAll(sel)].map((z) => z.textContent?.replace(/\u00a0/g, " ").trim());

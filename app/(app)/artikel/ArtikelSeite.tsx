@@ -1,6 +1,6 @@
 "use client";
 import { AlertTriangle, Plus, QrCode, ScanLine } from "lucide-react";
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { ArtikelDetail } from "@/articles/ArtikelDetail";
 import { ArtikelDialog } from "@/articles/ArtikelDialog";
 import { fehlerText, type Richtung } from "@/articles/buchung";
@@ -17,11 +17,12 @@ import {
 } from "@/articles/liste";
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
+import { SuchFeld } from "@/frame/Formular";
+import { useStartParameter } from "@/frame/startParameter";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import type { Artikel, Sektion } from "@/store/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
-import { SuchFeld } from "@/frame/SuchFeld";
 
 type DialogZustand =
   | { art: "keiner" }
@@ -31,13 +32,6 @@ type DialogZustand =
   | { art: "detail"; artikel: Artikel };
 
 const KEINER: DialogZustand = { art: "keiner" };
-
-/** The address's query parameters, read once after mounting (the export has no server). */
-function useStartParameter(): URLSearchParams | null {
-  const [param, setParam] = useState<URLSearchParams | null>(null);
-  useEffect(() => setParam(new URLSearchParams(window.location.search)), []);
-  return param;
-}
 
 export function ArtikelSeite() {
   const alle = useArtikelListe();
@@ -140,7 +134,6 @@ function ArtikelListe({
       <div className="flex flex-wrap items-center gap-2">
         <SuchFeld
           className="min-w-60 flex-1"
-          type="search"
           aria-label="Suchen"
           placeholder="Suchen oder Barcode scannen, Enter bucht …"
           autoFocus

@@ -8,6 +8,7 @@ import {
   MENGE_FEHLER,
   type Richtung,
 } from "@/articles/buchung";
+import { DialogFuss } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { bucheBestand } from "@/store/bestand";
 import { formatMenge } from "@/store/format";
@@ -115,19 +116,12 @@ export function BuchungDialog({
             {formatMenge(vorschau, artikel.einheit)}
           </b>
         </p>
-        {fehler && (
-          <p role="alert" className="text-sm text-bad">
-            {fehler}
-          </p>
-        )}
-        <div className="flex justify-end gap-2">
-          <button type="button" className="btn" onClick={onClose}>
-            Abbrechen
-          </button>
-          <button type="submit" className="btn btn-acc" disabled={busy || menge <= 0}>
-            Buchen
-          </button>
-        </div>
+        <DialogFuss
+          fehler={fehler}
+          onAbbrechen={onClose}
+          weiter="Buchen"
+          gesperrt={busy || menge <= 0}
+        />
       </form>
     </Modal>
   );

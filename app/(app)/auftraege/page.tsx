@@ -1,3 +1,5 @@
+import { AuftraegeSeite } from "./AuftraegeSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Aufträge</h1>;
+  return <AuftraegeSeite />;
 }

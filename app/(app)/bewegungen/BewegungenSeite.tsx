@@ -18,8 +18,8 @@ import type { JournalFilter, Zeitraum } from "@/store/journal";
 import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegungen";
 import { bewegungTypLabel } from "@/store/labels";
 import type { Bewegung } from "@/store/typen";
+import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { SuchFeld } from "@/frame/SuchFeld";
 
 async function stornieren(b: Bewegung): Promise<void> {
   try {

@@ -33,7 +33,7 @@ import { Leitfaden } from "./Leitfaden";
 import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from "./leitfadenStand";
 import { useTagesTakt } from "./tagesTakt";
 import { Willkommen } from "./Willkommen";
-import { SuchFeld } from "@/frame/SuchFeld";
+import { SuchFeld } from "@/frame/Formular";
 
 const datumLang = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
 
@@ -136,7 +136,6 @@ export function DashboardSeite() {
           }}
         >
           <SuchFeld
-            type="search"
             placeholder="Artikel schnell suchen …"
             value={suche}
             onChange={(e) => setSuche(e.target.value)}

@@ -1,3 +1,5 @@
+import { KundenSeite } from "./KundenSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Kunden</h1>;
+  return <KundenSeite />;
 }

@@ -1,6 +1,6 @@
 import { sekundenZuFuss } from "@/plan/ansicht";
 import type { PlanTreffer } from "@/plan/laufweg";
-import { SuchFeld } from "@/frame/SuchFeld";
+import { SuchFeld } from "@/frame/Formular";
 
 /** The search for an article's shelf; the found shelf and its path are drawn by the views. */
 export function SuchKarte({
@@ -15,7 +15,6 @@ export function SuchKarte({
   return (
     <div className="card space-y-2 p-4">
       <SuchFeld
-        type="search"
         placeholder="Wo ist …? (z. B. Schrauben, R-1001, Platten)"
         value={suche}
         onChange={(e) => setSuche(e.target.value)}

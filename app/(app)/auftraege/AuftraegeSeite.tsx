@@ -1,0 +1,185 @@
+"use client";
+import { Plus } from "lucide-react";
+import { useCallback, useEffect, useMemo, useState } from "react";
+import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
+import { aktionAusfuehren } from "@/frame/aktion";
+import { SuchFeld } from "@/frame/Formular";
+import { useStartParameter } from "@/frame/startParameter";
+import {
+  angebotAnnehmen,
+  auftragAbschliessen,
+  auftragBuchen,
+  auftragLoeschen,
+  auftragStornieren,
+  useAuftraegeNeuesteZuerst,
+} from "@/store/auftraege";
+import { formatEuro } from "@/store/format";
+import { useKunden } from "@/store/kunden";
+import { auftragStatusLabel } from "@/store/labels";
+import { getMeta } from "@/store/meta";
+import type { Auftrag, Kunde } from "@/store/typen";
+import { AuftraegeTabelle, type AuftragAktionen } from "./AuftraegeTabelle";
+import { auftragMailto } from "./auftragMailto";
+import {
+  auftraegeFiltern,
+  buchenFrage,
+  kundenNachName,
+  kundeZumAuftrag,
+  laufenderWert,
+  leerText,
+  loeschenFrage,
+  STATUS_REIHE,
+  stornoFrage,
+  type StatusFilter,
+} from "./liste";
+import { NeuerAuftragDialog } from "./NeuerAuftragDialog";
+
+export function AuftraegeSeite() {
+  const alle = useAuftraegeNeuesteZuerst();
+  const kunden = useKunden();
+  const start = useStartParameter();
+  if (!alle || !start) return null;
+  return <Auftraege alle={alle} kunden={kunden} start={start} />;
+}
+
+interface Briefkopf {
+  text: string;
+  logo: string;
+}
+
+/** Letterhead text and logo, read once when the page mounts; empty until then. */
+function useBriefkopf(): Briefkopf {
+  const [briefkopf, setBriefkopf] = useState<Briefkopf>({ text: "", logo: "" });
+  useEffect(() => {
+    let aktiv = true;
+    void Promise.all([getMeta("briefkopf"), getMeta("briefkopfLogo")]).then(([text, logo]) => {
+      if (aktiv) setBriefkopf({ text: text ?? "", logo: logo ?? "" });
+    });
+    return () => {
+      aktiv = false;
+    };
+  }, []);
+  return briefkopf;
+}
+
+function Auftraege({
+  alle,
+  kunden,
+  start,
+}: {
+  alle: Auftrag[];
+  kunden: Kunde[] | undefined;
+  start: URLSearchParams;
+}) {
+  const [filter, setFilter] = useState<StatusFilter>("alle");
+  const [suche, setSuche] = useState(() => start.get("q") ?? "");
+  const [neuOffen, setNeuOffen] = useState(() => Boolean(start.get("neu")));
+  const briefkopf = useBriefkopf();
+
+  const nachName = useMemo(() => kundenNachName(kunden ?? []), [kunden]);
+  const gezeigt = useMemo(() => auftraegeFiltern(alle, filter, suche), [alle, filter, suche]);
+  const laufend = useMemo(() => laufenderWert(alle), [alle]);
+
+  const aktionen = useMemo<AuftragAktionen>(() => {
+    const kundeVon = (a: Auftrag) => kundeZumAuftrag(nachName, a.kunde);
+    const optionen = (a: Auftrag) => ({
+      briefkopf: briefkopf.text,
+      logo: briefkopf.logo,
+      kundeAdresse: kundeVon(a)?.adresse ?? "",
+    });
+    return {
+      kundeVon,
+      annehmen: (a) => void aktionAusfuehren(() => angebotAnnehmen(a.id)),
+      buchen: (a) =>
+        void aktionAusfuehren(async () =>
+          window.confirm(buchenFrage(a)) ? auftragBuchen(a.id) : {},
+        ),
+      abschliessen: (a) => void aktionAusfuehren(() => auftragAbschliessen(a.id)),
+      stornieren: (a) =>
+        void aktionAusfuehren(async () =>
+          window.confirm(stornoFrage(a)) ? auftragStornieren(a.id) : {},
+        ),
+      loeschen: (a) =>
+        void aktionAusfuehren(async () =>
+          window.confirm(loeschenFrage(a)) ? auftragLoeschen(a.id, a.status) : {},
+        ),
+      drucken: (a, art: BelegArt) => druckeAuftragDokument(a, art, optionen(a)),
+      pdf: (a, art: BelegArt) => {
+        import("@/documents/pdf")
+          .then(({ pdfAuftrag }) => pdfAuftrag(a, art, optionen(a)))
+          .catch((fehler: unknown) => window.alert(String(fehler)));
+      },
+      mail: (a) => {
+        window.location.href = auftragMailto(a, kundeVon(a)?.email ?? "", briefkopf.text);
+      },
+    };
+  }, [nachName, briefkopf]);
+
+  const neu = useCallback(() => setNeuOffen(true), []);
+
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h1 className="text-2xl font-bold">Aufträge</h1>
+          <p className="mt-1 text-sm text-mut">
+            Auftrag anlegen → Material mit einem Klick buchen → Lieferschein oder Rechnung drucken.
+          </p>
+        </div>
+        <button type="button" className="btn btn-acc" onClick={neu}>
+          <Plus size={16} aria-hidden="true" />
+          Neuer Auftrag
+        </button>
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        {(["alle", ...STATUS_REIHE] as StatusFilter[]).map((f) => (
+          <button
+            key={f}
+            type="button"
+            className={`chip ${filter === f ? "chip-on" : ""}`}
+            aria-pressed={filter === f}
+            onClick={() => setFilter(f)}
+          >
+            {f === "alle" ? "Alle" : auftragStatusLabel[f]}
+          </button>
+        ))}
+        <SuchFeld
+          className="ml-auto min-w-56 flex-1 sm:max-w-xs"
+          aria-label="Aufträge suchen"
+          placeholder="Nummer oder Kunde …"
+          value={suche}
+          onChange={(e) => setSuche(e.target.value)}
+        />
+      </div>
+      {laufend > 0 && (
+        <p className="text-sm text-mut">
+          Laufende Aufträge: <span className="font-semibold text-ink">{formatEuro(laufend)}</span>
+        </p>
+      )}
+
+      {gezeigt.length > 0 ? (
+        <AuftraegeTabelle zeilen={gezeigt} aktionen={aktionen} />
+      ) : (
+        <div className="card p-10 text-center">
+          <p className="font-medium">{leerText(filter)}</p>
+          <p className="mx-auto mt-2 max-w-lg text-sm text-mut">
+            Lege den ersten Auftrag an – beim Buchen wird das Material automatisch aus dem Lager
+            entnommen und im Bewegungsjournal vermerkt.
+          </p>
+          <button type="button" className="btn btn-acc mt-4" onClick={neu}>
+            <Plus size={16} aria-hidden="true" />
+            Neuer Auftrag
+          </button>
+        </div>
+      )}
+      <p className="text-xs text-mut">
+        Tipp: Der Briefkopf für Lieferschein &amp; Rechnung lässt sich in den Einstellungen
+        hinterlegen. Beim Buchen entsteht je Position eine Entnahme mit Vermerk „Auftrag …&quot; im
+        Bewegungsjournal.
+      </p>
+
+      {neuOffen && <NeuerAuftragDialog kunden={kunden} onClose={() => setNeuOffen(false)} />}
+    </div>
+  );
+}

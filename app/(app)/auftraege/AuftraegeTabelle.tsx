@@ -1,0 +1,216 @@
+"use client";
+import {
+  Check,
+  CheckCheck,
+  FileDown,
+  FileText,
+  Mail,
+  PackageMinus,
+  Printer,
+  Receipt,
+  Trash2,
+  Undo2,
+} from "lucide-react";
+import Link from "next/link";
+import { memo } from "react";
+import type { BelegArt } from "@/documents/belege";
+import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { IconKnopf } from "@/frame/IconKnopf";
+import { StatusBadge } from "@/frame/StatusBadge";
+import { auftragWert } from "@/store/auftraege";
+import { formatDatum, formatEuro } from "@/store/format";
+import type { Auftrag, Kunde } from "@/store/typen";
+
+export interface AuftragAktionen {
+  kundeVon: (a: Auftrag) => Kunde | undefined;
+  annehmen: (a: Auftrag) => void;
+  buchen: (a: Auftrag) => void;
+  abschliessen: (a: Auftrag) => void;
+  stornieren: (a: Auftrag) => void;
+  loeschen: (a: Auftrag) => void;
+  drucken: (a: Auftrag, art: BelegArt) => void;
+  pdf: (a: Auftrag, art: BelegArt) => void;
+  mail: (a: Auftrag) => void;
+}
+
+const PDF_ZUSATZ = " als PDF (öffnen, herunterladen, drucken)";
+
+function Knoepfe({ a, x }: { a: Auftrag; x: AuftragAktionen }) {
+  switch (a.status) {
+    case "angebot":
+      return (
+        <>
+          <button
+            type="button"
+            className="btn px-2.5 py-1.5 text-xs"
+            title="Kunde hat zugesagt – Angebot wird zum Auftrag"
+            onClick={() => x.annehmen(a)}
+          >
+            <Check size={14} aria-hidden="true" />
+            Annehmen
+          </button>
+          <IconKnopf titel="Angebot drucken" onClick={() => x.drucken(a, "angebot")}>
+            <Printer size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel={"Angebot" + PDF_ZUSATZ} onClick={() => x.pdf(a, "angebot")}>
+            <FileDown size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel="Angebot per E-Mail an den Kunden senden" onClick={() => x.mail(a)}>
+            <Mail size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel="Angebot löschen" onClick={() => x.loeschen(a)}>
+            <Trash2 size={14} aria-hidden="true" />
+          </IconKnopf>
+        </>
+      );
+    case "offen":
+    case "gebucht":
+    case "abgeschlossen":
+      return (
+        <>
+          {a.status === "offen" && (
+            <>
+              <button
+                type="button"
+                className="btn btn-acc px-2.5 py-1.5 text-xs"
+                title="Material aus dem Lager entnehmen"
+                onClick={() => x.buchen(a)}
+              >
+                <PackageMinus size={14} aria-hidden="true" />
+                Buchen
+              </button>
+              <IconKnopf titel="Offenen Auftrag löschen" onClick={() => x.loeschen(a)}>
+                <Trash2 size={14} aria-hidden="true" />
+              </IconKnopf>
+            </>
+          )}
+          {a.status === "gebucht" && (
+            <>
+              <button
+                type="button"
+                className="btn px-2.5 py-1.5 text-xs"
+                title="Auftrag abschließen"
+                onClick={() => x.abschliessen(a)}
+              >
+                <CheckCheck size={14} aria-hidden="true" />
+                Abschließen
+              </button>
+              <IconKnopf
+                titel="Stornieren (Material wird zurückgebucht)"
+                onClick={() => x.stornieren(a)}
+              >
+                <Undo2 size={14} aria-hidden="true" />
+              </IconKnopf>
+            </>
+          )}
+          <IconKnopf titel="Lieferschein drucken" onClick={() => x.drucken(a, "lieferschein")}>
+            <Printer size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel={"Lieferschein" + PDF_ZUSATZ} onClick={() => x.pdf(a, "lieferschein")}>
+            <FileDown size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel="Rechnung drucken" onClick={() => x.drucken(a, "rechnung")}>
+            <Receipt size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel={"Rechnung" + PDF_ZUSATZ} onClick={() => x.pdf(a, "rechnung")}>
+            <FileText size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel="Per E-Mail an den Kunden senden" onClick={() => x.mail(a)}>
+            <Mail size={14} aria-hidden="true" />
+          </IconKnopf>
+        </>
+      );
+    default:
+      return null;
+  }
+}
+
+const Zeile = memo(function Zeile({
+  auftrag: a,
+  kunde,
+  aktionen,
+  messen,
+  index,
+}: {
+  auftrag: Auftrag;
+  kunde: Kunde | undefined;
+  aktionen: AuftragAktionen;
+  messen: FensterZeile["ref"];
+  index: number;
+}) {
+  const name = a.kunde ?? "";
+  return (
+    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+      <td className="td font-mono text-xs whitespace-nowrap">{a.nummer}</td>
+      <td className="td">
+        {name && kunde ? (
+          <Link
+            href={"/kunden?q=" + encodeURIComponent(name)}
+            title="Zum Kunden"
+            className="font-medium text-acc hover:underline"
+          >
+            {name}
+          </Link>
+        ) : (
+          <span className={name ? "font-medium" : "text-mut"}>{name || "–"}</span>
+        )}
+        {a.notiz && <div className="text-xs text-mut">{a.notiz}</div>}
+      </td>
+      <td className="td">
+        <StatusBadge status={a.status} />
+      </td>
+      <td className="td text-right tabular-nums">{(a.positionen ?? []).length}</td>
+      <td className="td text-right whitespace-nowrap tabular-nums">{formatEuro(auftragWert(a))}</td>
+      <td className="td whitespace-nowrap text-mut">{formatDatum(a.createdAt)}</td>
+      <td className="td">
+        <div className="ml-auto flex max-w-64 flex-wrap items-center justify-end gap-1">
+          <Knoepfe a={a} x={aktionen} />
+        </div>
+      </td>
+    </tr>
+  );
+});
+
+const KOPF = (
+  <tr>
+    <th className="th">Nummer</th>
+    <th className="th">Kunde</th>
+    <th className="th">Status</th>
+    <th className="th text-right">Positionen</th>
+    <th className="th text-right">Wert</th>
+    <th className="th">Angelegt</th>
+    <th className="th text-right">Aktionen</th>
+  </tr>
+);
+
+const schluessel = (a: Auftrag) => a.id;
+
+/** The orders in the given order, windowed: thousands of orders draw like a screenful. */
+export function AuftraegeTabelle({
+  zeilen,
+  aktionen,
+}: {
+  zeilen: readonly Auftrag[];
+  aktionen: AuftragAktionen;
+}) {
+  return (
+    <FensterTabelle
+      zeilen={zeilen}
+      schluessel={schluessel}
+      kopf={KOPF}
+      spalten={7}
+      zeilenHoehe={61}
+      minBreite="min-w-[880px]"
+      zeile={(a, fenster) => (
+        <Zeile
+          key={a.id}
+          auftrag={a}
+          kunde={aktionen.kundeVon(a)}
+          aktionen={aktionen}
+          messen={fenster.ref}
+          index={fenster["data-index"]}
+        />
+      )}
+    />
+  );
+}

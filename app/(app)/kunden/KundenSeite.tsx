@@ -1,0 +1,264 @@
+"use client";
+import { FileDown, History, Mail, Pencil, Phone, Plus, Trash2 } from "lucide-react";
+import { memo, useMemo, useState } from "react";
+import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { SuchFeld } from "@/frame/Formular";
+import { IconKnopf } from "@/frame/IconKnopf";
+import { useStartParameter } from "@/frame/startParameter";
+import { useAuftraege } from "@/store/auftraege";
+import { formatEuro } from "@/store/format";
+import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
+import type { Auftrag, Kunde } from "@/store/typen";
+import {
+  kundeLoeschenFrage,
+  kundenAuswerten,
+  kundenFiltern,
+  kundenlistePdf,
+  zahlenFuer,
+  type KundenAuswertung,
+} from "./kennzahlen";
+import { KundeDialog } from "./KundeDialog";
+import { VorgaengeDialog } from "./VorgaengeDialog";
+
+export function KundenSeite() {
+  const kunden = useKunden();
+  const auftraege = useAuftraege();
+  const start = useStartParameter();
+  if (!kunden || !auftraege || !start) return null;
+  return <Kunden kunden={kunden} auftraege={auftraege} start={start} />;
+}
+
+type Dialog = { art: "keiner" } | { art: "bearbeiten"; kunde: Kunde | null };
+
+interface ZeilenAktionen {
+  verlauf: (k: Kunde) => void;
+  bearbeiten: (k: Kunde) => void;
+  loeschen: (k: Kunde) => void;
+}
+
+function Kunden({
+  kunden,
+  auftraege,
+  start,
+}: {
+  kunden: Kunde[];
+  auftraege: Auftrag[];
+  start: URLSearchParams;
+}) {
+  const [suche, setSuche] = useState(() => start.get("q") ?? "");
+  const [dialog, setDialog] = useState<Dialog>(() =>
+    start.get("neu") ? { art: "bearbeiten", kunde: null } : { art: "keiner" },
+  );
+  const [verlaufVon, setVerlaufVon] = useState<Kunde | null>(null);
+
+  const sortiert = useMemo(() => kundenSortieren(kunden), [kunden]);
+  const auswertung = useMemo(() => kundenAuswerten(auftraege), [auftraege]);
+  const gezeigt = useMemo(() => kundenFiltern(sortiert, suche), [sortiert, suche]);
+
+  const aktionen = useMemo<ZeilenAktionen>(
+    () => ({
+      verlauf: setVerlaufVon,
+      bearbeiten: (kunde) => setDialog({ art: "bearbeiten", kunde }),
+      loeschen: (kunde) => {
+        if (!window.confirm(kundeLoeschenFrage(kunde))) return;
+        kundeLoeschen(kunde.id).catch((fehler: unknown) => window.alert(String(fehler)));
+      },
+    }),
+    [],
+  );
+  const neu = () => setDialog({ art: "bearbeiten", kunde: null });
+
+  function listeAlsPdf() {
+    // Every customer, whatever the search shows.
+    const liste = kundenlistePdf(sortiert, auswertung);
+    import("@/documents/pdf")
+      .then(({ pdfListe }) => pdfListe(liste))
+      .catch((fehler: unknown) => window.alert(String(fehler)));
+  }
+
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h1 className="text-2xl font-bold">Kunden</h1>
+          <p className="mt-1 text-sm text-mut">
+            Ihr Kundenstamm – im Auftrag einfach auswählen, hier Umsatz und Kontakte im Blick.
+          </p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          {kunden.length > 0 && (
+            <button
+              type="button"
+              className="btn"
+              title="Kundenliste als PDF (öffnen, herunterladen, drucken)"
+              onClick={listeAlsPdf}
+            >
+              <FileDown size={16} aria-hidden="true" />
+              Liste als PDF
+            </button>
+          )}
+          <button type="button" className="btn btn-acc" onClick={neu}>
+            <Plus size={16} aria-hidden="true" />
+            Neuer Kunde
+          </button>
+        </div>
+      </div>
+
+      <SuchFeld
+        className="max-w-md"
+        aria-label="Kunden suchen"
+        placeholder="Name, Ansprechpartner, Ort suchen …"
+        value={suche}
+        onChange={(e) => setSuche(e.target.value)}
+      />
+
+      {gezeigt.length > 0 ? (
+        <KundenTabelle zeilen={gezeigt} auswertung={auswertung} aktionen={aktionen} />
+      ) : (
+        <div className="card p-10 text-center">
+          <p className="font-medium">
+            {"Noch keine Kunden" + (suche.trim() ? " gefunden" : "") + "."}
+          </p>
+          <button type="button" className="btn btn-acc mt-4" onClick={neu}>
+            <Plus size={16} aria-hidden="true" />
+            Ersten Kunden anlegen
+          </button>
+        </div>
+      )}
+
+      {dialog.art === "bearbeiten" && (
+        <KundeDialog kunde={dialog.kunde} onClose={() => setDialog({ art: "keiner" })} />
+      )}
+      {verlaufVon && (
+        <VorgaengeDialog
+          kunde={verlaufVon}
+          auswertung={auswertung}
+          onClose={() => setVerlaufVon(null)}
+        />
+      )}
+    </div>
+  );
+}
+
+const KOPF = (
+  <tr>
+    <th className="th">Kunde</th>
+    <th className="th">Kontakt</th>
+    <th className="th text-right">Aufträge</th>
+    <th className="th text-right">Umsatz (abgeschlossen)</th>
+    <th className="th text-right">Aktionen</th>
+  </tr>
+);
+
+const schluessel = (k: Kunde) => k.id;
+
+function KundenTabelle({
+  zeilen,
+  auswertung,
+  aktionen,
+}: {
+  zeilen: readonly Kunde[];
+  auswertung: KundenAuswertung;
+  aktionen: ZeilenAktionen;
+}) {
+  return (
+    <FensterTabelle
+      zeilen={zeilen}
+      schluessel={schluessel}
+      kopf={KOPF}
+      spalten={5}
+      zeilenHoehe={61}
+      zeile={(k, fenster) => {
+        const z = zahlenFuer(auswertung, k);
+        return (
+          <Zeile
+            key={k.id}
+            kunde={k}
+            anzahl={z.anzahl}
+            umsatz={z.umsatz}
+            aktionen={aktionen}
+            messen={fenster.ref}
+            index={fenster["data-index"]}
+          />
+        );
+      }}
+    />
+  );
+}
+
+const Zeile = memo(function Zeile({
+  kunde: k,
+  anzahl,
+  umsatz,
+  aktionen,
+  messen,
+  index,
+}: {
+  kunde: Kunde;
+  anzahl: number;
+  umsatz: number;
+  aktionen: ZeilenAktionen;
+  messen: FensterZeile["ref"];
+  index: number;
+}) {
+  const unter = [k.ansprechpartner, k.adresse].filter(Boolean).join(" · ");
+  const email = k.email ?? "";
+  return (
+    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+      <td className="td">
+        <div className="font-medium">{k.name ?? ""}</div>
+        <div className="text-xs text-mut">{unter || "–"}</div>
+      </td>
+      <td className="td text-sm">
+        {k.telefon && (
+          <div className="flex items-center gap-1.5">
+            <Phone size={12} className="text-mut" aria-hidden="true" />
+            {k.telefon}
+          </div>
+        )}
+        {email && (
+          <a
+            // The address is data: encoded, it cannot add fields such as a hidden copy.
+            href={"mailto:" + encodeURIComponent(email.trim())}
+            className="flex items-center gap-1.5 text-acc hover:underline"
+          >
+            <Mail size={12} aria-hidden="true" />
+            {email}
+          </a>
+        )}
+        {!k.telefon && !email && <span className="text-mut">–</span>}
+      </td>
+      <td className="td text-right tabular-nums">
+        {anzahl > 0 ? (
+          <button
+            type="button"
+            className="font-semibold text-acc hover:underline"
+            title="Vorgänge ansehen"
+            onClick={() => aktionen.verlauf(k)}
+          >
+            {anzahl}
+          </button>
+        ) : (
+          "0"
+        )}
+      </td>
+      <td className="td text-right whitespace-nowrap tabular-nums">{formatEuro(umsatz)}</td>
+      <td className="td">
+        <div className="flex justify-end gap-1">
+          <IconKnopf titel="Angebote & Aufträge dieses Kunden" onClick={() => aktionen.verlauf(k)}>
+            <History size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf titel="Bearbeiten" onClick={() => aktionen.bearbeiten(k)}>
+            <Pencil size={14} aria-hidden="true" />
+          </IconKnopf>
+          <IconKnopf
+            titel="Kunden löschen (Aufträge bleiben erhalten)"
+            onClick={() => aktionen.loeschen(k)}
+          >
+            <Trash2 size={14} aria-hidden="true" />
+          </IconKnopf>
+        </div>
+      </td>
+    </tr>
+  );
+});

@@ -1,0 +1,20 @@
+// The row actions of the orders and tools pages: each operation answers with an
+// `AktionsErgebnis`, and whatever goes wrong is shown with the alert dialog.
+import type { AktionsErgebnis } from "@/store/typen";
+
+/**
+ * Runs `aktion` and shows its refusal (`fehler`) with the alert dialog. A thrown error is shown
+ * as its text form ("Error: Artikel nicht gefunden"), so a failed booking never passes silently.
+ */
+export async function aktionAusfuehren(
+  aktion: () => Promise<AktionsErgebnis> | AktionsErgebnis,
+): Promise<void> {
+  let ergebnis: AktionsErgebnis;
+  try {
+    ergebnis = await aktion();
+  } catch (fehler) {
+    window.alert(String(fehler));
+    return;
+  }
+  if (ergebnis.fehler) window.alert(ergebnis.fehler);
+}
