@@ -6,7 +6,7 @@
 import { readFile } from "node:fs/promises";
 import { performance as knotenZeit } from "node:perf_hooks";
 import vm from "node:vm";
-import { exportImBrowser, messHelfer } from "./browser.mjs";
+import { demoKontext, exportImBrowser } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = { artikel: 20_000, orte: 400, bewegungen: 200_000, tage: 1_100, regale: 60 };
@@ -34,19 +34,7 @@ const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
 
 const { browser, url, beenden } = await exportImBrowser();
 try {
-  const kontext = await browser.newContext({
-    baseURL: url,
-    locale: "de-DE",
-    timezoneId: "Europe/Berlin",
-    viewport: { width: 1600, height: 1000 },
-  });
-  await kontext.addInitScript(messHelfer);
-  await kontext.addInitScript(() => {
-    // The bench bundle carries React through the store's modules; the export has its own.
-    window.process = { env: { NODE_ENV: "production" } };
-    localStorage.setItem("norvelta.demo", "1");
-    localStorage.setItem("norvelta.demoGefuellt", "1");
-  });
+  const kontext = await demoKontext(browser, url, { width: 1600, height: 1000 });
   const skript = await buendeln("./lagerplan-seite.ts");
   const seite = await kontext.newPage();
   seite.on("pageerror", (e) => console.error("Seitenfehler:", String(e)));
