@@ -1,14 +1,14 @@
 // Articles page and movement journal on a large data set, in real Chromium against the served
 // export. Prints figures; asserts nothing. Run after `make web`: node bench/artikel.bench.mjs
 /* global location, indexedDB */
-import { demoKontext, exportImBrowser } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
 const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
 const RUNDEN = 3;
 
 const { browser, url: basis, beenden } = await exportImBrowser();
-const kontext = await demoKontext(browser, basis);
+const kontext = await messKontext(browser, basis);
 await kontext.addInitScript(() => {
   if (location.pathname.startsWith("/artikel"))
     window.__bench.liste = window.__bench.da("tbody tr[data-index]");

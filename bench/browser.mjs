@@ -15,27 +15,6 @@ export async function exportImBrowser() {
 }
 
 /**
- * A browser context on the served export in demo mode (its database already counted as filled),
- * with the measuring helpers below; the bench bundles find the production setting of React.
- */
-export async function demoKontext(browser, url, viewport = { width: 1280, height: 900 }) {
-  const kontext = await browser.newContext({
-    baseURL: url,
-    locale: "de-DE",
-    timezoneId: "Europe/Berlin",
-    viewport,
-  });
-  await kontext.addInitScript(messHelfer);
-  await kontext.addInitScript(() => {
-    // The bench bundles carry React through the store's hooks module; the export has its own.
-    window.process = { env: { NODE_ENV: "production" } };
-    localStorage.setItem("norvelta.demo", "1");
-    localStorage.setItem("norvelta.demoGefuellt", "1");
-  });
-  return kontext;
-}
-
-/**
  * An init script for page measurements: `window.__bench.da(sel)` and `.anders(sel)` resolve with
  * the time of the first frame painted after `sel` appears or its text changes; `.t0` holds the
  * time of the last key press or click. Times are the page's `performance.now()`.
@@ -66,4 +45,23 @@ export function messHelfer() {
   for (const art of ["keydown", "click"]) {
     document.addEventListener(art, (e) => (window.__bench.t0 = e.timeStamp), true);
   }
+}
+
+/**
+ * A context for page measurements on the demo database: German locale and Berlin time, a desktop
+ * window, the measuring script, and demo mode without the sample data.
+ */
+export async function messKontext(browser, baseURL) {
+  const kontext = await browser.newContext({
+    baseURL,
+    locale: "de-DE",
+    timezoneId: "Europe/Berlin",
+    viewport: { width: 1280, height: 900 },
+  });
+  await kontext.addInitScript(messHelfer);
+  await kontext.addInitScript(() => {
+    localStorage.setItem("norvelta.demo", "1");
+    localStorage.setItem("norvelta.demoGefuellt", "1");
+  });
+  return kontext;
 }

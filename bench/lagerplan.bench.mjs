@@ -6,7 +6,7 @@
 import { readFile } from "node:fs/promises";
 import { performance as knotenZeit } from "node:perf_hooks";
 import vm from "node:vm";
-import { demoKontext, exportImBrowser } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = { artikel: 20_000, orte: 400, bewegungen: 200_000, tage: 1_100, regale: 60 };
@@ -34,9 +34,15 @@ const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
 
 const { browser, url, beenden } = await exportImBrowser();
 try {
-  const kontext = await demoKontext(browser, url, { width: 1600, height: 1000 });
+  const kontext = await messKontext(browser, url);
+  await kontext.addInitScript(() => {
+    // The bench bundle carries React through the store's hooks module; the export has its own.
+    window.process = { env: { NODE_ENV: "production" } };
+  });
   const skript = await buendeln("./lagerplan-seite.ts");
   const seite = await kontext.newPage();
+  // The 2D grid whole in the window, so that a drag stays inside it.
+  await seite.setViewportSize({ width: 1600, height: 1000 });
   seite.on("pageerror", (e) => console.error("Seitenfehler:", String(e)));
   seite.on("dialog", (d) => void d.dismiss());
   await seite.goto("/impressum");
