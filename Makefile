@@ -128,6 +128,7 @@ bench: deps-web deps-shell deps-desktop build test-build
 	node bench/demo.bench.mjs
 	node bench/artikel.bench.mjs
 	node bench/dashboard.bench.mjs
+	node bench/lagerplan.bench.mjs
 	node bench/auftraege.bench.mjs
 	node bench/einkauf.bench.mjs
 	node bench/inventur.bench.mjs

@@ -7,7 +7,6 @@ import {
   ChevronRight,
   FileText,
   Printer,
-  Search,
   Sparkles,
   TriangleAlert,
   Wrench,
@@ -34,6 +33,7 @@ import { Leitfaden } from "./Leitfaden";
 import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from "./leitfadenStand";
 import { useTagesTakt } from "./tagesTakt";
 import { Willkommen } from "./Willkommen";
+import { SuchFeld } from "@/frame/Formular";
 
 const datumLang = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
 
@@ -129,20 +129,13 @@ export function DashboardSeite() {
         </div>
         <form
           role="search"
-          className="relative w-full sm:w-72"
+          className="w-full sm:w-72"
           onSubmit={(e) => {
             e.preventDefault();
             router.push("/artikel?q=" + encodeURIComponent(suche));
           }}
         >
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden
-          />
-          <input
-            className="input pl-9"
-            type="search"
+          <SuchFeld
             placeholder="Artikel schnell suchen …"
             value={suche}
             onChange={(e) => setSuche(e.target.value)}
