@@ -55,60 +55,138 @@ function gehzeit(a: number, d: number): number {
 type ArtikelTeil = Pick<Artikel, "id" | "lagerort" | "menge" | "mindestbestand">;
 type BewegungTeil = Pick<Bewegung, "articleId" | "typ" | "createdAt">;
 
+/**
+ * For every shelf name, the positions in `artikel` of the articles that lie on a shelf of that
+ * name (`artikelImRegal`), in article order. Depends only on the articles and the names, so a
+ * page can keep it while shelves are moved.
+ */
+export function artikelJeRegalname(
+  artikel: readonly Pick<Artikel, "lagerort">[],
+  namen: readonly string[],
+): Map<string, number[]> {
+  if (namen.length === 0) return new Map();
+  const eigene = [...new Set(namen)];
+  const normal = eigene.map((n) => ortSchluessel(n));
+  const ergebnis = new Map<string, number[]>(eigene.map((n) => [n, []]));
+  const listen = eigene.map((n) => ergebnis.get(n) as number[]);
+  // Each distinct place is tested against the names once: many articles share a place, so a
+  // large stock costs places × names tests rather than articles × names.
+  const namenJeOrt = new Map<string, number[]>();
+  for (let i = 0; i < artikel.length; i++) {
+    const ort = ortSchluessel(artikel[i].lagerort);
+    if (ort === "") continue;
+    let treffer = namenJeOrt.get(ort);
+    if (!treffer) {
+      treffer = [];
+      for (let k = 0; k < normal.length; k++) {
+        if (normal[k] !== "" && ort.includes(normal[k])) treffer.push(k);
+      }
+      namenJeOrt.set(ort, treffer);
+    }
+    for (const k of treffer) listen[k].push(i);
+  }
+  return ergebnis;
+}
+
+/** Whether two article lists give the same shelf mapping: same records or the same places. */
+export function gleicheLagerorte(
+  vorher: readonly Pick<Artikel, "id" | "lagerort">[],
+  jetzt: readonly Pick<Artikel, "id" | "lagerort">[],
+): boolean {
+  if (vorher.length !== jetzt.length) return false;
+  for (let i = 0; i < jetzt.length; i++) {
+    const a = vorher[i];
+    const b = jetzt[i];
+    if (a !== b && (a.id !== b.id || a.lagerort !== b.lagerort)) return false;
+  }
+  return true;
+}
+
+export interface RegalZahl {
+  artikelAnzahl: number;
+  kritisch: number;
+  zugriffe60Tage: number;
+}
+
+/** What the analysis counts per shelf name; independent of where the shelves stand. */
+export interface RegalZahlen {
+  jeName: Map<string, RegalZahl>;
+  /** Until this time (ms) the counts hold: then the oldest counted withdrawal leaves the window. */
+  gueltigBis: number;
+}
+
+/**
+ * Articles, critical articles and withdrawals of the last 60 days for every shelf name, at the
+ * time `jetzt`. `zuordnung` may carry `artikelJeRegalname` of these articles for (at least)
+ * these names; without it, it is computed here.
+ */
+export function regalZahlen(
+  namen: readonly string[],
+  artikel: readonly ArtikelTeil[],
+  bewegungen: readonly BewegungTeil[],
+  istKritisch: (a: ArtikelTeil) => boolean,
+  zuordnung?: ReadonlyMap<string, readonly number[]>,
+  jetzt = Date.now(),
+): RegalZahlen {
+  const start = jetzt - FENSTER_MS;
+  // Accesses count bookings, not quantities: each withdrawal is one walk.
+  const zugriffe = new Map<number, number>();
+  let aeltester = Infinity;
+  for (const b of bewegungen) {
+    if (b.typ !== "entnahme") continue;
+    const t = zeitMs(b.createdAt);
+    if (t < start) continue;
+    if (t < aeltester) aeltester = t;
+    zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
+  }
+  const zu = zuordnung ?? artikelJeRegalname(artikel, namen);
+  const jeName = new Map<string, RegalZahl>();
+  for (const name of namen) {
+    if (jeName.has(name)) continue;
+    const z: RegalZahl = { artikelAnzahl: 0, kritisch: 0, zugriffe60Tage: 0 };
+    for (const i of zu.get(name) ?? []) {
+      const a = artikel[i];
+      z.artikelAnzahl += 1;
+      if (istKritisch(a)) z.kritisch += 1;
+      z.zugriffe60Tage += zugriffe.get(a.id) ?? 0;
+    }
+    jeName.set(name, z);
+  }
+  return { jeName, gueltigBis: aeltester + FENSTER_MS };
+}
+
+/**
+ * `zuordnung` may carry `artikelJeRegalname` of these articles for (at least) the plan's shelf
+ * names; without it, it is computed here.
+ */
 export function berechneLaufweg(
   plan: Lagerplan,
   artikel: readonly ArtikelTeil[],
   bewegungen: readonly BewegungTeil[],
   istKritisch: (a: ArtikelTeil) => boolean,
+  zuordnung?: ReadonlyMap<string, readonly number[]>,
 ): LaufwegAnalyse | null {
   if (!plan.tor || plan.regale.length === 0) return null;
-  const start = Date.now() - FENSTER_MS;
+  const namen = plan.regale.map((r) => r.name);
+  return laufwegAus(plan, regalZahlen(namen, artikel, bewegungen, istKritisch, zuordnung));
+}
 
-  // Accesses count bookings, not quantities: each withdrawal is one walk.
-  const zugriffe = new Map<number, number>();
-  for (const b of bewegungen) {
-    if (b.typ !== "entnahme" || zeitMs(b.createdAt) < start) continue;
-    zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
-  }
-
-  // artikelImRegal, asked once per distinct place rather than once per article: many articles
-  // share a place, so a large stock costs shelves × places tests instead of shelves × articles.
-  const namen = plan.regale.map((r) => ortSchluessel(r.name));
-  const regaleJeOrt = new Map<string, number[]>();
-  const anzahl = new Array<number>(namen.length).fill(0);
-  const kritisch = new Array<number>(namen.length).fill(0);
-  const summe = new Array<number>(namen.length).fill(0);
-  for (const a of artikel) {
-    const ort = ortSchluessel(a.lagerort);
-    if (ort === "") continue;
-    let regale = regaleJeOrt.get(ort);
-    if (!regale) {
-      regale = [];
-      for (let r = 0; r < namen.length; r++) {
-        if (namen[r] !== "" && ort.includes(namen[r])) regale.push(r);
-      }
-      regaleJeOrt.set(ort, regale);
-    }
-    if (regale.length === 0) continue;
-    const istK = istKritisch(a);
-    const z = zugriffe.get(a.id) ?? 0;
-    for (const r of regale) {
-      anzahl[r] += 1;
-      if (istK) kritisch[r] += 1;
-      summe[r] += z;
-    }
-  }
+/** The analysis from counts that hold for the plan's shelf names; null without gate or shelves. */
+export function laufwegAus(plan: Lagerplan, zahlen: RegalZahlen): LaufwegAnalyse | null {
+  if (!plan.tor || plan.regale.length === 0) return null;
   const gx = plan.tor.x + 0.5;
   const gy = plan.tor.y + 0.5;
-  const zeilen: RegalStatistik[] = plan.regale.map((regal, r) => {
+  const zeilen: RegalStatistik[] = plan.regale.map((regal) => {
+    const z = zahlen.jeName.get(regal.name) ?? { artikelAnzahl: 0, kritisch: 0, zugriffe60Tage: 0 };
+    const summe = z.zugriffe60Tage;
     const d = Math.hypot(regal.x + regal.w / 2 - gx, regal.y + regal.h / 2 - gy);
     return {
       regal,
-      artikelAnzahl: anzahl[r],
-      kritisch: kritisch[r],
-      zugriffe60Tage: summe[r],
+      artikelAnzahl: z.artikelAnzahl,
+      kritisch: z.kritisch,
+      zugriffe60Tage: summe,
       distanzMeter: runde1(d),
-      minutenProMonat: runde1(gehzeit(summe[r] / 2, d)),
+      minutenProMonat: runde1(gehzeit(summe / 2, d)),
     };
   });
 
