@@ -1,5 +1,6 @@
 "use client";
 import type { ReactNode } from "react";
+import { Blitzsuche } from "./Blitzsuche";
 import { DemoBanner } from "./DemoBanner";
 import { Seitenleiste } from "./Seitenleiste";
 import { Zugangsschutz } from "./Zugangsschutz";
@@ -13,8 +14,8 @@ export function AppRahmen({ children }: { children: ReactNode }) {
         <div className="mx-auto max-w-[1100px]">
           <Zugangsschutz>
             <DemoBanner />
-            {/* Mount place, in this order: the cloud conflict banner with its sync timer, then
-                the quick search palette. */}
+            {/* Mount place of the cloud conflict banner with its sync timer. */}
+            <Blitzsuche />
             {children}
           </Zugangsschutz>
         </div>

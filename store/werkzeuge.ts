@@ -1,9 +1,15 @@
 // Lending, return and status of tools, and the one overdue rule every page applies.
+import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
 import { aktuellerNutzerName } from "./nutzer";
 import type { AktionsErgebnis, Werkzeug, WerkzeugStatus } from "./typen";
 
 const NICHT_GEFUNDEN = "Werkzeug nicht gefunden.";
+
+/** All tools in key order; `undefined` while loading. */
+export function useWerkzeuge(): Werkzeug[] | undefined {
+  return useLiveQuery(() => db.werkzeuge.toArray(), []);
+}
 
 /** Lends a tool: the tool and its new open lending record are written in one transaction. */
 export async function werkzeugAusgeben(
