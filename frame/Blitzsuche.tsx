@@ -8,7 +8,7 @@ import { useAuftraege } from "@/store/auftraege";
 import { useKunden } from "@/store/kunden";
 import { useModuleAus } from "@/store/module";
 import { useWerkzeuge } from "@/store/werkzeuge";
-import { sucheEreignis, trefferListe, type SuchTreffer } from "./suche";
+import { sucheEreignis, suchTexteVorbereiten, trefferListe, type SuchTreffer } from "./suche";
 import { uebergabeMelden } from "./uebergabe";
 
 const FOKUS_VERZUG_MS = 20;
@@ -72,6 +72,11 @@ function Palette({ schliessen }: { schliessen: () => void }) {
   const treffer = useMemo(
     () => trefferListe(query, { artikel, auftraege, kunden, werkzeuge }, aus ?? []),
     [query, artikel, auftraege, kunden, werkzeuge, aus],
+  );
+  // After painting, so the list shows at once and the first keystroke only scans.
+  useEffect(
+    () => suchTexteVorbereiten({ artikel, auftraege, kunden, werkzeuge }),
+    [artikel, auftraege, kunden, werkzeuge],
   );
   // Kept inside the list when the data shrink underneath the selection.
   const gewaehlt = Math.min(auswahl, treffer.length - 1);

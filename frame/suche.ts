@@ -120,18 +120,43 @@ function text(wert: unknown): string {
   return String(wert ?? "");
 }
 
-// Lower-cased search fields per record object. The article cache keeps unchanged records as
-// the same objects, so a keystroke over a large stock lower-cases nothing twice.
-const kleinSchrift = new WeakMap<object, string[]>();
+// The lower-cased search fields of each record, joined by a line break, which a query typed
+// into the one-line field cannot contain. Held per record object and per table snapshot: a
+// keystroke scans prepared texts only, and after a booking, which replaces one article in a new
+// snapshot, only that article is lower-cased again.
+const textProDatensatz = new WeakMap<object, string>();
+const texteProListe = new WeakMap<readonly object[], string[]>();
 
-function felderKlein(datensatz: object, felder: readonly string[]): string[] {
-  let klein = kleinSchrift.get(datensatz);
-  if (!klein) {
-    const r = datensatz as Record<string, unknown>;
-    klein = felder.map((f) => text(r[f]).toLowerCase());
-    kleinSchrift.set(datensatz, klein);
+function suchTexte(liste: readonly object[], felder: readonly string[]): string[] {
+  let texte = texteProListe.get(liste);
+  if (!texte) {
+    texte = liste.map((d) => {
+      let t = textProDatensatz.get(d);
+      if (t === undefined) {
+        const r = d as Record<string, unknown>;
+        t = felder.map((f) => text(r[f]).toLowerCase()).join("\n");
+        textProDatensatz.set(d, t);
+      }
+      return t;
+    });
+    texteProListe.set(liste, texte);
   }
-  return klein;
+  return texte;
+}
+
+const FELDER = {
+  artikel: ["name", "artikelnummer"],
+  auftraege: ["nummer", "kunde"],
+  kunden: ["name", "ansprechpartner", "email"],
+  werkzeuge: ["name", "inventarnummer"],
+} as const;
+
+/** Prepares the search texts of every table, so the first keystroke only scans. */
+export function suchTexteVorbereiten(daten: SuchDaten): void {
+  for (const key of Object.keys(FELDER) as (keyof SuchDaten)[]) {
+    const liste = daten[key];
+    if (liste) suchTexte(liste, FELDER[key]);
+  }
 }
 
 /** The first `PRO_GRUPPE` records, in the given order, one of whose fields contains `q`. */
@@ -141,11 +166,10 @@ function erste<T extends object>(
   q: string,
 ): T[] {
   const treffer: T[] = [];
-  for (const d of liste ?? []) {
-    if (felderKlein(d, felder).some((f) => f.includes(q))) {
-      treffer.push(d);
-      if (treffer.length === PRO_GRUPPE) break;
-    }
+  if (!liste) return treffer;
+  const texte = suchTexte(liste, felder);
+  for (let i = 0; i < texte.length && treffer.length < PRO_GRUPPE; i++) {
+    if (texte[i].includes(q)) treffer.push(liste[i]);
   }
   return treffer;
 }
@@ -187,7 +211,7 @@ export function trefferListe(
 
   if (q) {
     // Articles are a core module: searched whatever the switches say.
-    for (const a of erste(daten.artikel, ["name", "artikelnummer"], q)) {
+    for (const a of erste(daten.artikel, FELDER.artikel, q)) {
       const nummer = text(a.artikelnummer);
       liste.push({
         key: `a-${a.id}`,
@@ -199,7 +223,7 @@ export function trefferListe(
       });
     }
     if (an("auftraege")) {
-      for (const o of erste(daten.auftraege, ["nummer", "kunde"], q)) {
+      for (const o of erste(daten.auftraege, FELDER.auftraege, q)) {
         const nummer = text(o.nummer);
         const kunde = text(o.kunde);
         liste.push({
@@ -213,7 +237,7 @@ export function trefferListe(
       }
     }
     if (an("kunden")) {
-      for (const k of erste(daten.kunden, ["name", "ansprechpartner", "email"], q)) {
+      for (const k of erste(daten.kunden, FELDER.kunden, q)) {
         const name = text(k.name);
         const kontakt = [text(k.ansprechpartner), text(k.telefon)].filter(Boolean).join(" · ");
         liste.push({
@@ -227,7 +251,7 @@ export function trefferListe(
       }
     }
     if (an("werkzeuge")) {
-      for (const w of erste(daten.werkzeuge, ["name", "inventarnummer"], q)) {
+      for (const w of erste(daten.werkzeuge, FELDER.werkzeuge, q)) {
         const name = text(w.name);
         const nummer = text(w.inventarnummer);
         liste.push({
