@@ -12,6 +12,7 @@ import {
   type Konto,
   type LogEintrag,
 } from "@/accounts/konten";
+import { IconKnopf } from "@/frame/IconKnopf";
 import { formatDatum } from "@/store/format";
 
 const GEZEIGT = 50;
@@ -120,15 +121,13 @@ export function AdminSeite() {
                 </div>
               </div>
               {k.rolle !== "betreiber" && (
-                <button
-                  type="button"
-                  className="btn-icon shrink-0 hover:border-bad hover:text-bad"
-                  title="Konto von diesem Gerät entfernen (Lagerdaten bleiben in der Datenbank)"
-                  aria-label="Konto von diesem Gerät entfernen (Lagerdaten bleiben in der Datenbank)"
+                <IconKnopf
+                  titel="Konto von diesem Gerät entfernen (Lagerdaten bleiben in der Datenbank)"
+                  className="shrink-0 hover:border-bad hover:text-bad"
                   onClick={() => entfernen(k)}
                 >
                   <Trash2 size={14} aria-hidden="true" />
-                </button>
+                </IconKnopf>
               )}
             </li>
           ))}
