@@ -202,7 +202,10 @@ function MonatsChart({ monate }: { monate: Monat[] }) {
             title={`${m.label} ${formatEuro(m.wert)}`}
             className="flex min-w-0 flex-col items-center gap-1"
           >
-            <span className="h-4 truncate text-[10px] text-mut tabular-nums">{m.kompakt}</span>
+            {/* Cut on narrow screens; the column's tooltip holds the full amount. */}
+            <span className="h-4 w-full truncate text-center text-[10px] text-mut tabular-nums">
+              {m.kompakt}
+            </span>
             <div className="flex h-32 w-full items-end justify-center">
               <div
                 data-balken=""
