@@ -95,6 +95,7 @@ bench: deps-web deps-shell build
 	node bench/dashboard.bench.mjs
 	node bench/auftraege.bench.mjs
 	node bench/blitzsuche.bench.mjs
+	node bench/einkauf.bench.mjs
 	node bench/webseite.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build

@@ -1,23 +1,15 @@
 // Articles page and movement journal on a large data set, in real Chromium against the served
 // export. Prints figures; asserts nothing. Run after `make web`: node bench/artikel.bench.mjs
 /* global location, indexedDB */
-import { exportImBrowser, messHelfer } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
 const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
 const RUNDEN = 3;
 
 const { browser, url: basis, beenden } = await exportImBrowser();
-const kontext = await browser.newContext({
-  baseURL: basis,
-  locale: "de-DE",
-  timezoneId: "Europe/Berlin",
-  viewport: { width: 1280, height: 900 },
-});
-await kontext.addInitScript(messHelfer);
+const kontext = await messKontext(browser, basis);
 await kontext.addInitScript(() => {
-  localStorage.setItem("norvelta.demo", "1");
-  localStorage.setItem("norvelta.demoGefuellt", "1");
   if (location.pathname.startsWith("/artikel"))
     window.__bench.liste = window.__bench.da("tbody tr[data-index]");
   if (location.pathname.startsWith("/bewegungen"))

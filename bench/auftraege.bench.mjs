@@ -2,7 +2,7 @@
 // Orders and customers pages on a large data set in real Chromium: navigation to the painted
 // list, a chip switch, search keystrokes, the new-order dialog's article search; the order
 // numbering and the PDF writers in the page. Prints figures; asserts nothing. Needs `make web`.
-import { exportImBrowser, messHelfer } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = {
@@ -22,18 +22,10 @@ const zeile = (was, xs, ziel) =>
 
 const { browser, url, beenden } = await exportImBrowser();
 try {
-  const kontext = await browser.newContext({
-    baseURL: url,
-    locale: "de-DE",
-    timezoneId: "Europe/Berlin",
-    viewport: { width: 1280, height: 900 },
-  });
-  await kontext.addInitScript(messHelfer);
+  const kontext = await messKontext(browser, url);
   await kontext.addInitScript(() => {
     // The bench bundle carries React through the store's hooks module; the export has its own.
     window.process = { env: { NODE_ENV: "production" } };
-    localStorage.setItem("norvelta.demo", "1");
-    localStorage.setItem("norvelta.demoGefuellt", "1");
     window.__bench.liste = window.__bench.da("tbody tr[data-index]");
   });
   const seite = await kontext.newPage();

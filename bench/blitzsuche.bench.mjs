@@ -4,7 +4,7 @@
 // bookings with the frame (and its closed palette) mounted against a page without the frame,
 // Ctrl+K to the first list, keystrokes to the new list, the evaluation's first rendering and
 // report, the operator page with a full log. Prints figures; asserts nothing. Needs `make web`.
-import { exportImBrowser, messHelfer } from "./browser.mjs";
+import { exportImBrowser, messHelfer, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = {
@@ -27,18 +27,10 @@ const zeile = (was, xs, ziel) =>
 
 const { browser, url, beenden } = await exportImBrowser();
 try {
-  const kontext = await browser.newContext({
-    baseURL: url,
-    locale: "de-DE",
-    timezoneId: "Europe/Berlin",
-    viewport: { width: 1280, height: 900 },
-  });
-  await kontext.addInitScript(messHelfer);
+  const kontext = await messKontext(browser, url);
   await kontext.addInitScript(() => {
     // The bench bundle carries React through the store's hooks module; the export has its own.
     window.process = { env: { NODE_ENV: "production" } };
-    localStorage.setItem("norvelta.demo", "1");
-    localStorage.setItem("norvelta.demoGefuellt", "1");
     if (location.pathname.startsWith("/auswertung"))
       window.__bench.auswertung = window.__bench.da('section[aria-label="Top-Kunden"]');
     // The report's window: the time zeigePdf hands the finished PDF over.

@@ -46,3 +46,22 @@ export function messHelfer() {
     document.addEventListener(art, (e) => (window.__bench.t0 = e.timeStamp), true);
   }
 }
+
+/**
+ * A context for page measurements on the demo database: German locale and Berlin time, a desktop
+ * window, the measuring script, and demo mode without the sample data.
+ */
+export async function messKontext(browser, baseURL) {
+  const kontext = await browser.newContext({
+    baseURL,
+    locale: "de-DE",
+    timezoneId: "Europe/Berlin",
+    viewport: { width: 1280, height: 900 },
+  });
+  await kontext.addInitScript(messHelfer);
+  await kontext.addInitScript(() => {
+    localStorage.setItem("norvelta.demo", "1");
+    localStorage.setItem("norvelta.demoGefuellt", "1");
+  });
+  return kontext;
+}

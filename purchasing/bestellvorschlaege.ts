@@ -1,7 +1,7 @@
 // Reorder and coverage list: critical articles and those whose stock lasts three weeks or
 // less at the rate of the last 60 days' withdrawals. Computed on demand, never stored.
 import { istKritisch, runde3 } from "@/store/bestand";
-import { artikelUndBewegungenSeit } from "@/store/dashboard";
+import { artikelUndBewegungenSeit, artikelUndBewegungenSeitImSpeicher } from "@/store/dashboard";
 import type { Artikel, Bewegung } from "@/store/typen";
 
 export interface Bestellvorschlag {
@@ -57,5 +57,15 @@ export function bestellvorschlaegeAus(
 export async function berechneBestellvorschlaege(): Promise<Bestellvorschlag[]> {
   const beginn = new Date(Date.now() - VORSCHLAG_FENSTER_MS);
   const { artikel, bewegungen } = await artikelUndBewegungenSeit(beginn);
+  return bestellvorschlaegeAus(artikel, bewegungen);
+}
+
+/**
+ * The same list from the articles and recent movements held in memory: for a page that computes
+ * it again after every booking and holds them with `useBestandImSpeicher` while it is open.
+ */
+export async function bestellvorschlaegeImSpeicher(): Promise<Bestellvorschlag[]> {
+  const beginn = new Date(Date.now() - VORSCHLAG_FENSTER_MS);
+  const { artikel, bewegungen } = await artikelUndBewegungenSeitImSpeicher(beginn);
   return bestellvorschlaegeAus(artikel, bewegungen);
 }

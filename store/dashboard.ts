@@ -64,6 +64,19 @@ async function artikelUndFensterAbgeglichen(
 }
 
 /**
+ * The same answer as `artikelUndBewegungenSeit`, from the articles and recent movements held in
+ * memory (read on first use, then patched from change notices), so that asking again after a
+ * booking costs the booked records, not the tables. Whoever asks repeatedly keeps the memory
+ * held meanwhile (`useBestandImSpeicher`); otherwise it is let go after each answer.
+ */
+export function artikelUndBewegungenSeitImSpeicher(
+  beginn: Date,
+): Promise<{ artikel: Artikel[]; bewegungen: Bewegung[] }> {
+  // Times are whole milliseconds: "after beginn" is "at or after beginn + 1 ms".
+  return artikelUndFensterAbgeglichen(aktuelleDb(), new Date(beginn.getTime() + 1));
+}
+
+/**
  * The five tables of the recommendations engine. Its rules look back at most 180 days except
  * for "was this article ever withdrawn", so only the movements from `beginn` on are taken;
  * `artikelMitEntnahmeVor` answers the rest. Articles and those movements come from memory

@@ -16,6 +16,7 @@ export interface SaatArtikel {
   ekPreis?: number | null;
   vkPreis?: number | null;
   notiz?: string;
+  lieferant?: string;
 }
 
 export interface SaatBewegung {
@@ -38,6 +39,8 @@ export interface Saat {
   /** Whole records, times as ISO text. */
   kunden?: Array<Record<string, unknown> & { id: number; createdAt?: string }>;
   auftraege?: Array<Record<string, unknown> & { id: number; createdAt: string }>;
+  /** Meta values by key, as stored text. */
+  meta?: Record<string, string>;
 }
 
 /** A page in demo mode; the marker keeps the frame from filling sample data. */
@@ -65,7 +68,7 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
       });
       const jetzt = new Date();
       const tx = offen.transaction(
-        ["sections", "articles", "movements", "kunden", "auftraege"],
+        ["sections", "articles", "movements", "kunden", "auftraege", "meta"],
         "readwrite",
       );
       for (const sek of s.sektionen ?? [])
@@ -114,6 +117,8 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
           updatedAt: new Date(a.createdAt),
         });
       }
+      for (const [key, wert] of Object.entries(s.meta ?? {}))
+        tx.objectStore("meta").put({ key, wert });
       await new Promise<void>((ok, fehler) => {
         tx.oncomplete = () => ok();
         tx.onerror = () => fehler(tx.error);

@@ -1,5 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { berechneBestellvorschlaege, bestellvorschlaegeAus } from "@/purchasing/bestellvorschlaege";
+import {
+  berechneBestellvorschlaege,
+  bestellvorschlaegeAus,
+  bestellvorschlaegeImSpeicher,
+} from "@/purchasing/bestellvorschlaege";
+import { artikelAbonnieren } from "@/store/artikelCache";
+import { bucheBestand } from "@/store/bestand";
+import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import type { Artikel, Bewegung } from "@/store/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
@@ -81,21 +88,23 @@ describe("bestellvorschlaegeAus", () => {
   });
 });
 
+/** A stored withdrawal of article 1, `alter` ms before now. */
+const bewegung = (alter: number, delta: number) => ({
+  articleId: 1,
+  label: "",
+  einheit: "Stück",
+  delta,
+  neuerBestand: 0,
+  typ: "entnahme" as const,
+  notiz: "",
+  von: "",
+  createdAt: new Date(JETZT - alter),
+});
+
 describe("berechneBestellvorschlaege", () => {
   it("liest die Entnahmen der letzten 60 Tage, genau 60 Tage alte nicht", async () => {
     const d = frischeDb();
     await d.articles.add(artikel(1, 10));
-    const bewegung = (alter: number, delta: number) => ({
-      articleId: 1,
-      label: "",
-      einheit: "Stück",
-      delta,
-      neuerBestand: 0,
-      typ: "entnahme" as const,
-      notiz: "",
-      von: "",
-      createdAt: new Date(JETZT - alter),
-    });
     await d.movements.bulkAdd([
       bewegung(60 * TAG, -600),
       bewegung(60 * TAG - 1, -30),
@@ -104,5 +113,27 @@ describe("berechneBestellvorschlaege", () => {
     const z = await berechneBestellvorschlaege();
     expect(z).toMatchObject([{ verbrauchProTag: 1, reichweiteTage: 10, vorschlag: 30 }]);
     expect(z[0].artikel.artikelnummer).toBe("N-1");
+  });
+});
+
+describe("bestellvorschlaegeImSpeicher", () => {
+  it("zieht dieselbe Fenstergrenze und folgt Buchungen, solange der Speicher gehalten wird", async () => {
+    const d = frischeDb();
+    await d.articles.bulkAdd([artikel(1, 10), artikel(2, 50, 40)]);
+    await d.movements.bulkAdd([bewegung(60 * TAG, -600), bewegung(60 * TAG - 1, -30)]);
+    const weg = [artikelAbonnieren(d, () => {}), bewegungsfensterAbonnieren(d, () => {})];
+    try {
+      expect(await bestellvorschlaegeImSpeicher()).toEqual(await berechneBestellvorschlaege());
+      await bucheBestand(1, -4, "entnahme");
+      await bucheBestand(2, -11, "entnahme");
+      const nachher = await bestellvorschlaegeImSpeicher();
+      expect(nachher).toEqual(await berechneBestellvorschlaege());
+      expect(nachher.map((z) => [z.artikel.id, z.artikel.menge, z.reichweiteTage])).toEqual([
+        [2, 39, 212],
+        [1, 6, 10],
+      ]);
+    } finally {
+      weg.forEach((w) => w());
+    }
   });
 });

@@ -1,5 +1,6 @@
 // The e-mail to the customer that goes with an offer or an order, as one "mailto:" address.
 // The user's mail program shows it for review; nothing is sent from here.
+import { mailText, mailtoAdresse } from "@/documents/mail";
 import { auftragWert } from "@/store/auftraege";
 import { formatEuro, formatMenge } from "@/store/format";
 import type { Auftrag } from "@/store/typen";
@@ -40,23 +41,11 @@ export function auftragMail(
     "Mit freundlichen Grüßen",
     (briefkopf ?? "").trim(),
   ];
-  // An empty entry right after another empty one (as listed, before any is dropped) goes.
-  const text = eintraege
-    .filter((e, i) => i === 0 || e !== "" || eintraege[i - 1] !== "")
-    .join("\n")
-    .trim();
-  return { betreff: (angebot ? "Angebot " : "Auftrag ") + nummer, text };
+  return { betreff: (angebot ? "Angebot " : "Auftrag ") + nummer, text: mailText(eintraege) };
 }
 
-/** "mailto:" + recipient + subject + body, each percent-encoded (a blank is "%20", not "+"). */
+/** "mailto:" + recipient + subject + body, each percent-encoded. */
 export function auftragMailto(auftrag: MailAuftrag, empfaenger: string, briefkopf: string): string {
   const { betreff, text } = auftragMail(auftrag, briefkopf);
-  return (
-    "mailto:" +
-    encodeURIComponent(empfaenger ?? "") +
-    "?subject=" +
-    encodeURIComponent(betreff) +
-    "&body=" +
-    encodeURIComponent(text)
-  );
+  return mailtoAdresse(empfaenger ?? "", betreff, text);
 }

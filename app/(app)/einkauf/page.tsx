@@ -1,3 +1,5 @@
+import { EinkaufSeite } from "./EinkaufSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Einkauf</h1>;
+  return <EinkaufSeite />;
 }

@@ -1,9 +1,10 @@
 "use client";
-import { FileDown, History, Mail, Pencil, Phone, Plus, Trash2 } from "lucide-react";
+import { FileDown, History, Pencil, Plus, Trash2 } from "lucide-react";
 import { memo, useMemo, useState } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { useAuftraege } from "@/store/auftraege";
 import { formatEuro } from "@/store/format";
@@ -214,23 +215,7 @@ const Zeile = memo(function Zeile({
         <div className="text-xs text-mut">{unter || "–"}</div>
       </td>
       <td className="td text-sm">
-        {k.telefon && (
-          <div className="flex items-center gap-1.5">
-            <Phone size={12} className="text-mut" aria-hidden="true" />
-            {k.telefon}
-          </div>
-        )}
-        {email && (
-          <a
-            // The address is data: encoded, it cannot add fields such as a hidden copy.
-            href={"mailto:" + encodeURIComponent(email.trim())}
-            className="flex items-center gap-1.5 text-acc hover:underline"
-          >
-            <Mail size={12} aria-hidden="true" />
-            {email}
-          </a>
-        )}
-        {!k.telefon && !email && <span className="text-mut">–</span>}
+        <KontaktAngaben telefon={k.telefon ?? ""} email={email} leer="–" />
       </td>
       <td className="td text-right tabular-nums">
         {anzahl > 0 ? (

@@ -1,3 +1,5 @@
+import { LieferantenSeite } from "./LieferantenSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Lieferanten</h1>;
+  return <LieferantenSeite />;
 }

@@ -1,0 +1,211 @@
+"use client";
+import { PackageCheck, Printer } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { druckeBestellungen } from "@/documents/belege";
+import {
+  bestellvorschlaegeImSpeicher,
+  type Bestellvorschlag,
+} from "@/purchasing/bestellvorschlaege";
+import {
+  ausgewaehltePositionen,
+  eingabenNachRechnung,
+  KEINE_EINGABEN,
+  mailGruppen,
+  mitHaken,
+  mitText,
+  wareneingangBuchen,
+  wareneingangFrage,
+  type Eingaben,
+} from "@/purchasing/einkauf";
+import { bestellWert } from "@/purchasing/bestellung";
+import {
+  kontakteUndEmailsLaden,
+  type LieferantEmails,
+  type LieferantKontakte,
+} from "@/purchasing/kontakte";
+import { useBestandImSpeicher, useBestandsZahl } from "@/store/einkauf";
+import { formatEuro } from "@/store/format";
+import { getMeta } from "@/store/meta";
+import { EinkaufTabelle } from "./EinkaufTabelle";
+import { MailKarte } from "./MailKarte";
+
+interface Liste {
+  zeilen: Bestellvorschlag[];
+  eingaben: Eingaben;
+}
+
+/** Read once when the page opens. */
+interface Gelesen {
+  briefkopf: string;
+  emails: LieferantEmails;
+}
+
+/**
+ * The reorder list with the user's inputs, computed when the page opens and again whenever
+ * `zahl` changes, from the articles and movements held in memory. One run at a time: changes
+ * during a run start one more run after it, and the result of a run that a change overtook is
+ * dropped, so a goods receipt of many lines does not pile up runs and no older list replaces a
+ * newer one. Texts and ticks are carried over by `eingabenNachRechnung`.
+ */
+function useBestellListe(zahl: number | undefined) {
+  const [liste, setListe] = useState<Liste | null>(null);
+  const lage = useRef({ laeuft: false, nochmal: false, aktiv: true, gezeigt: false });
+  useEffect(() => {
+    const l = lage.current;
+    l.aktiv = true;
+    return () => {
+      l.aktiv = false;
+    };
+  }, []);
+  useEffect(() => {
+    // The first run starts at once, beside the first count; that count then runs it once more.
+    const l = lage.current;
+    if (l.laeuft) {
+      l.nochmal = true;
+      return;
+    }
+    l.laeuft = true;
+    void (async () => {
+      try {
+        do {
+          l.nochmal = false;
+          const zeilen = await bestellvorschlaegeImSpeicher();
+          if (!l.aktiv) return;
+          if (l.nochmal && l.gezeigt) continue;
+          l.gezeigt = true;
+          setListe((alt) => ({
+            zeilen,
+            eingaben: eingabenNachRechnung(zeilen, alt?.eingaben ?? KEINE_EINGABEN),
+          }));
+        } while (l.nochmal);
+      } catch (e) {
+        if (l.aktiv) window.alert(String(e));
+      } finally {
+        l.laeuft = false;
+      }
+    })();
+  }, [zahl]);
+  return [liste, setListe] as const;
+}
+
+export function EinkaufSeite() {
+  useBestandImSpeicher();
+  const [liste, setListe] = useBestellListe(useBestandsZahl());
+  const [gelesen, setGelesen] = useState<Gelesen | null>(null);
+  const [kontakte, setKontakte] = useState<LieferantKontakte>({});
+
+  useEffect(() => {
+    let aktiv = true;
+    Promise.all([getMeta("briefkopf"), kontakteUndEmailsLaden()]).then(
+      ([briefkopf, { kontakte, emails }]) => {
+        if (!aktiv) return;
+        setKontakte(kontakte);
+        setGelesen({ briefkopf: briefkopf ?? "", emails });
+      },
+      (e: unknown) => window.alert(String(e)),
+    );
+    return () => {
+      aktiv = false;
+    };
+  }, []);
+
+  const setzeText = useCallback((id: number, text: string) => {
+    setListe((l) => l && { ...l, eingaben: mitText(l.eingaben, id, text) });
+  }, []);
+  const setzeHaken = useCallback((id: number, haken: boolean) => {
+    setListe((l) => l && { ...l, eingaben: mitHaken(l.eingaben, id, haken) });
+  }, []);
+
+  const positionen = useMemo(
+    () => (liste ? ausgewaehltePositionen(liste.zeilen, liste.eingaben) : []),
+    [liste],
+  );
+  const gruppen = useMemo(() => mailGruppen(positionen), [positionen]);
+  const [bucht, setBucht] = useState(false);
+
+  if (!liste || !gelesen) return null;
+  const n = positionen.length;
+
+  async function wareneingang() {
+    if (!window.confirm(wareneingangFrage(n))) return;
+    setBucht(true);
+    try {
+      // Each line is unticked as soon as its booking committed: a retry cannot book it twice.
+      const ergebnis = await wareneingangBuchen(positionen, (id) => setzeHaken(id, false));
+      if (ergebnis.fehler) window.alert(ergebnis.fehler);
+    } finally {
+      setBucht(false);
+    }
+  }
+
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h1 className="text-2xl font-bold">Einkauf</h1>
+          <p className="mt-1 text-sm text-mut">
+            Verbrauch aus den letzten 60 Tagen · Vorschlag füllt auf das Doppelte des
+            Mindestbestands bzw. 30 Tage Verbrauch auf.
+          </p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <button
+            type="button"
+            className="btn"
+            title="Gelieferte Ware als Zugang ins Lager buchen"
+            disabled={n === 0 || bucht}
+            onClick={() => void wareneingang()}
+          >
+            <PackageCheck size={16} aria-hidden="true" />
+            Wareneingang buchen
+          </button>
+          <button
+            type="button"
+            className="btn btn-acc"
+            disabled={n === 0}
+            onClick={() => druckeBestellungen(positionen)}
+          >
+            <Printer size={16} aria-hidden="true" />
+            {"Bestellungen drucken (" + n + ")"}
+          </button>
+        </div>
+      </div>
+
+      {liste.zeilen.length === 0 ? (
+        <div className="card p-10 text-center">
+          <p className="font-medium">
+            {"Nichts zu bestellen – alles im grünen Bereich! \u{1F44D}"}
+          </p>
+          <p className="mt-2 text-sm text-mut">
+            Sobald ein Artikel unter den Mindestbestand fällt oder der Bestand rechnerisch keine 3
+            Wochen mehr reicht, taucht er hier automatisch auf.
+          </p>
+        </div>
+      ) : (
+        <>
+          <EinkaufTabelle
+            zeilen={liste.zeilen}
+            eingaben={liste.eingaben}
+            setzeText={setzeText}
+            setzeHaken={setzeHaken}
+          />
+          <p className="text-sm text-mut">
+            {n +
+              " Position(en) ausgewählt · Bestellwert ca. " +
+              formatEuro(bestellWert(positionen)) +
+              " (netto) · Beim Drucken wird automatisch je Lieferant eine eigene Bestellung erstellt."}
+          </p>
+          {gruppen.length > 0 && (
+            <MailKarte
+              gruppen={gruppen}
+              kontakte={kontakte}
+              emails={gelesen.emails}
+              briefkopf={gelesen.briefkopf}
+              setKontakte={setKontakte}
+            />
+          )}
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,65 @@
+"use client";
+import { useState, type FormEvent } from "react";
+import { DialogFuss, TextFeld } from "@/frame/Formular";
+import { Modal } from "@/frame/Modal";
+import { EMAIL_BEISPIEL, kontaktSpeichern, type LieferantKontakt } from "@/purchasing/kontakte";
+
+/**
+ * The contact data of one supplier. Prefilled from its stored contact, or, without one, only
+ * the address shown in its row (which may come from the older record).
+ */
+export function LieferantDialog({
+  name,
+  kontakt,
+  email,
+  onClose,
+}: {
+  name: string;
+  kontakt: LieferantKontakt | undefined;
+  email: string;
+  onClose: () => void;
+}) {
+  const [werte, setWerte] = useState<LieferantKontakt>(
+    () => kontakt ?? { email, telefon: "", ansprechpartner: "", notiz: "" },
+  );
+  const [fehler, setFehler] = useState("");
+  const [speichert, setSpeichert] = useState(false);
+
+  const feld = (f: keyof LieferantKontakt) => ({
+    id: "lieferant-" + f,
+    wert: werte[f],
+    onWert: (wert: string) => setWerte((alt) => ({ ...alt, [f]: wert })),
+  });
+
+  async function speichern(e: FormEvent) {
+    e.preventDefault();
+    setFehler("");
+    setSpeichert(true);
+    try {
+      await kontaktSpeichern(name, werte);
+      onClose();
+    } catch (err) {
+      setFehler(String(err));
+      setSpeichert(false);
+    }
+  }
+
+  return (
+    <Modal titel={"Lieferant: " + name} onClose={onClose}>
+      {/* No check of the address: the mail program gets what was typed, as on the purchasing page. */}
+      <form className="space-y-3" noValidate onSubmit={(e) => void speichern(e)}>
+        <TextFeld
+          label="E-Mail (für Bestellungen)"
+          typ="email"
+          placeholder={EMAIL_BEISPIEL}
+          autoFocus
+          {...feld("email")}
+        />
+        <TextFeld label="Ansprechpartner" {...feld("ansprechpartner")} />
+        <TextFeld label="Telefon" typ="tel" {...feld("telefon")} />
+        <TextFeld label="Notiz" {...feld("notiz")} />
+        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={speichert} />
+      </form>
+    </Modal>
+  );
+}
