@@ -63,6 +63,10 @@ try {
     await seite.locator("aside nav").waitFor();
     await seite.keyboard.press("Control+k");
     await seite.getByRole("listbox", { name: "Treffer" }).waitFor();
+    // The field takes the focus a moment after opening.
+    await seite.waitForFunction(
+      () => document.activeElement?.getAttribute("aria-label") === "Blitzsuche",
+    );
     // Until the articles are in, so the bookings meet the palette with its tables.
     await seite.keyboard.type("art-0");
     await seite.getByRole("option").filter({ hasText: "ART-0" }).first().waitFor();
