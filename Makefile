@@ -9,11 +9,15 @@ APT_WEB   := chromium fonts-dejavu-core
 APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
              libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth fonts-dejavu-core
 EXPORT    := .next-export
+# The tests' export sends the cloud copy to http://sync.localhost: a *.localhost name never
+# leaves the machine, and the browser and window tests map it to their own fake sync service.
+TEST_EXPORT   := .next-export-test
+TEST_WEBSEITE := http://sync.localhost
 WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
                sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
                postcss.config.mjs tsconfig.json
 
-.PHONY: web shell build test run serve bench deps-web deps-shell check unit e2e shell-test
+.PHONY: web test-web shell build test run serve bench deps-web deps-shell check unit e2e shell-test
 
 deps-web: node_modules/.package-lock.json
 	@tools/apt-sicherstellen.sh $(APT_WEB)
@@ -43,6 +47,15 @@ $(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN) $(ICONS)
 	rm -rf $(EXPORT)
 	mv out $(EXPORT)
 
+test-web: $(TEST_EXPORT)/index.html
+
+# After the product export: both builds use out/ and .next/, so they must not run side by side.
+$(TEST_EXPORT)/index.html: $(EXPORT)/index.html
+	rm -rf out
+	NORVELTA_WEBSEITE_URL=$(TEST_WEBSEITE) npx next build
+	rm -rf $(TEST_EXPORT)
+	mv out $(TEST_EXPORT)
+
 shell: deps-shell web
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j$$(nproc)
@@ -61,12 +74,12 @@ unit: node_modules/.package-lock.json
 	TZ=Europe/Berlin npx vitest run --config vitest.config.ts \
 	  --reporter=default --reporter=json --outputFile.json=test-results/unit.json
 
-e2e: deps-web web
+e2e: deps-web test-web
 	mkdir -p test-results
-	TZ=Europe/Berlin npx vitest run --config vitest.e2e.config.ts \
+	TZ=Europe/Berlin NORVELTA_WEBSEITE_URL=$(TEST_WEBSEITE) npx vitest run --config vitest.e2e.config.ts \
 	  --reporter=default --reporter=json --outputFile.json=test-results/e2e.json
 
-shell-test: shell
+shell-test: test-web shell
 	mkdir -p test-results
 	ctest --test-dir build --output-on-failure --output-junit ../test-results/shell.xml
 
@@ -97,5 +110,7 @@ bench: deps-web deps-shell build
 	node bench/blitzsuche.bench.mjs
 	node bench/einkauf.bench.mjs
 	node bench/webseite.bench.mjs
+	node bench/sicherung.bench.mjs
+	node bench/sync.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build

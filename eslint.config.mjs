@@ -32,6 +32,7 @@ export default tseslint.config(
       "node_modules/**",
       ".next/**",
       ".next-export/**",
+      ".next-export-test/**",
       "out/**",
       "build/**",
       "next-env.d.ts",

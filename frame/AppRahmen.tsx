@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { Blitzsuche } from "./Blitzsuche";
 import { DemoBanner } from "./DemoBanner";
 import { Seitenleiste } from "./Seitenleiste";
+import { SyncKonfliktBanner } from "./SyncKonfliktBanner";
 import { Zugangsschutz } from "./Zugangsschutz";
 
 /** Frame of the working pages. Nothing inside the guard mounts before the page is admitted. */
@@ -14,7 +15,7 @@ export function AppRahmen({ children }: { children: ReactNode }) {
         <div className="mx-auto max-w-[1100px]">
           <Zugangsschutz>
             <DemoBanner />
-            {/* Mount place of the cloud conflict banner with its sync timer. */}
+            <SyncKonfliktBanner />
             <Blitzsuche />
             {children}
           </Zugangsschutz>

@@ -55,14 +55,22 @@ export async function demoSeite(
   return s;
 }
 
-/** Opens `pfad` once (which creates the database), writes the records raw, then reloads. */
-export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<void> {
+/**
+ * Opens `pfad` once (which creates the database), writes the records raw, then reloads.
+ * `datenbank` is the page's database: the demo one unless an account is active.
+ */
+export async function seeden(
+  seite: Page,
+  pfad: string,
+  saat: Saat,
+  datenbank = "norvelta-demo",
+): Promise<void> {
   await seite.goto(pfad);
   await seite.locator("h1").first().waitFor();
   await seite.evaluate(
-    async ({ s, leer }: { s: Saat; leer: NeuerArtikel }) => {
+    async ({ s, leer, name }: { s: Saat; leer: NeuerArtikel; name: string }) => {
       const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-        const r = indexedDB.open("norvelta-demo");
+        const r = indexedDB.open(name);
         r.onsuccess = () => ok(r.result);
         r.onerror = () => fehler(r.error);
       });
@@ -125,26 +133,33 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
       });
       offen.close();
     },
-    { s: saat, leer: neuerArtikel() },
+    { s: saat, leer: neuerArtikel(), name: datenbank },
   );
   await seite.reload();
   await seite.locator("h1").first().waitFor();
 }
 
-/** All records of one store of the demo database. */
-export function tabelleLesen<T>(seite: Page, name: string): Promise<T[]> {
-  return seite.evaluate(async (tabelle: string) => {
-    const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-      const r = indexedDB.open("norvelta-demo");
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    const alle = await new Promise<unknown[]>((ok, fehler) => {
-      const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    offen.close();
-    return alle;
-  }, name) as Promise<T[]>;
+/** All records of one store of the demo database, or of `datenbank`. */
+export function tabelleLesen<T>(
+  seite: Page,
+  name: string,
+  datenbank = "norvelta-demo",
+): Promise<T[]> {
+  return seite.evaluate(
+    async ([tabelle, db]: string[]) => {
+      const offen = await new Promise<IDBDatabase>((ok, fehler) => {
+        const r = indexedDB.open(db);
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
+      });
+      const alle = await new Promise<unknown[]>((ok, fehler) => {
+        const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
+      });
+      offen.close();
+      return alle;
+    },
+    [name, datenbank],
+  ) as Promise<T[]>;
 }
