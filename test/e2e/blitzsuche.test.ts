@@ -167,6 +167,48 @@ describe("Blitzsuche", () => {
     await kontext.close();
   });
 
+  it("übergibt Suche, Neuanlage und Scan an die offene Werkzeugseite", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser);
+    await seeden(seite, "/werkzeuge", {
+      werkzeuge: [
+        { id: 1, name: "Bohrhammer", inventarnummer: "W-01", status: "verliehen", anWen: "Max" },
+        { id: 2, name: "Leiter", inventarnummer: "", status: "verfuegbar" },
+      ],
+    });
+    await seite.getByRole("button", { name: "Verfügbar", exact: true }).click();
+    const suche = seite.getByPlaceholder("Name, Nummer, Ausleiher …");
+
+    await oeffnen(seite);
+    await seite.keyboard.type("bohr");
+    await palette(seite)
+      .getByRole("option", { name: /Bohrhammer/ })
+      .click();
+    await seite.waitForURL("**/werkzeuge?q=W-01");
+    await expect.poll(() => suche.inputValue()).toBe("W-01");
+    expect(
+      await seite.getByRole("button", { name: "Alle", exact: true }).getAttribute("aria-pressed"),
+    ).toBe("true");
+    await seite.getByRole("row").filter({ hasText: "Bohrhammer" }).waitFor();
+
+    await oeffnen(seite);
+    await seite.keyboard.type("werkzeug");
+    await palette(seite)
+      .getByRole("option", { name: /Neues Werkzeug/ })
+      .click();
+    const neu = seite.getByRole("dialog", { name: "Neues Werkzeug" });
+    await neu.waitFor();
+    await neu.getByRole("button", { name: "Abbrechen" }).click();
+
+    await oeffnen(seite);
+    await seite.keyboard.type("qr");
+    expect((await liste(seite)).titel).toEqual(["Werkzeug scannen"]);
+    await seite.keyboard.press("Enter");
+    await seite.getByRole("dialog", { name: "Barcode scannen" }).waitFor();
+    await seite.waitForURL("**/werkzeuge?scan=1");
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
   it("lässt die Seite weiterlaufen, wenn die Suche scheitert", async () => {
     const { kontext, seite } = await demoSeite(browser);
     await seeden(seite, "/kunden", SAAT);
