@@ -208,29 +208,30 @@ TEST_F(Export, LabelSheetPrintsEveryQrCodeWholeOnOnePage) {
                                             "P-2004", "E-3001", "E-3002", "E-3003", "K-4001", "K-4002", "K-4003"};
   EXPECT_GT(shots.size(), 1u) << "the sheet should run over a page break";
   EXPECT_EQ(codes, expected);
+}
 
-  struct Rgb {
-    int r, g, b;
-  };
+struct Rgb {
+  int r, g, b;
+};
 
-  // One pixel of the web view as the window shows it on screen, in the view's CSS pixels.
-  std::optional<Rgb> on_screen(WebKitWebView * view, double x, double y) {
-    GtkWidget* widget = GTK_WIDGET(view);
-    GtkWidget* top = gtk_widget_get_toplevel(widget);
-    int ox = 0, oy = 0;
-    if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &ox, &oy)) return std::nullopt;
-    const int px = static_cast<int>(x) + ox, py = static_cast<int>(y) + oy;
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(top), px, py, 1, 1);
-    if (!shot) return std::nullopt;
-    const guchar* p = gdk_pixbuf_get_pixels(shot);
-    const Rgb rgb{p[0], p[1], p[2]};
-    g_object_unref(shot);
-    return rgb;
-  }
+// One pixel of the web view as the window shows it on screen, in the view's CSS pixels.
+std::optional<Rgb> on_screen(WebKitWebView* view, double x, double y) {
+  GtkWidget* widget = GTK_WIDGET(view);
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int ox = 0, oy = 0;
+  if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &ox, &oy)) return std::nullopt;
+  const int px = static_cast<int>(x) + ox, py = static_cast<int>(y) + oy;
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(top), px, py, 1, 1);
+  if (!shot) return std::nullopt;
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  const Rgb rgb{p[0], p[1], p[2]};
+  g_object_unref(shot);
+  return rgb;
+}
 
-  // The shelf's front face, standing along its bottom edge, laid out once no camera transition
-  // runs and two frames leave it where it is (frames are slow with software GL).
-  constexpr char kFrontFaceSettled[] = R"(
+// The shelf's front face, standing along its bottom edge, laid out once no camera transition
+// runs and two frames leave it where it is (frames are slow with software GL).
+constexpr char kFrontFaceSettled[] = R"(
   const face = () => document.querySelector('[title^="Werkstatt · Schrank D1 ·"]').firstElementChild;
   const box = () => {
     const r = face().getBoundingClientRect();
@@ -248,28 +249,28 @@ TEST_F(Export, LabelSheetPrintsEveryQrCodeWholeOnOnePage) {
   }
 )";
 
-  struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-  };
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
 
-  Box parse_box(const std::string& json) {
-    Box b;
-    std::sscanf(json.c_str(), "[%d,%d,%d,%d]", &b.x, &b.y, &b.w, &b.h);
-    return b;
-  }
+Box parse_box(const std::string& json) {
+  Box b;
+  std::sscanf(json.c_str(), "[%d,%d,%d,%d]", &b.x, &b.y, &b.w, &b.h);
+  return b;
+}
 
-  using PlanHall = ShellFixture;
+using PlanHall = ShellFixture;
 
-  // CSS 3D needs WebKit's accelerated compositing: without it the standing faces of the shelves
-  // are flattened into the floor and drawn nowhere, though the page lays them out all the same.
-  TEST_F(PlanHall, ShelvesStandUpOnScreenAndTheCameraPresetsMoveThem) {
-    js("localStorage.setItem('norvelta.demo', '1'); location.assign('/dashboard.html')");
-    ASSERT_TRUE(wait_loaded(view()));
-    // The demo banner fills the database, lending records last; a page left during the fill would
-    // leave its transaction in the way of the next page's reads.
-    ASSERT_TRUE(spin_until(
-        [&] {
-          return js(R"(
+// CSS 3D needs WebKit's accelerated compositing: without it the standing faces of the shelves
+// are flattened into the floor and drawn nowhere, though the page lays them out all the same.
+TEST_F(PlanHall, ShelvesStandUpOnScreenAndTheCameraPresetsMoveThem) {
+  js("localStorage.setItem('norvelta.demo', '1'); location.assign('/dashboard.html')");
+  ASSERT_TRUE(wait_loaded(view()));
+  // The demo banner fills the database, lending records last; a page left during the fill would
+  // leave its transaction in the way of the next page's reads.
+  ASSERT_TRUE(spin_until(
+      [&] {
+        return js(R"(
           const d = (await indexedDB.databases()).find(x => x.name === 'norvelta-demo');
           if (!d || d.version < 80) return false;
           return await new Promise(ok => {
@@ -280,39 +281,38 @@ TEST_F(Export, LabelSheetPrintsEveryQrCodeWholeOnOnePage) {
             };
           });
         )") == "true";
-        },
-        60000));
-    js("location.assign('/lagerplan.html')");
-    ASSERT_TRUE(wait_loaded(view()));
-    ASSERT_TRUE(spin_until(
-        [&] { return js("return !!document.querySelector('[title^=\"Werkstatt · Schrank D1 ·\"]')") == "true"; },
-        20000))
-        << "the plan page did not open in 3D";
-    js("[...document.querySelectorAll('div')].find(d => d.style.perspective).scrollIntoView({block: 'center'})");
+      },
+      60000));
+  js("location.assign('/lagerplan.html')");
+  ASSERT_TRUE(wait_loaded(view()));
+  ASSERT_TRUE(spin_until(
+      [&] { return js("return !!document.querySelector('[title^=\"Werkstatt · Schrank D1 ·\"]')") == "true"; }, 20000))
+      << "the plan page did not open in 3D";
+  js("[...document.querySelectorAll('div')].find(d => d.style.perspective).scrollIntoView({block: 'center'})");
 
-    const auto oblique_json = js(kFrontFaceSettled, 60000);
-    const Box oblique = parse_box(oblique_json);
-    ASSERT_GT(oblique.h, 8) << "the front face is not laid out standing: " << oblique_json;
+  const auto oblique_json = js(kFrontFaceSettled, 60000);
+  const Box oblique = parse_box(oblique_json);
+  ASSERT_GT(oblique.h, 8) << "the front face is not laid out standing: " << oblique_json;
 
-    // On screen: the face's brown or red where it is laid out, not the dark floor behind it.
-    std::optional<Rgb> drawn;
-    const bool standing = spin_until(
-        [&] {
-          drawn = on_screen(view(), oblique.x + oblique.w / 2.0, oblique.y + oblique.h / 2.0);
-          return drawn && drawn->r > drawn->b + 40;
-        },
-        60000);
-    ASSERT_TRUE(drawn) << "no pixels from the window";
-    EXPECT_TRUE(standing) << "the window shows " << drawn->r << "," << drawn->g << "," << drawn->b
-                          << " where the front face stands (" << oblique_json << "): drawn flat";
+  // On screen: the face's brown or red where it is laid out, not the dark floor behind it.
+  std::optional<Rgb> drawn;
+  const bool standing = spin_until(
+      [&] {
+        drawn = on_screen(view(), oblique.x + oblique.w / 2.0, oblique.y + oblique.h / 2.0);
+        return drawn && drawn->r > drawn->b + 40;
+      },
+      60000);
+  ASSERT_TRUE(drawn) << "no pixels from the window";
+  EXPECT_TRUE(standing) << "the window shows " << drawn->r << "," << drawn->g << "," << drawn->b
+                        << " where the front face stands (" << oblique_json << "): drawn flat";
 
-    js("[...document.querySelectorAll('button')].find(b => b.textContent.trim() === 'Von oben').click()");
-    const auto above_json = js(kFrontFaceSettled, 60000);
-    const Box above = parse_box(above_json);
-    EXPECT_NE(above_json, oblique_json) << "the camera preset did not move the shelf";
-    // Seen from above, the standing face shrinks to a thin band.
-    EXPECT_LT(above.h, oblique.h / 2) << oblique_json << " -> " << above_json;
-  }
+  js("[...document.querySelectorAll('button')].find(b => b.textContent.trim() === 'Von oben').click()");
+  const auto above_json = js(kFrontFaceSettled, 60000);
+  const Box above = parse_box(above_json);
+  EXPECT_NE(above_json, oblique_json) << "the camera preset did not move the shelf";
+  // Seen from above, the standing face shrinks to a thin band.
+  EXPECT_LT(above.h, oblique.h / 2) << oblique_json << " -> " << above_json;
+}
 
 }  // namespace
 }  // namespace norvelta::testing
