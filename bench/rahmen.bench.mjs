@@ -57,7 +57,7 @@ try {
 
   // First load creates the account's database; then one module is switched off in it.
   await seite.goto("/inventur");
-  await seite.getByRole("heading", { name: "Inventur" }).waitFor();
+  await seite.getByRole("heading", { name: "Inventur", exact: true }).waitFor();
   await seite.evaluate(
     (name) =>
       new Promise((ok, fehler) => {
