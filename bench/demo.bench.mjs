@@ -10,7 +10,11 @@ const code = await buendeln("./demo-eintrag.ts");
 const server = http.createServer((anfrage, antwort) => {
   const skript = anfrage.url === "/bundle.js";
   antwort.writeHead(200, { "content-type": skript ? "text/javascript" : "text/html" });
-  antwort.end(skript ? code : '<!doctype html><script src="/bundle.js"></script>');
+  // The bundled React reads process.env.NODE_ENV, as in the other bundled benchmarks.
+  const seite =
+    '<!doctype html><script>window.process = { env: { NODE_ENV: "production" } };</script>' +
+    '<script src="/bundle.js"></script>';
+  antwort.end(skript ? code : seite);
 });
 await new Promise((fertig) => server.listen(0, "127.0.0.1", fertig));
 
