@@ -35,6 +35,7 @@ export default tseslint.config(
       ".next-export-test/**",
       "out/**",
       "build/**",
+      "build-test/**",
       "next-env.d.ts",
       "test-results/**",
       "test/shell/**",

@@ -41,6 +41,10 @@ export interface Saat {
   auftraege?: Array<Record<string, unknown> & { id: number; createdAt: string }>;
   /** Meta values by key, as stored text. */
   meta?: Record<string, string>;
+  /** Whole records, times as ISO text (or null). */
+  werkzeuge?: Array<Record<string, unknown> & { id: number; name: string }>;
+  verleihe?: Array<Record<string, unknown> & { werkzeugId: number; ausgegebenAt: string }>;
+  inventuren?: Array<Record<string, unknown> & { finishedAt: string }>;
 }
 
 /** A page in demo mode; the marker keeps the frame from filling sample data. */
@@ -76,9 +80,75 @@ export async function seeden(
       });
       const jetzt = new Date();
       const tx = offen.transaction(
-        ["sections", "articles", "movements", "kunden", "auftraege", "meta"],
+        [
+          "sections",
+          "articles",
+          "movements",
+          "kunden",
+          "auftraege",
+          "meta",
+          "werkzeuge",
+          "verleihe",
+          "inventuren",
+        ],
         "readwrite",
       );
+      // Times travel as text; stored they are dates, as the store writes them.
+      const zeiten = (r: Record<string, unknown>) => {
+        const kopie: Record<string, unknown> = { ...r };
+        for (const k of [
+          "createdAt",
+          "updatedAt",
+          "ausgegebenAt",
+          "zurueckErwartetAt",
+          "zurueckgegebenAt",
+          "startedAt",
+          "finishedAt",
+        ]) {
+          if (typeof kopie[k] === "string") kopie[k] = new Date(kopie[k] as string);
+        }
+        return kopie;
+      };
+      for (const w of s.werkzeuge ?? []) {
+        tx.objectStore("werkzeuge").put(
+          zeiten({
+            inventarnummer: "",
+            kategorie: "",
+            status: "verfuegbar",
+            anWen: "",
+            ausgegebenAt: null,
+            zurueckErwartetAt: null,
+            notiz: "",
+            createdAt: jetzt,
+            updatedAt: jetzt,
+            ...w,
+          }),
+        );
+      }
+      for (const v of s.verleihe ?? []) {
+        tx.objectStore("verleihe").add(
+          zeiten({
+            werkzeugName: "",
+            anWen: "",
+            zurueckErwartetAt: null,
+            zurueckgegebenAt: null,
+            ausgegebenVon: "",
+            notiz: "",
+            ...v,
+          }),
+        );
+      }
+      for (const i of s.inventuren ?? []) {
+        tx.objectStore("inventuren").add(
+          zeiten({
+            startedAt: i.finishedAt,
+            positionen: [],
+            differenzen: 0,
+            wertdifferenz: 0,
+            ...i,
+          }),
+        );
+      }
       for (const sek of s.sektionen ?? [])
         tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
       for (const a of s.artikel ?? []) {
@@ -110,14 +180,17 @@ export async function seeden(
           createdAt: new Date(k.createdAt ?? jetzt),
         });
       }
+      // Times given as text are stored as dates, as the pages write them; "kaputt" gives an
+      // invalid date.
+      const zeit = (t: unknown) => (typeof t === "string" ? new Date(t) : (t ?? null));
       for (const a of s.auftraege ?? []) {
         tx.objectStore("auftraege").put({
           kunde: "",
           positionen: [],
           notiz: "",
-          gebuchtAt: null,
-          abgeschlossenAt: null,
           ...a,
+          gebuchtAt: zeit(a.gebuchtAt),
+          abgeschlossenAt: zeit(a.abgeschlossenAt),
           createdAt: new Date(a.createdAt),
           updatedAt: new Date(a.createdAt),
         });

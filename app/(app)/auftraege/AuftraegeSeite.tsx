@@ -3,8 +3,9 @@ import { Plus } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
+import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
@@ -34,10 +35,12 @@ import {
 } from "./liste";
 import { NeuerAuftragDialog } from "./NeuerAuftragDialog";
 
+const FILTER: readonly StatusFilter[] = ["alle", ...STATUS_REIHE];
+
 export function AuftraegeSeite() {
   const alle = useAuftraegeNeuesteZuerst();
   const kunden = useKunden();
-  const start = useStartParameter();
+  const start = useUebergabe("/auftraege");
   if (!alle || !start) return null;
   return <Auftraege alle={alle} kunden={kunden} start={start} />;
 }
@@ -64,11 +67,19 @@ function Auftraege({
 }: {
   alle: Auftrag[];
   kunden: Kunde[] | undefined;
-  start: URLSearchParams;
+  start: Uebergabe;
 }) {
   const [filter, setFilter] = useState<StatusFilter>("alle");
-  const [suche, setSuche] = useState(() => start.get("q") ?? "");
-  const [neuOffen, setNeuOffen] = useState(() => Boolean(start.get("neu")));
+  const [suche, setSuche] = useState(() => start.q ?? "");
+  const [neuOffen, setNeuOffen] = useState(() => start.neu);
+  useUebergabeAnwenden(start, (u) => {
+    if (u.q !== null) {
+      // The chosen order must show whatever its status.
+      setSuche(u.q);
+      setFilter("alle");
+    }
+    if (u.neu) setNeuOffen(true);
+  });
   const briefkopf = useBriefkopf();
 
   const nachName = useMemo(() => kundenNachName(kunden ?? []), [kunden]);
@@ -128,17 +139,12 @@ function Auftraege({
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        {(["alle", ...STATUS_REIHE] as StatusFilter[]).map((f) => (
-          <button
-            key={f}
-            type="button"
-            className={`chip ${filter === f ? "chip-on" : ""}`}
-            aria-pressed={filter === f}
-            onClick={() => setFilter(f)}
-          >
-            {f === "alle" ? "Alle" : auftragStatusLabel[f]}
-          </button>
-        ))}
+        <FilterChips<StatusFilter>
+          werte={FILTER}
+          gewaehlt={filter}
+          text={(f) => (f === "alle" ? "Alle" : auftragStatusLabel[f])}
+          onWahl={setFilter}
+        />
         <SuchFeld
           className="ml-auto min-w-56 flex-1 sm:max-w-xs"
           aria-label="Aufträge suchen"

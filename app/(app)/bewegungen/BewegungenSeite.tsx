@@ -1,6 +1,6 @@
 "use client";
 import { ArrowDownRight, ArrowUpRight, Download, Undo2 } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import {
   journalFussText,
   mengeMitVorzeichen,
@@ -20,6 +20,7 @@ import { bewegungTypLabel } from "@/store/labels";
 import type { Bewegung } from "@/store/typen";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 
 async function stornieren(b: Bewegung): Promise<void> {
   try {
@@ -43,16 +44,21 @@ async function exportieren(): Promise<void> {
 }
 
 export function BewegungenSeite() {
-  const [filter, setFilter] = useState<JournalFilter>({ typ: "alle", zeitraum: "alle", suche: "" });
-  const [bereit, setBereit] = useState(false);
-  // The search parameter is read once after mounting: the export has no server to read it.
-  useEffect(() => {
-    const q = new URLSearchParams(window.location.search).get("q");
-    if (q) setFilter((f) => ({ ...f, suche: q }));
-    setBereit(true);
-  }, []);
+  const start = useUebergabe("/bewegungen");
+  return start ? <Journal start={start} /> : null;
+}
+
+function Journal({ start }: { start: Uebergabe }) {
+  const [filter, setFilter] = useState<JournalFilter>(() => ({
+    typ: "alle",
+    zeitraum: "alle",
+    suche: start.q ?? "",
+  }));
+  useUebergabeAnwenden(start, ({ q }) => {
+    if (q !== null) setFilter((f) => ({ ...f, suche: q }));
+  });
   const zeilen = useBewegungen(filter);
-  if (!zeilen || !bereit) return null;
+  if (!zeilen) return null;
 
   return (
     <div className="space-y-4">
@@ -99,7 +105,8 @@ export function BewegungenSeite() {
       </div>
 
       <div className="card overflow-x-auto">
-        <table className="w-full min-w-[680px] border-collapse">
+        {/* Narrower than this, the journal scrolls sideways inside its card. */}
+        <table className="w-full min-w-[880px] border-collapse">
           <thead>
             <tr>
               <th className="th">Datum</th>
@@ -138,12 +145,12 @@ export function BewegungenSeite() {
                     </span>
                   </td>
                   <td className="td">
-                    <span className="rounded-md bg-bg2 px-2 py-0.5 text-xs">
+                    <span className="rounded-md bg-bg2 px-2 py-0.5 text-xs whitespace-nowrap">
                       {bewegungTypLabel[b.typ] ?? b.typ}
                     </span>
                   </td>
                   <td className="td text-mut">{b.notiz || "–"}</td>
-                  <td className="td text-mut">{b.von || "–"}</td>
+                  <td className="td whitespace-nowrap text-mut">{b.von || "–"}</td>
                   <td
                     className={`td text-right font-semibold whitespace-nowrap tabular-nums ${
                       b.delta >= 0 ? "text-ok" : "text-bad"
