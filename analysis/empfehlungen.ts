@@ -9,7 +9,8 @@ import {
 } from "@/purchasing/bestellvorschlaege";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
-import { artikelMitEntnahmeVor, empfehlungsDatenLesen, planTextLesen } from "@/store/dashboard";
+import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard";
+import { planTextLesen } from "@/store/lagerplan";
 import { formatEuro, formatMenge, formatZahl } from "@/store/format";
 import { artikelLabel } from "@/store/labels";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";

@@ -1,5 +1,8 @@
 // The served export and a Chromium for the benchmarks, the way the browser tests get them.
-import { chromiumStarten } from "../tools/chromium.mjs";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromiumMitProfil, chromiumStarten } from "../tools/chromium.mjs";
 import { serverStarten } from "../tools/serve.mjs";
 
 /** Serves `.next-export` on a free loopback port; `beenden` closes the browser and the server. */
@@ -12,6 +15,23 @@ export async function exportImBrowser() {
     server.close();
   };
   return { browser, url, beenden };
+}
+
+/**
+ * Like `exportImBrowser`, but one browser context with an on-disk profile, so that IndexedDB and
+ * its Blobs are held as on a real device (for whole-data-set measurements and their memory).
+ */
+export async function exportMitProfil() {
+  const server = await serverStarten(".next-export", 0);
+  const url = `http://127.0.0.1:${server.address().port}`;
+  const profil = mkdtempSync(join(tmpdir(), "norvelta-bench-"));
+  const kontext = await chromiumMitProfil(profil);
+  const beenden = async () => {
+    await kontext.close();
+    rmSync(profil, { recursive: true, force: true });
+    server.close();
+  };
+  return { kontext, url, beenden };
 }
 
 /**

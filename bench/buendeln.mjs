@@ -4,13 +4,14 @@ import { build } from "vite";
 
 const wurzel = fileURLToPath(new URL("..", import.meta.url));
 
-export async function buendeln(eintrag) {
+/** `umgebung`: build configuration values (NORVELTA_…) the bundle sees, as the export's build would. */
+export async function buendeln(eintrag, umgebung = {}) {
   const ergebnis = await build({
     root: wurzel,
     logLevel: "silent",
     configFile: false,
     resolve: { alias: { "@": wurzel.replace(/\/$/, "") } },
-    define: { "process.env": "{}" },
+    define: { "process.env": JSON.stringify(umgebung) },
     build: {
       write: false,
       minify: true,

@@ -6,6 +6,7 @@ import { bucheBestand } from "@/store/bestand";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
 import type { Auftrag, Werkzeug } from "@/store/typen";
+import { bestandFuellen } from "./bestand-fixture";
 import { planMitRegalen } from "./plan-fixture";
 
 const TAG = 86_400_000;
@@ -19,53 +20,13 @@ async function fuellen(z: {
 }): Promise<void> {
   const d = datenbankErstellen(DB_DEMO);
   await d.open();
+  await bestandFuellen(d, {
+    artikel: z.artikel,
+    orte: z.regale,
+    bewegungen: z.bewegungen,
+    tage: 400,
+  });
   const jetzt = Date.now();
-  await d.sections.bulkAdd(
-    ["Rohre", "Platten", "Eisen & Stahl", "Schrauben"].map((name, i) => ({
-      name,
-      farbe: ["#fbbf24", "#38bdf8", "#a78bfa", "#34d399"][i],
-      createdAt: new Date(jetzt - 400 * TAG),
-    })),
-  );
-  const artikel = Array.from({ length: z.artikel }, (_, i) => ({
-    artikelnummer: `B-${i}`,
-    name: `Artikel ${i}`,
-    sectionId: (i % 4) + 1,
-    menge: i % 50 === 0 ? 2 : 100,
-    einheit: "Stück",
-    mindestbestand: 5,
-    lagerort: `Regal ${i % z.regale}.`,
-    ekPreis: 3.5,
-    vkPreis: 4.73,
-    lieferant: "Lieferant " + (i % 30),
-    gewicht: null,
-    masse: "",
-    bild: null,
-    notiz: "",
-    preisHistorie: [{ datum: new Date(jetzt - 300 * TAG).toISOString(), ekPreis: 3.5 }],
-    createdAt: new Date(jetzt - 400 * TAG),
-    updatedAt: new Date(jetzt - 400 * TAG),
-  }));
-  await d.articles.bulkAdd(artikel);
-  const typen = ["entnahme", "entnahme", "entnahme", "zugang", "korrektur"] as const;
-  for (let start = 0; start < z.bewegungen; start += 20_000) {
-    const teil = Array.from({ length: Math.min(20_000, z.bewegungen - start) }, (_, k) => {
-      const i = start + k;
-      return {
-        articleId: (i % z.artikel) + 1,
-        label: `B-${i % z.artikel} · Artikel ${i % z.artikel}`,
-        einheit: "Stück",
-        delta: i % 5 === 3 ? 5 : -1,
-        neuerBestand: 100,
-        typ: typen[i % 5],
-        notiz: "",
-        von: "",
-        // Spread over 400 days, the newest a few minutes old.
-        createdAt: new Date(jetzt - 60_000 - Math.floor((i / z.bewegungen) * 400 * TAG)),
-      };
-    });
-    await d.movements.bulkAdd(teil);
-  }
   const auftraege: Omit<Auftrag, "id">[] = Array.from({ length: z.auftraege }, (_, i) => ({
     nummer: `A-2026-${String(i + 1).padStart(3, "0")}`,
     kunde: "Kunde " + (i % 200),

@@ -4,7 +4,7 @@
 // Prints figures; asserts nothing. Needs the export: `make web`.
 import { performance } from "node:perf_hooks";
 import vm from "node:vm";
-import { exportImBrowser } from "./browser.mjs";
+import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 
 const Z = { artikel: 20_000, bewegungen: 200_000, auftraege: 5_000, werkzeuge: 500, regale: 200 };
@@ -28,12 +28,10 @@ const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
 
 const { browser, url, beenden } = await exportImBrowser();
 try {
-  const kontext = await browser.newContext({ locale: "de-DE", timezoneId: "Europe/Berlin" });
+  const kontext = await messKontext(browser, url);
   await kontext.addInitScript(() => {
     // The bench bundle carries React through the store's hooks module; the export has its own.
     window.process = { env: { NODE_ENV: "production" } };
-    localStorage.setItem("norvelta.demo", "1");
-    localStorage.setItem("norvelta.demoGefuellt", "1");
   });
   const skript = await buendeln("./dashboard-seite.ts");
   const seite = await kontext.newPage();

@@ -1,5 +1,5 @@
 // The route analysis alone, for node: 200 shelves, 20,000 articles, 200,000 movements.
-import { berechneLaufweg } from "@/plan/laufweg";
+import { artikelJeRegalname, berechneLaufweg } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
 import type { Artikel, Bewegung } from "@/store/typen";
@@ -10,6 +10,8 @@ export function laufwegMessen(
   artikelZahl: number,
   bewegungen: number,
   runden: number,
+  /** Whether the shelf mapping is computed once and kept, as the plan page does. */
+  zuordnungBehalten = false,
 ) {
   const jetzt = Date.now();
   const artikel = Array.from(
@@ -27,10 +29,16 @@ export function laufwegMessen(
       }) as Bewegung,
   );
   const plan = planParsen(planMitRegalen(regale));
+  const zuordnung = zuordnungBehalten
+    ? artikelJeRegalname(
+        artikel,
+        plan.regale.map((r) => r.name),
+      )
+    : undefined;
   const zeiten: number[] = [];
   for (let r = 0; r < runden; r++) {
     const t0 = performance.now();
-    berechneLaufweg(plan, artikel, liste, istKritisch);
+    berechneLaufweg(plan, artikel, liste, istKritisch, zuordnung);
     zeiten.push(performance.now() - t0);
   }
   return zeiten.sort((a, b) => a - b);

@@ -6,6 +6,7 @@
 #  - serve_asset throughput beside a bare Brotli decode of the same bytes
 #  - executable size beside the export's raw and compressed size
 #  - PSS of the process tree after load
+#  - frames per second while turning the plan's 3D hall with 100 shelves
 set -eu
 build=${1:-build}
 case $build in /*) ;; *) build="$(pwd)/$build" ;; esac
@@ -77,3 +78,14 @@ awk -v e="$exe" -v p="$packed" 'BEGIN { printf "executable minus table:         
 echo "== PSS of the process tree after load (median, KiB)"
 echo "shell:                              $(cut -d' ' -f2 "$root/shell.txt" | median)"
 echo "same WebKitGTK, loopback server:    $(cut -d' ' -f2 "$root/url.txt" | median)"
+
+echo "== turning the plan's 3D hall (100 shelves, demo data) in the window"
+fps=$("$probe" plan-fps bench/halle-vorbereiten.js bench/halle-drehen.js 2>/dev/null || true)
+echo "$fps" | sed -n 's/^plan_fps_error=/  failed: /p'
+echo "$fps" | sed -n 's/^plan_fps=//p' | python3 -c '
+import json, sys
+for line in sys.stdin:
+    r = json.loads(json.loads(line))
+    print("  %.1f frames/s, longest frame %d ms, %d shelves%s (aim >= 30)"
+          % (r["fps"], r["laengstesBildMs"], r["regale"], "" if r["gedreht"] else ", NOT turned"))'
+echo "  (without a GPU the window draws with software GL)"

@@ -2,6 +2,9 @@
 //   shell_bench_probe shell        load the start page in the shell
 //   shell_bench_probe url URL      load URL in a bare web view of the same WebKitGTK
 //   shell_bench_probe serve        serve every asset vs a bare Brotli decode
+//   shell_bench_probe plan-fps PREPARE TURN
+//                                  frames per second while turning the plan's 3D hall; PREPARE
+//                                  and TURN are files with the bodies of async page functions
 // Prints key=value lines.
 #include <brotli/decode.h>
 #include <webkit2/webkit2.h>
@@ -171,6 +174,84 @@ int serve() {
   return 0;
 }
 
+std::string read_file(const char* path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the body of an async function in the page; its result as JSON text, or "" on failure.
+std::string run_page_function(WebKitWebView* view, const std::string& body, int timeout_s) {
+  struct State {
+    std::string result;
+    bool done = false;
+  };
+  auto* state = new State();
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* s = static_cast<State*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* json = jsc_value_to_json(value, 0);
+          s->result = json ? json : "";
+          g_free(json);
+          g_object_unref(value);
+        } else if (error) {
+          // A page function ends early when it starts a page load.
+          g_error_free(error);
+        }
+        s->done = true;
+      },
+      state);
+  const auto end = Clock::now() + std::chrono::seconds(timeout_s);
+  while (!state->done && Clock::now() < end) g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
+  if (!state->done) return "";  // the state stays with the pending call
+  std::string result = state->result;
+  delete state;
+  return result;
+}
+
+int plan_fps(const char* prepare_path, const char* turn_path) {
+  const auto prepare = read_file(prepare_path);
+  const auto turn = read_file(turn_path);
+  if (prepare.empty() || turn.empty()) return 2;
+  if (!shell::create_event_loop()) return 101;
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  if (!context) return 101;
+  auto app = shell::App::build(context.value());
+  if (!app) return 101;
+  WebKitWebView* view = app.value()->main_view();
+  const auto loaded = [view] {
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end) {
+      g_main_context_iteration(nullptr, FALSE);
+      g_usleep(1000);
+      const char* uri = webkit_web_view_get_uri(view);
+      if (uri && *uri && !webkit_web_view_is_loading(view)) return;
+    }
+  };
+  loaded();
+  for (int step = 0; step < 10; ++step) {
+    const auto answer = run_page_function(view, prepare, 240);
+    if (answer == "\"bereit\"") {
+      std::printf("plan_fps=%s\n", run_page_function(view, turn, 120).c_str());
+      return 0;
+    }
+    if (!answer.empty() && answer != "\"weiter\"") {
+      std::printf("plan_fps_error=%s\n", answer.c_str());
+      return 1;
+    }
+    g_usleep(200000);
+    loaded();
+  }
+  std::printf("plan_fps_error=the plan page did not open\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +259,7 @@ int main(int argc, char** argv) {
   if (mode == "shell") return load_shell();
   if (mode == "url" && argc > 2) return load_url(argv[2]);
   if (mode == "serve") return serve();
-  std::fprintf(stderr, "usage: shell_bench_probe shell | url URL | serve\n");
+  if (mode == "plan-fps" && argc > 3) return plan_fps(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: shell_bench_probe shell | url URL | serve | plan-fps PREPARE TURN\n");
   return 2;
 }

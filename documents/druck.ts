@@ -43,6 +43,12 @@ td.pos { color: #999; width: 34px; }
 .nr { font-family: ui-monospace, Consolas, monospace; font-size: 18px; font-weight: bold; letter-spacing: 1px; }
 .name { font-size: 13px; }
 .ort { font-size: 11px; color: #555; }
+@media print {
+  /* WebKit keeps no grid item whole across a page break; a line of inline boxes it moves whole. */
+  .bogen-grid { display: block; }
+  .etikett.bogen { display: inline-flex; vertical-align: top; width: calc((100% - 20px) / 3); margin: 0 10px 10px 0; }
+  .etikett.bogen:nth-child(3n) { margin-right: 0; }
+}
 table.rahmen th, table.rahmen td { border: 1px solid #bbb; }
 table.rahmen th { background: #f2f2f2; text-transform: none; letter-spacing: 0; }
 `;

@@ -2,6 +2,7 @@
 import type { ReactNode } from "react";
 import { DemoBanner } from "./DemoBanner";
 import { Seitenleiste } from "./Seitenleiste";
+import { SyncKonfliktBanner } from "./SyncKonfliktBanner";
 import { Zugangsschutz } from "./Zugangsschutz";
 
 /** Frame of the working pages. Nothing inside the guard mounts before the page is admitted. */
@@ -13,8 +14,8 @@ export function AppRahmen({ children }: { children: ReactNode }) {
         <div className="mx-auto max-w-[1100px]">
           <Zugangsschutz>
             <DemoBanner />
-            {/* Mount place, in this order: the cloud conflict banner with its sync timer, then
-                the quick search palette. */}
+            <SyncKonfliktBanner />
+            {/* Mount place of the quick search palette. */}
             {children}
           </Zugangsschutz>
         </div>

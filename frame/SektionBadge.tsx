@@ -3,13 +3,16 @@ import type { Sektion } from "@/store/typen";
 export function SektionBadge({ sektion }: { sektion?: Sektion | null }) {
   if (!sektion) return <span className="text-mut">–</span>;
   return (
-    <span className="inline-flex items-center gap-1.5 text-sm">
+    <span
+      className="inline-flex max-w-full items-center gap-1.5 text-sm whitespace-nowrap"
+      title={sektion.name}
+    >
       <span
         aria-hidden="true"
-        className="inline-block size-2 rounded-full"
+        className="inline-block size-2 shrink-0 rounded-full"
         style={{ backgroundColor: sektion.farbe }}
       />
-      {sektion.name}
+      <span className="truncate">{sektion.name}</span>
     </span>
   );
 }

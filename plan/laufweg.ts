@@ -54,43 +54,129 @@ function gehzeit(a: number, d: number): number {
 type ArtikelTeil = Pick<Artikel, "id" | "lagerort" | "menge" | "mindestbestand">;
 type BewegungTeil = Pick<Bewegung, "articleId" | "typ" | "createdAt">;
 
+/**
+ * For every shelf name, the positions in `artikel` of the articles that lie on a shelf of that
+ * name (`artikelImRegal`), in article order. Depends only on the articles and the names, so a
+ * page can keep it while shelves are moved.
+ */
+export function artikelJeRegalname(
+  artikel: readonly Pick<Artikel, "lagerort">[],
+  namen: readonly string[],
+): Map<string, number[]> {
+  if (namen.length === 0) return new Map();
+  // The places normalised once instead of once per shelf.
+  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
+  const ergebnis = new Map<string, number[]>();
+  for (const n of namen) {
+    if (ergebnis.has(n)) continue;
+    const name = ortSchluessel(n);
+    const treffer: number[] = [];
+    if (name !== "") {
+      for (let i = 0; i < orte.length; i++) {
+        if (orte[i] !== "" && orte[i].includes(name)) treffer.push(i);
+      }
+    }
+    ergebnis.set(n, treffer);
+  }
+  return ergebnis;
+}
+
+/** Whether two article lists give the same shelf mapping: same records or the same places. */
+export function gleicheLagerorte(
+  vorher: readonly Pick<Artikel, "id" | "lagerort">[],
+  jetzt: readonly Pick<Artikel, "id" | "lagerort">[],
+): boolean {
+  if (vorher.length !== jetzt.length) return false;
+  for (let i = 0; i < jetzt.length; i++) {
+    const a = vorher[i];
+    const b = jetzt[i];
+    if (a !== b && (a.id !== b.id || a.lagerort !== b.lagerort)) return false;
+  }
+  return true;
+}
+
+export interface RegalZahl {
+  artikelAnzahl: number;
+  kritisch: number;
+  zugriffe60Tage: number;
+}
+
+/** What the analysis counts per shelf name; independent of where the shelves stand. */
+export interface RegalZahlen {
+  jeName: Map<string, RegalZahl>;
+  /** Until this time (ms) the counts hold: then the oldest counted withdrawal leaves the window. */
+  gueltigBis: number;
+}
+
+/**
+ * Articles, critical articles and withdrawals of the last 60 days for every shelf name, at the
+ * time `jetzt`. `zuordnung` may carry `artikelJeRegalname` of these articles for (at least)
+ * these names; without it, it is computed here.
+ */
+export function regalZahlen(
+  namen: readonly string[],
+  artikel: readonly ArtikelTeil[],
+  bewegungen: readonly BewegungTeil[],
+  istKritisch: (a: ArtikelTeil) => boolean,
+  zuordnung?: ReadonlyMap<string, readonly number[]>,
+  jetzt = Date.now(),
+): RegalZahlen {
+  const start = jetzt - FENSTER_MS;
+  // Accesses count bookings, not quantities: each withdrawal is one walk.
+  const zugriffe = new Map<number, number>();
+  let aeltester = Infinity;
+  for (const b of bewegungen) {
+    if (b.typ !== "entnahme") continue;
+    const t = new Date(b.createdAt).getTime();
+    if (t < start) continue;
+    if (t < aeltester) aeltester = t;
+    zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
+  }
+  const zu = zuordnung ?? artikelJeRegalname(artikel, namen);
+  const jeName = new Map<string, RegalZahl>();
+  for (const name of namen) {
+    if (jeName.has(name)) continue;
+    const z: RegalZahl = { artikelAnzahl: 0, kritisch: 0, zugriffe60Tage: 0 };
+    for (const i of zu.get(name) ?? []) {
+      const a = artikel[i];
+      z.artikelAnzahl += 1;
+      if (istKritisch(a)) z.kritisch += 1;
+      z.zugriffe60Tage += zugriffe.get(a.id) ?? 0;
+    }
+    jeName.set(name, z);
+  }
+  return { jeName, gueltigBis: aeltester + FENSTER_MS };
+}
+
+/**
+ * `zuordnung` may carry `artikelJeRegalname` of these articles for (at least) the plan's shelf
+ * names; without it, it is computed here.
+ */
 export function berechneLaufweg(
   plan: Lagerplan,
   artikel: readonly ArtikelTeil[],
   bewegungen: readonly BewegungTeil[],
   istKritisch: (a: ArtikelTeil) => boolean,
+  zuordnung?: ReadonlyMap<string, readonly number[]>,
 ): LaufwegAnalyse | null {
   if (!plan.tor || plan.regale.length === 0) return null;
-  const start = Date.now() - FENSTER_MS;
+  const namen = plan.regale.map((r) => r.name);
+  return laufwegAus(plan, regalZahlen(namen, artikel, bewegungen, istKritisch, zuordnung));
+}
 
-  // Accesses count bookings, not quantities: each withdrawal is one walk.
-  const zugriffe = new Map<number, number>();
-  for (const b of bewegungen) {
-    if (b.typ !== "entnahme" || new Date(b.createdAt).getTime() < start) continue;
-    zugriffe.set(b.articleId, (zugriffe.get(b.articleId) ?? 0) + 1);
-  }
-
-  // artikelImRegal with the places normalised once instead of once per shelf.
-  const orte = artikel.map((a) => ortSchluessel(a.lagerort));
+/** The analysis from counts that hold for the plan's shelf names; null without gate or shelves. */
+export function laufwegAus(plan: Lagerplan, zahlen: RegalZahlen): LaufwegAnalyse | null {
+  if (!plan.tor || plan.regale.length === 0) return null;
   const gx = plan.tor.x + 0.5;
   const gy = plan.tor.y + 0.5;
   const zeilen: RegalStatistik[] = plan.regale.map((regal) => {
-    let anzahl = 0;
-    let kritisch = 0;
-    let summe = 0;
-    const name = ortSchluessel(regal.name);
-    for (let i = 0; i < artikel.length; i++) {
-      if (name === "" || orte[i] === "" || !orte[i].includes(name)) continue;
-      const a = artikel[i];
-      anzahl += 1;
-      if (istKritisch(a)) kritisch += 1;
-      summe += zugriffe.get(a.id) ?? 0;
-    }
+    const z = zahlen.jeName.get(regal.name) ?? { artikelAnzahl: 0, kritisch: 0, zugriffe60Tage: 0 };
+    const summe = z.zugriffe60Tage;
     const d = Math.hypot(regal.x + regal.w / 2 - gx, regal.y + regal.h / 2 - gy);
     return {
       regal,
-      artikelAnzahl: anzahl,
-      kritisch,
+      artikelAnzahl: z.artikelAnzahl,
+      kritisch: z.kritisch,
       zugriffe60Tage: summe,
       distanzMeter: runde1(d),
       minutenProMonat: runde1(gehzeit(summe / 2, d)),

@@ -6,14 +6,14 @@
 
 namespace norvelta {
 
-[[noreturn]] void run_desktop_shell() {
+[[noreturn]] void run_desktop_shell(const shell::StartOptions& options) {
   auto context = shell::spawn_context_thread(assets::embedded_asset_table());
   if (!context) {
     std::cerr << context.error().message << "\n";
     shell::exit_process(101);
   }
   auto loop = shell::create_event_loop();
-  auto app = loop ? shell::App::build(context.value()) : Result<std::unique_ptr<shell::App>>(loop.error());
+  auto app = loop ? shell::App::build(context.value(), options) : Result<std::unique_ptr<shell::App>>(loop.error());
   if (!app) {
     std::cerr << "Fehler beim Starten von Quandor: " << app.error().message << "\n";
     shell::exit_process(101);
@@ -25,4 +25,4 @@ namespace norvelta {
 
 }  // namespace norvelta
 
-int main() { norvelta::run_desktop_shell(); }
+int main(int argc, char** argv) { norvelta::run_desktop_shell(norvelta::shell::parse_start_options(argc, argv)); }

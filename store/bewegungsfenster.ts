@@ -3,7 +3,8 @@
 // like the articles. Bookings only add movements, so a notice normally costs one small read
 // instead of reading and deserialising months of the journal again.
 import { cmp } from "dexie";
-import type { NorveltaDB } from "./db";
+import { useEffect, useState } from "react";
+import { aktuelleDb, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
 import type { Bewegung } from "./typen";
 
@@ -132,4 +133,42 @@ export async function bewegungenAb(db: NorveltaDB, beginn: Date): Promise<Bewegu
   } finally {
     weg();
   }
+}
+
+/**
+ * The movements from `beginn` on, live: read again from memory after every change taken in;
+ * `undefined` while loading. Throws a failed read.
+ */
+export function useBewegungenAb(beginn: Date): Bewegung[] | undefined {
+  const d = aktuelleDb();
+  const ab = beginn.getTime();
+  const [stand, setStand] = useState<{ ab: number; liste: Bewegung[] } | undefined>(undefined);
+  const [fehler, setFehler] = useState<{ e: unknown } | undefined>(undefined);
+  useEffect(() => {
+    let aktiv = true;
+    let lauf = 0;
+    const holen = () => {
+      // After a failed read the page shows the error; reading again here would loop.
+      if (!aktiv) return;
+      const nr = ++lauf;
+      bewegungenAb(d, new Date(ab)).then(
+        (liste) => {
+          if (aktiv && nr === lauf) setStand({ ab, liste });
+        },
+        (e: unknown) => {
+          if (!aktiv) return;
+          aktiv = false;
+          setFehler({ e });
+        },
+      );
+    };
+    const weg = bewegungsfensterAbonnieren(d, holen);
+    holen();
+    return () => {
+      aktiv = false;
+      weg();
+    };
+  }, [d, ab]);
+  if (fehler) throw fehler.e;
+  return stand?.ab === ab ? stand.liste : undefined;
 }

@@ -116,10 +116,6 @@ export async function artikelMitEntnahmeVor(ids: number[], vor: Date): Promise<S
   return new Set(treffer.map((m) => m.articleId));
 }
 
-export function planTextLesen(): Promise<string | null> {
-  return getMeta("lagerplan");
-}
-
 /** The `anzahl` newest movements, newest first. */
 export function useLetzteBewegungen(anzahl: number): Bewegung[] | undefined {
   return useLiveQuery(

@@ -1,9 +1,136 @@
-// Lending, return and status of tools, and the one overdue rule every page applies.
+// Lending, return and status of tools, the tool dialog's writes, the tools page's live reads,
+// and the one overdue rule every page applies.
+import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
 import { aktuellerNutzerName } from "./nutzer";
-import type { AktionsErgebnis, Werkzeug, WerkzeugStatus } from "./typen";
+import type { AktionsErgebnis, Verleih, Werkzeug, WerkzeugStatus } from "./typen";
 
 const NICHT_GEFUNDEN = "Werkzeug nicht gefunden.";
+
+/**
+ * By name in UTF-16 code unit order, as the database's name index orders them, equal names by
+ * key. Sorting here rather than walking the index keeps records whose name is no valid key.
+ */
+export function werkzeugeSortieren(werkzeuge: readonly Werkzeug[]): Werkzeug[] {
+  return [...werkzeuge].sort((a, b) => {
+    const x = String(a.name ?? "");
+    const y = String(b.name ?? "");
+    return x < y ? -1 : x > y ? 1 : a.id - b.id;
+  });
+}
+
+/** All tools by name; `undefined` while loading. */
+export function useWerkzeugeNachName(): Werkzeug[] | undefined {
+  return useLiveQuery(async () => werkzeugeSortieren(await db.werkzeuge.toArray()), []);
+}
+
+/** The tool's lending records, newest `ausgegebenAt` first; `undefined` while loading. */
+export function useVerleiheVon(werkzeugId: number): Verleih[] | undefined {
+  return useLiveQuery(async () => {
+    const alle = await db.verleihe.where("werkzeugId").equals(werkzeugId).toArray();
+    const zeit = (v: Verleih) => new Date(v.ausgegebenAt).getTime() || 0;
+    return alle.sort((a, b) => zeit(b) - zeit(a) || b.id - a.id);
+  }, [werkzeugId]);
+}
+
+/** Every borrower named in a lending record, once each, in UTF-16 code unit order. */
+export function useAusleiher(): string[] | undefined {
+  return useLiveQuery(async () => {
+    const namen = new Set<string>();
+    // One read of all records: a cursor step per record is many times slower.
+    for (const v of await db.verleihe.toArray()) {
+      if (typeof v.anWen === "string" && v.anWen) namen.add(v.anWen);
+    }
+    return [...namen].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+  }, []);
+}
+
+/** What the tool dialog writes; the status only while the tool is not lent. */
+export interface WerkzeugFelder {
+  name: string;
+  inventarnummer: string;
+  kategorie: string;
+  notiz: string;
+  status: Exclude<WerkzeugStatus, "verliehen">;
+}
+
+const DIALOG_STATUS: readonly WerkzeugStatus[] = ["verfuegbar", "wartung", "defekt"];
+
+/**
+ * Saves the tool dialog: a new tool (`id` undefined) or the fields of an existing one. The test
+ * of the inventory number and the write run in one transaction, so two pages cannot store the
+ * same number at once. Whether the tool is lent is decided from the record read here: a tool
+ * lent meanwhile keeps its status, borrower and dates.
+ */
+export async function werkzeugSpeichern(
+  id: number | undefined,
+  felder: WerkzeugFelder,
+): Promise<AktionsErgebnis> {
+  const name = felder.name.trim();
+  if (!name) return { fehler: "Bitte einen Namen eingeben." };
+  const nummer = felder.inventarnummer.trim();
+  const status = DIALOG_STATUS.includes(felder.status) ? felder.status : "verfuegbar";
+  const werte = {
+    name,
+    inventarnummer: nummer,
+    kategorie: felder.kategorie.trim(),
+    notiz: felder.notiz.trim(),
+  };
+  return db.transaction("rw", db.werkzeuge, async () => {
+    if (nummer) {
+      const gesucht = nummer.toLowerCase();
+      // Compared without surrounding blanks, as the label code and the scan read the number.
+      const vergeben = await db.werkzeuge
+        .filter(
+          (w) =>
+            w.id !== id &&
+            String(w.inventarnummer ?? "")
+              .trim()
+              .toLowerCase() === gesucht,
+        )
+        .count();
+      if (vergeben > 0) return { fehler: `Inventarnummer „${nummer}" ist schon vergeben.` };
+    }
+    const jetzt = new Date();
+    if (id === undefined) {
+      await db.werkzeuge.add({
+        ...werte,
+        status,
+        anWen: "",
+        ausgegebenAt: null,
+        zurueckErwartetAt: null,
+        createdAt: jetzt,
+        updatedAt: jetzt,
+      });
+      return {};
+    }
+    const gespeichert = await db.werkzeuge.get(id);
+    if (!gespeichert) return { fehler: NICHT_GEFUNDEN };
+    await db.werkzeuge.update(
+      id,
+      gespeichert.status === "verliehen"
+        ? { ...werte, updatedAt: jetzt }
+        : { ...werte, status, updatedAt: jetzt },
+    );
+    return {};
+  });
+}
+
+/**
+ * Deletes a tool unless it is lent, read again inside the transaction: a tool lent in another
+ * page meanwhile stays. Its lending records stay in their table.
+ */
+export async function werkzeugLoeschen(id: number): Promise<AktionsErgebnis> {
+  return db.transaction("rw", db.werkzeuge, async () => {
+    const werkzeug = await db.werkzeuge.get(id);
+    if (!werkzeug) return {};
+    if (werkzeug.status === "verliehen") {
+      return { fehler: "Bitte zuerst zurücknehmen, dann löschen." };
+    }
+    await db.werkzeuge.delete(id);
+    return {};
+  });
+}
 
 /** Lends a tool: the tool and its new open lending record are written in one transaction. */
 export async function werkzeugAusgeben(

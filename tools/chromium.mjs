@@ -18,3 +18,11 @@ export function chromiumStarten(zusatz = []) {
     args: [...CHROMIUM_ARGS, ...zusatz],
   });
 }
+
+/** A browser with an on-disk profile in `verzeichnis`, so IndexedDB and Blobs live on disk as in use. */
+export function chromiumMitProfil(verzeichnis, zusatz = []) {
+  return chromium.launchPersistentContext(verzeichnis, {
+    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    args: [...CHROMIUM_ARGS, ...zusatz],
+  });
+}

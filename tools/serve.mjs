@@ -61,12 +61,22 @@ function ohneDatei(wurzel, url, modus) {
   return { datei: join(wurzel, "index.html"), status: 200 };
 }
 
-/** `modus`: "shell" (default) or "webseite". */
-export function serverStarten(verzeichnis, port = 0, host = "127.0.0.1", modus = "shell") {
+/**
+ * `modus`: "shell" (default) or "webseite". `api`, when given, may take a request under "/api/"
+ * (it returns whether it answered), as a service of the page's own origin would.
+ */
+export function serverStarten(
+  verzeichnis,
+  port = 0,
+  host = "127.0.0.1",
+  modus = "shell",
+  { api } = {},
+) {
   const wurzel = resolve(verzeichnis);
   const server = createServer(async (req, res) => {
     try {
       const url = req.url ?? "/";
+      if (api && pfadNormalisieren(url).startsWith("api/") && (await api(req, res))) return;
       const gefunden = await dateiFinden(wurzel, url);
       const antwort = gefunden ? { datei: gefunden, status: 200 } : ohneDatei(wurzel, url, modus);
       if (!antwort) {

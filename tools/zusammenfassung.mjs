@@ -8,7 +8,7 @@ let bestanden = 0;
 let fehlgeschlagen = 0;
 let uebersprungen = 0;
 
-for (const name of ["unit.json", "e2e.json"]) {
+for (const name of ["unit.json", "e2e.json", "desktop.json"]) {
   const pfad = join(ordner, name);
   if (!existsSync(pfad)) continue;
   const bericht = JSON.parse(readFileSync(pfad, "utf8"));

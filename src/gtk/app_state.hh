@@ -20,6 +20,7 @@ struct AppState {
   std::list<gtk::Toplevel> page_windows;
   std::set<std::string> downloads_in_flight;  // full paths chosen but not finished
   int menubar_height = 0;
+  bool automation = false;  // the main view is driven by a WebDriver session
   bool quitting = false;
 
   std::string downloads_dir() const;
@@ -32,6 +33,10 @@ void register_asset_scheme(AppState& app);
 void connect_host_facilities(AppState& app, WebKitWebView* view);
 void connect_downloads(AppState& app);
 void hand_off_url(GtkWindow* parent, const char* uri);
+
+// automation.cc, only in builds with NORVELTA_AUTOMATION
+void allow_automation(AppState& app);
+void connect_driven_view(AppState& app, WebKitWebView* view);
 
 // shell.cc
 // A web view with the host facilities; with an opener, one that shares its process and origin.

@@ -83,6 +83,8 @@ void on_page_dialog_response(GtkDialog* dialog, int response, WebKitScriptDialog
 }
 
 gboolean show_page_dialog(WebKitWebView* view, WebKitScriptDialog* script_dialog, AppState*) {
+  // WebDriver's alert commands reach only WebKit's own GTK dialog: a driven view keeps it.
+  if (webkit_web_view_is_controlled_by_automation(view)) return FALSE;
   const auto type = webkit_script_dialog_get_dialog_type(script_dialog);
   GtkWidget* dialog = gtk_message_dialog_new(
       window_of(view), GTK_DIALOG_MODAL, type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
@@ -134,11 +136,21 @@ void show_page_window(WebKitWebView* view, PendingWindow* pending) {
     request.y = asked.y;
   }
   const auto rect = host::new_window_geometry(request, {ox, oy, ow, oh});
-  GtkWindow* window = make_window(app, view, "", rect.width, rect.height);
+  GtkWindow* window = make_window(app, view, std::string(app.context.config.product_name), rect.width, rect.height);
   track_page_window(app, window);
   gtk_window_move(window, rect.x, rect.y);
   gtk_window_set_resizable(window, webkit_window_properties_get_resizable(props));
-  g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);
+  // The page's title once it has one; the program's name until then (never the
+  // window manager's "Unnamed Window").
+  g_object_bind_property_full(
+      view, "title", window, "title", G_BINDING_SYNC_CREATE,
+      +[](GBinding*, const GValue* from, GValue* to, gpointer data) -> gboolean {
+        const char* title = g_value_get_string(from);
+        const std::string name(static_cast<AppState*>(data)->context.config.product_name);
+        g_value_set_string(to, title && *title ? title : name.c_str());
+        return TRUE;
+      },
+      nullptr, &app, nullptr);
   gtk_widget_show(GTK_WIDGET(window));
   gtk_window_present(window);
 }

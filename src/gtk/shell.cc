@@ -6,11 +6,21 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "gtk/app_state.hh"
 
 namespace norvelta::shell {
 namespace {
+
+// WebKit opens a remote-inspector port when these variables are set, in any
+// program that embeds it. Only an automation session may have one.
+namespace inspector_env {
+void close_remote_ports() {
+  g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+}
+}  // namespace inspector_env
 
 constexpr std::size_t kContextStack = 8u << 20;
 
@@ -37,6 +47,29 @@ AppState* app_of(GtkWindow* window) {
   return static_cast<AppState*>(g_object_get_data(G_OBJECT(window), "norvelta-app"));
 }
 
+// The compiled-in icon; the pixbuf borrows the constant pixels.
+GdkPixbuf* icon_pixbuf(const AppContext& ctx) {
+  return gdk_pixbuf_new_from_data(ctx.icon->data(), GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize, kIconSize * 4,
+                                  nullptr, nullptr);
+}
+
+// The dark theme's page background, shown by the window and the view until the
+// page paints: the stored theme is unknown before the page runs, and dark is the default.
+constexpr char kStartBackground[] = "#0a0e14";
+
+void paint_dark_until_the_page_does(GtkWindow* window, WebKitWebView* view) {
+  GdkRGBA dark{};
+  gdk_rgba_parse(&dark, kStartBackground);
+  webkit_web_view_set_background_color(view, &dark);
+  // WebKit draws nothing before its first frame, so the window's own background shows through.
+  gtk::GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
+  const std::string rule = std::string("window.norvelta-main { background-color: ") + kStartBackground + "; }";
+  gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window));
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_style_context_add_class(style, "norvelta-main");
+}
+
 // Menu actions. Each window has its own menu bar, so "the key window" is the
 // window whose menu or accelerator was used.
 void on_about(GtkMenuItem*, GtkWindow* window) {
@@ -47,6 +80,10 @@ void on_about(GtkMenuItem*, GtkWindow* window) {
   GtkWidget* about = gtk_about_dialog_new();
   gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), name.c_str());
   gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
+  gtk::GObjectPtr<GdkPixbuf> icon(icon_pixbuf(ctx));
+  gtk::GObjectPtr<GdkPixbuf> logo(
+      gdk_pixbuf_scale_simple(icon.get(), 2 * kIconSize, 2 * kIconSize, GDK_INTERP_BILINEAR));
+  gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), logo.get());
   gtk_window_set_transient_for(GTK_WINDOW(about), window);
   gtk_window_set_modal(GTK_WINDOW(about), TRUE);
   g_signal_connect(about, "response",
@@ -142,6 +179,17 @@ Result<> create_event_loop() {
 
 void exit_process(int status) { std::exit(status); }
 
+StartOptions parse_start_options([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+  StartOptions options;
+#if NORVELTA_AUTOMATION
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  }
+#endif
+  if (!options.automation) inspector_env::close_remote_ports();
+  return options;
+}
+
 std::string AppState::downloads_dir() const {
   if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return dir;
   gtk::GCharPtr fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
@@ -194,7 +242,7 @@ GtkWidget* install_app_menu(AppState& app, GtkWindow* window, WebKitWebView* vie
              {nullptr, nullptr, 0, none},
              {"Fenster _schließen", on_close, 0, none}},
             window, accel);
-  make_menu(bar, "_Hilfe", {}, window, accel);
+  // No help menu: GTK shows a menu without entries as an empty box.
   return bar;
 }
 
@@ -202,9 +250,7 @@ GtkWindow* make_window(AppState& app, WebKitWebView* view, const std::string& ti
                        int content_height) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
-  const auto& icon = *app.context.icon;
-  gtk::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kIconSize,
-                                                             kIconSize, kIconSize * 4, nullptr, nullptr));
+  gtk::GObjectPtr<GdkPixbuf> pixbuf(icon_pixbuf(app.context));
   gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -229,10 +275,13 @@ GtkWindow* make_window(AppState& app, WebKitWebView* view, const std::string& ti
 
 WebKitWebView* create_web_view(AppState& app, WebKitWebView* opener) {
   // A related view shares the opener's process, data store and origin, so the page can write
-  // into a window it opened and the window can read the page's object URLs.
-  auto* view = opener ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener))
-                      : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
-                                                     "settings", app.settings.get(), nullptr));
+  // into a window it opened and the window can read the page's object URLs. It is driven by
+  // automation when its opener is.
+  auto* view =
+      opener
+          ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener))
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(), "settings",
+                                         app.settings.get(), "is-controlled-by-automation", app.automation, nullptr));
   if (opener) webkit_web_view_set_settings(view, app.settings.get());
   connect_host_facilities(app, view);
   return view;
@@ -242,6 +291,7 @@ GtkWindow* open_main_window(AppState& app, WebKitWebView* view) {
   const auto& wc = app.context.config.windows[0];
   GtkWindow* window = make_window(app, view, std::string(wc.title), wc.width, wc.height);
   app.main_window.adopt(GTK_WIDGET(window));
+  paint_dark_until_the_page_does(window, view);
   GdkGeometry hints{};
   hints.min_width = wc.min_width;
   hints.min_height = wc.min_height + app.menubar_height;
@@ -257,9 +307,10 @@ App::App(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
 
 App::~App() { state_->quit(); }
 
-Result<std::unique_ptr<App>> App::build(const AppContext& context) {
+Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOptions& options) {
   auto state = std::make_unique<AppState>();
   state->context = context;
+  state->automation = options.automation;
   AppState& app = *state;
   const auto& config = context.config;
   const std::string id(config.identifier);
@@ -271,6 +322,9 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context) {
   if (!app.web_context) return Error{"der Web-Kontext konnte nicht angelegt werden"};
   register_asset_scheme(app);
   connect_downloads(app);
+#if NORVELTA_AUTOMATION
+  if (app.automation) allow_automation(app);
+#endif
 
   app.settings.reset(webkit_settings_new());
   webkit_settings_set_enable_javascript(app.settings.get(), TRUE);
@@ -281,6 +335,9 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context) {
 
   WebKitWebView* view = create_web_view(app, nullptr);
   app.main_view = view;
+#if NORVELTA_AUTOMATION
+  if (app.automation) connect_driven_view(app, view);
+#endif
   GtkWindow* window = open_main_window(app, view);
   const auto& wc = config.windows[0];
   const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);

@@ -23,12 +23,19 @@ Result<> create_event_loop();
 
 [[noreturn]] void exit_process(int status);
 
+// What the command line may ask for. Only a build with NORVELTA_AUTOMATION
+// knows "--automation"; every other argument is ignored.
+struct StartOptions {
+  bool automation = false;  // accept a WebDriver session through WebKit's remote inspector
+};
+StartOptions parse_start_options(int argc, char** argv);
+
 struct AppState;
 
 class App {
  public:
   // install_app_menu, register_asset_scheme, open_main_window and create_web_view.
-  static Result<std::unique_ptr<App>> build(const AppContext& context);
+  static Result<std::unique_ptr<App>> build(const AppContext& context, const StartOptions& options = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;

@@ -41,6 +41,10 @@ export interface Saat {
   auftraege?: Array<Record<string, unknown> & { id: number; createdAt: string }>;
   /** Meta values by key, as stored text. */
   meta?: Record<string, string>;
+  /** Whole records, times as ISO text (or null). */
+  werkzeuge?: Array<Record<string, unknown> & { id: number; name: string }>;
+  verleihe?: Array<Record<string, unknown> & { werkzeugId: number; ausgegebenAt: string }>;
+  inventuren?: Array<Record<string, unknown> & { finishedAt: string }>;
 }
 
 /** A page in demo mode; the marker keeps the frame from filling sample data. */
@@ -55,22 +59,96 @@ export async function demoSeite(
   return s;
 }
 
-/** Opens `pfad` once (which creates the database), writes the records raw, then reloads. */
-export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<void> {
+/**
+ * Opens `pfad` once (which creates the database), writes the records raw, then reloads.
+ * `datenbank` is the page's database: the demo one unless an account is active.
+ */
+export async function seeden(
+  seite: Page,
+  pfad: string,
+  saat: Saat,
+  datenbank = "norvelta-demo",
+): Promise<void> {
   await seite.goto(pfad);
   await seite.locator("h1").first().waitFor();
   await seite.evaluate(
-    async ({ s, leer }: { s: Saat; leer: NeuerArtikel }) => {
+    async ({ s, leer, name }: { s: Saat; leer: NeuerArtikel; name: string }) => {
       const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-        const r = indexedDB.open("norvelta-demo");
+        const r = indexedDB.open(name);
         r.onsuccess = () => ok(r.result);
         r.onerror = () => fehler(r.error);
       });
       const jetzt = new Date();
       const tx = offen.transaction(
-        ["sections", "articles", "movements", "kunden", "auftraege", "meta"],
+        [
+          "sections",
+          "articles",
+          "movements",
+          "kunden",
+          "auftraege",
+          "meta",
+          "werkzeuge",
+          "verleihe",
+          "inventuren",
+        ],
         "readwrite",
       );
+      // Times travel as text; stored they are dates, as the store writes them.
+      const zeiten = (r: Record<string, unknown>) => {
+        const kopie: Record<string, unknown> = { ...r };
+        for (const k of [
+          "createdAt",
+          "updatedAt",
+          "ausgegebenAt",
+          "zurueckErwartetAt",
+          "zurueckgegebenAt",
+          "startedAt",
+          "finishedAt",
+        ]) {
+          if (typeof kopie[k] === "string") kopie[k] = new Date(kopie[k] as string);
+        }
+        return kopie;
+      };
+      for (const w of s.werkzeuge ?? []) {
+        tx.objectStore("werkzeuge").put(
+          zeiten({
+            inventarnummer: "",
+            kategorie: "",
+            status: "verfuegbar",
+            anWen: "",
+            ausgegebenAt: null,
+            zurueckErwartetAt: null,
+            notiz: "",
+            createdAt: jetzt,
+            updatedAt: jetzt,
+            ...w,
+          }),
+        );
+      }
+      for (const v of s.verleihe ?? []) {
+        tx.objectStore("verleihe").add(
+          zeiten({
+            werkzeugName: "",
+            anWen: "",
+            zurueckErwartetAt: null,
+            zurueckgegebenAt: null,
+            ausgegebenVon: "",
+            notiz: "",
+            ...v,
+          }),
+        );
+      }
+      for (const i of s.inventuren ?? []) {
+        tx.objectStore("inventuren").add(
+          zeiten({
+            startedAt: i.finishedAt,
+            positionen: [],
+            differenzen: 0,
+            wertdifferenz: 0,
+            ...i,
+          }),
+        );
+      }
       for (const sek of s.sektionen ?? [])
         tx.objectStore("sections").put({ ...sek, createdAt: jetzt });
       for (const a of s.artikel ?? []) {
@@ -122,26 +200,33 @@ export async function seeden(seite: Page, pfad: string, saat: Saat): Promise<voi
       });
       offen.close();
     },
-    { s: saat, leer: neuerArtikel() },
+    { s: saat, leer: neuerArtikel(), name: datenbank },
   );
   await seite.reload();
   await seite.locator("h1").first().waitFor();
 }
 
-/** All records of one store of the demo database. */
-export function tabelleLesen<T>(seite: Page, name: string): Promise<T[]> {
-  return seite.evaluate(async (tabelle: string) => {
-    const offen = await new Promise<IDBDatabase>((ok, fehler) => {
-      const r = indexedDB.open("norvelta-demo");
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    const alle = await new Promise<unknown[]>((ok, fehler) => {
-      const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => fehler(r.error);
-    });
-    offen.close();
-    return alle;
-  }, name) as Promise<T[]>;
+/** All records of one store of the demo database, or of `datenbank`. */
+export function tabelleLesen<T>(
+  seite: Page,
+  name: string,
+  datenbank = "norvelta-demo",
+): Promise<T[]> {
+  return seite.evaluate(
+    async ([tabelle, db]: string[]) => {
+      const offen = await new Promise<IDBDatabase>((ok, fehler) => {
+        const r = indexedDB.open(db);
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
+      });
+      const alle = await new Promise<unknown[]>((ok, fehler) => {
+        const r = offen.transaction(tabelle).objectStore(tabelle).getAll();
+        r.onsuccess = () => ok(r.result);
+        r.onerror = () => fehler(r.error);
+      });
+      offen.close();
+      return alle;
+    },
+    [name, datenbank],
+  ) as Promise<T[]>;
 }

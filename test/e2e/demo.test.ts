@@ -194,7 +194,7 @@ describe("Demo-Banner", () => {
     await alsKontoAnmelden(seite);
     await seite.evaluate(() => localStorage.setItem("norvelta.demo", "1"));
     await seite.goto("/inventur");
-    await seite.getByRole("heading", { name: "Inventur" }).waitFor();
+    await seite.getByRole("heading", { name: "Inventur", exact: true }).waitFor();
     await seite.waitForTimeout(300);
     await expect(seite.getByText("Demo-Modus", { exact: true }).count()).resolves.toBe(0);
     expect(await speicher(seite, "norvelta.demoGefuellt")).toBeNull();

@@ -60,7 +60,7 @@ describe("Zugangsschutz", () => {
     const { kontext, seite, fehler } = await neueSeite(browser);
     await alsKontoAnmelden(seite);
     await seite.goto("/inventur");
-    await seite.getByRole("heading", { name: "Inventur" }).waitFor();
+    await seite.getByRole("heading", { name: "Inventur", exact: true }).waitFor();
     await expect(seite.getByText("Angemeldet: Erika Muster").isVisible()).resolves.toBe(true);
     await expect(
       seite
@@ -151,6 +151,8 @@ describe("Navigation", () => {
     await schalten("kunden", false);
     await schalten("einkauf", false);
     await schalten("artikel", false);
+    // Each switch is its own commit, so the navigation may drop the entries one at a time.
+    await seitenleiste(seite).filter({ hasText: "Einkauf" }).waitFor({ state: "detached" });
     await seitenleiste(seite).filter({ hasText: "Kunden" }).waitFor({ state: "detached" });
     const namen = await seitenleiste(seite).allTextContents();
     expect(namen).not.toContain("Einkauf");

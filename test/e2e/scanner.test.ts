@@ -1,45 +1,12 @@
 // Camera scanner in real Chromium: the fake capture device plays a video of a QR code that the
 // test renders itself; the articles page shows the dialog.
-import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { EncodeHintType, QRCodeDecoderErrorCorrectionLevel, QRCodeEncoder } from "@zxing/library";
+import { existsSync } from "node:fs";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import { neueSeite } from "./browser";
+import { chromiumMitKamera } from "./kamera";
 
 const CODE = "NV-SCAN-4711";
-
-/** A few 4:2:0 frames of a black-on-white QR code, centred, as a Y4M video. */
-function qrVideo(text: string): Buffer {
-  const B = 640;
-  const H = 480;
-  const matrix = QRCodeEncoder.encode(
-    text,
-    QRCodeDecoderErrorCorrectionLevel.L,
-    new Map([[EncodeHintType.CHARACTER_SET, "UTF-8"]]),
-  ).getMatrix();
-  const n = matrix.getWidth();
-  const modul = Math.floor(300 / n);
-  const x0 = Math.floor((B - n * modul) / 2);
-  const y0 = Math.floor((H - n * modul) / 2);
-  const y = Buffer.alloc(B * H, 235);
-  for (let my = 0; my < n; my++)
-    for (let mx = 0; mx < n; mx++)
-      if (matrix.get(mx, my) === 1)
-        for (let py = 0; py < modul; py++)
-          y.fill(
-            16,
-            (y0 + my * modul + py) * B + x0 + mx * modul,
-            (y0 + my * modul + py) * B + x0 + (mx + 1) * modul,
-          );
-  const uv = Buffer.alloc((B / 2) * (H / 2) * 2, 128);
-  const frame = Buffer.concat([Buffer.from("FRAME\n"), y, uv]);
-  return Buffer.concat([
-    Buffer.from(`YUV4MPEG2 W${B} H${H} F10:1 Ip A1:1 C420jpeg\n`),
-    ...Array.from({ length: 5 }, () => frame),
-  ]);
-}
 
 // Every stream the page gets is recorded, so the test can see whether the camera was stopped.
 function kameraBeobachten(kontext: BrowserContext, art: "echt" | "verweigert" | "warten") {
@@ -70,14 +37,7 @@ const kameraAus = (seite: Page) =>
 
 let browser: Browser;
 beforeAll(async () => {
-  const ordner = mkdtempSync(join(tmpdir(), "norvelta-scan-"));
-  const video = join(ordner, "qr.y4m");
-  writeFileSync(video, qrVideo(CODE));
-  browser = await chromiumStarten([
-    "--use-fake-device-for-media-stream",
-    "--use-fake-ui-for-media-stream",
-    `--use-file-for-fake-video-capture=${video}`,
-  ]);
+  browser = await chromiumMitKamera(CODE);
 });
 afterAll(async () => {
   await browser?.close();

@@ -297,9 +297,11 @@ describe("Startseite", () => {
     await seite.goto("/impressum");
     const inhalt = () => seite.locator("h1").locator("..").innerText();
     const vollGeladen = await inhalt();
-    await seite.goto("/");
+    // Listen before the home page loads: the framework may prefetch the payload file as soon as
+    // the link is in view, before the click.
     const anfragen: string[] = [];
     seite.on("request", (r) => anfragen.push(new URL(r.url()).pathname));
+    await seite.goto("/");
     await seite.evaluate(() => ((window as unknown as { merker: number }).merker = 1));
     await seite.getByRole("contentinfo").getByRole("link", { name: "Impressum" }).click();
     await seite.waitForURL((u) => u.pathname === "/impressum");

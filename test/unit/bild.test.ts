@@ -6,6 +6,7 @@ import {
   bildVerkleinern,
   blobZuDataUrl,
   dataUrlZuBlob,
+  KEINE_DATA_URL,
   zielGroesse,
 } from "@/articles/bild";
 
@@ -35,6 +36,16 @@ describe("data URLs", () => {
     expect(zurueck.type).toBe("image/png");
     expect(new Uint8Array(await zurueck.arrayBuffer())).toEqual(bytes);
   });
+
+  it.each(["https://example.org/foto.jpg", "/api/sync", "blob:x", ""])(
+    "refuses %j without fetching it",
+    async (text) => {
+      const abruf = vi.fn();
+      vi.stubGlobal("fetch", abruf);
+      await expect(dataUrlZuBlob(text)).rejects.toThrow(KEINE_DATA_URL);
+      expect(abruf).not.toHaveBeenCalled();
+    },
+  );
 
   it("rejects a data URL that cannot be fetched", async () => {
     await expect(dataUrlZuBlob("data:image/png;base64")).rejects.toThrow();

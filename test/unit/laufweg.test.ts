@@ -1,5 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
+import {
+  artikelJeRegalname,
+  berechneLaufweg,
+  gleicheLagerorte,
+  laufwegAus,
+  regalZahlen,
+  sucheImPlan,
+} from "@/plan/laufweg";
 import { leererPlan, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
 import type { Artikel, Bewegung, BewegungTyp } from "@/store/typen";
@@ -187,6 +194,48 @@ describe("berechneLaufweg", () => {
     expect(a.minutenProMonat).toBe(21.5);
     // The best pair, A2 with B5, saves 3.0 minutes only.
     expect(a.vorschlag).toBeNull();
+  });
+
+  it("rechnet aus behaltener Zuordnung und behaltenen Zahlen dasselbe, auch nach verschobenen Regalen", () => {
+    const { artikel: liste, bewegungen } = demoArtikelUndEntnahmen(JETZT);
+    const p = demoPlan();
+    const namen = p.regale.map((r) => r.name);
+    const zuordnung = artikelJeRegalname(liste, namen);
+    const zahlen = regalZahlen(namen, liste, bewegungen, istKritisch, zuordnung);
+    // A2 next to the gate: the names stay, so mapping and counts still hold.
+    const verschoben = {
+      ...p,
+      regale: p.regale.map((r, i) => (i === 0 ? { ...r, x: 9, y: 10 } : r)),
+    };
+    for (const q of [p, verschoben]) {
+      const frisch = berechneLaufweg(q, liste, bewegungen, istKritisch);
+      expect(berechneLaufweg(q, liste, bewegungen, istKritisch, zuordnung)).toEqual(frisch);
+      expect(laufwegAus(q, zahlen)).toEqual(frisch);
+    }
+    expect(zuordnung.get("Halle 1 · Regal A2")?.map((i) => liste[i].artikelnummer)).toEqual(
+      liste.filter((a) => a.lagerort.includes("Regal A2")).map((a) => a.artikelnummer),
+    );
+  });
+
+  it("hält die Zahlen, bis die älteste gezählte Entnahme aus dem Fenster fällt", () => {
+    const zahlen = regalZahlen(
+      ["Regal A"],
+      [artikel(1, "Regal A")],
+      [...buchungen(1, 1, "entnahme", 59 * TAG), ...buchungen(1, 2, "entnahme", TAG)],
+      istKritisch,
+    );
+    expect(zahlen.jeName.get("Regal A")?.zugriffe60Tage).toBe(3);
+    expect(zahlen.gueltigBis).toBe(JETZT + TAG);
+  });
+
+  it.each([
+    ["dieselben Datensätze", (a: Artikel[]) => a, true],
+    ["nur der Bestand geändert", (a: Artikel[]) => a.map((x) => ({ ...x, menge: 0 })), true],
+    ["ein Lagerort geändert", (a: Artikel[]) => [{ ...a[0], lagerort: "Regal B" }, a[1]], false],
+    ["ein Artikel mehr", (a: Artikel[]) => [...a, artikel(3, "Regal A")], false],
+  ])("gleiche Lagerorte: %s", (_fall, aendern, gleich) => {
+    const vorher = [artikel(1, "Regal A"), artikel(2, "Regal A")];
+    expect(gleicheLagerorte(vorher, aendern(vorher))).toBe(gleich);
   });
 });
 

@@ -1,10 +1,11 @@
+import type { ReactElement } from "react";
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
-import { StatusBadge } from "@/frame/StatusBadge";
-import type { AuftragStatus } from "@/store/typen";
+import { StatusBadge, WerkzeugStatusBadge } from "@/frame/StatusBadge";
+import type { AuftragStatus, WerkzeugStatus } from "@/store/typen";
 
-function badge(status: string): { text: string; klasse: string } {
-  const html = renderToStaticMarkup(<StatusBadge status={status as AuftragStatus} />);
+function badge(element: ReactElement): { text: string; klasse: string } {
+  const html = renderToStaticMarkup(element);
   const t = /class="([^"]*)"[^>]*>([^<]*)</.exec(html);
   return { klasse: t?.[1] ?? "", text: t?.[2] ?? "" };
 }
@@ -19,7 +20,21 @@ describe("StatusBadge", () => {
     // Restored data may carry a status this version does not know: shown as it is.
     ["archiviert", "archiviert", "text-ink"],
   ])("%s reads %j in %s", (status, text, ton) => {
-    const b = badge(status);
+    const b = badge(<StatusBadge status={status as AuftragStatus} />);
+    expect(b.text).toBe(text);
+    expect(b.klasse.split(" ")).toContain(ton);
+  });
+});
+
+describe("WerkzeugStatusBadge", () => {
+  it.each([
+    ["verfuegbar", "Verfügbar", "text-ok"],
+    ["verliehen", "Verliehen", "text-acc"],
+    ["wartung", "In Wartung", "text-warn"],
+    ["defekt", "Defekt", "text-bad"],
+    ["verschollen", "verschollen", "text-ink"],
+  ])("%s reads %j in %s", (status, text, ton) => {
+    const b = badge(<WerkzeugStatusBadge status={status as WerkzeugStatus} />);
     expect(b.text).toBe(text);
     expect(b.klasse.split(" ")).toContain(ton);
   });

@@ -4,8 +4,11 @@ import type { Werkzeug, WerkzeugStatus } from "@/store/typen";
 import {
   istUeberfaellig,
   werkzeugAusgeben,
+  werkzeugLoeschen,
+  werkzeugSpeichern,
   werkzeugStatusSetzen,
   werkzeugZuruecknehmen,
+  type WerkzeugFelder,
 } from "@/store/werkzeuge";
 import { frischeDb } from "./hilfen";
 
@@ -235,5 +238,131 @@ describe("istUeberfaellig", () => {
       expect(istUeberfaellig({ status, zurueckErwartetAt: alt })).toBe(false);
     }
     expect(istUeberfaellig(verliehen(alt))).toBe(true);
+  });
+});
+
+describe("werkzeugSpeichern", () => {
+  const felder = (teil: Partial<WerkzeugFelder> = {}): WerkzeugFelder => ({
+    name: "Akkuschrauber",
+    inventarnummer: "",
+    kategorie: "",
+    notiz: "",
+    status: "verfuegbar",
+    ...teil,
+  });
+
+  it("adds a new tool with trimmed fields, no borrower and both times now", async () => {
+    expect(
+      await werkzeugSpeichern(
+        undefined,
+        felder({
+          name: " Akkuschrauber 18 V ",
+          inventarnummer: " WZ-9 ",
+          kategorie: " Bohren & Schrauben ",
+          notiz: " neu ",
+          status: "wartung",
+        }),
+      ),
+    ).toEqual({});
+    expect(await d.werkzeuge.toArray()).toEqual([
+      {
+        id: 1,
+        name: "Akkuschrauber 18 V",
+        inventarnummer: "WZ-9",
+        kategorie: "Bohren & Schrauben",
+        notiz: "neu",
+        status: "wartung",
+        anWen: "",
+        ausgegebenAt: null,
+        zurueckErwartetAt: null,
+        createdAt: JETZT,
+        updatedAt: JETZT,
+      },
+    ]);
+  });
+
+  it.each<[string, number | "neu", Partial<WerkzeugFelder>, string | null]>([
+    ["a blank name", "neu", { name: "   " }, "Bitte einen Namen eingeben."],
+    [
+      "another tool's number in other case",
+      "neu",
+      { inventarnummer: "wz-1" },
+      'Inventarnummer „wz-1" ist schon vergeben.',
+    ],
+    // Stored numbers compare without their blanks, as the label code reads them.
+    [
+      "a number taken with blanks around it",
+      "neu",
+      { inventarnummer: "WZ-2" },
+      'Inventarnummer „WZ-2" ist schon vergeben.',
+    ],
+    ["the tool's own number again", 1, { inventarnummer: "WZ-1" }, null],
+    [
+      "another tool's number when editing",
+      1,
+      { inventarnummer: " WZ-2 " },
+      'Inventarnummer „WZ-2" ist schon vergeben.',
+    ],
+    ["an empty number beside tools without one", "neu", { inventarnummer: "  " }, null],
+  ])("%s", async (_fall, ziel, teil, fehler) => {
+    await werkzeug("verfuegbar");
+    await werkzeug("verfuegbar", { name: "Flex", inventarnummer: " wz-2 " });
+    await werkzeug("verfuegbar", { name: "Leiter", inventarnummer: "" });
+    const vorher = await d.werkzeuge.toArray();
+    const ergebnis = await werkzeugSpeichern(ziel === "neu" ? undefined : ziel, felder(teil));
+    if (fehler) {
+      expect(ergebnis).toEqual({ fehler });
+      expect(await d.werkzeuge.toArray()).toEqual(vorher);
+    } else {
+      expect(ergebnis).toEqual({});
+      expect(await d.werkzeuge.count()).toBe(ziel === "neu" ? 4 : 3);
+    }
+  });
+
+  it("leaves a lent tool's status, borrower and dates alone, also when lent after the dialog opened", async () => {
+    const id = await werkzeug("verfuegbar");
+    await werkzeugAusgeben(id, "Jan", FRIST);
+    const vorher = await d.werkzeuge.get(id);
+    vi.setSystemTime(new Date("2026-12-17T11:00:00+01:00"));
+    // The dialog was opened on the available tool and offers "defekt".
+    expect(
+      await werkzeugSpeichern(
+        id,
+        felder({ name: "Bohrhammer 2", inventarnummer: "WZ-1", status: "defekt" }),
+      ),
+    ).toEqual({});
+    expect(await d.werkzeuge.get(id)).toEqual({
+      ...vorher,
+      name: "Bohrhammer 2",
+      kategorie: "",
+      updatedAt: new Date("2026-12-17T11:00:00+01:00"),
+    });
+  });
+
+  it("sets the chosen status of a tool that is not lent", async () => {
+    const id = await werkzeug("defekt");
+    expect(await werkzeugSpeichern(id, felder({ status: "verfuegbar" }))).toEqual({});
+    expect((await d.werkzeuge.get(id))?.status).toBe("verfuegbar");
+  });
+
+  it("refuses a tool deleted meanwhile", async () => {
+    expect(await werkzeugSpeichern(7, felder())).toEqual({ fehler: "Werkzeug nicht gefunden." });
+    expect(await d.werkzeuge.count()).toBe(0);
+  });
+});
+
+describe("werkzeugLoeschen", () => {
+  it("refuses a lent tool, read again in its transaction; after the return its loans stay", async () => {
+    const id = await werkzeug("verfuegbar");
+    // Lent in another page after this one showed it as available.
+    await werkzeugAusgeben(id, "Jan", null);
+    expect(await werkzeugLoeschen(id)).toEqual({
+      fehler: "Bitte zuerst zurücknehmen, dann löschen.",
+    });
+    expect(await d.werkzeuge.count()).toBe(1);
+    await werkzeugZuruecknehmen(id);
+    expect(await werkzeugLoeschen(id)).toEqual({});
+    expect(await d.werkzeuge.count()).toBe(0);
+    expect(await d.verleihe.count()).toBe(1);
   });
 });

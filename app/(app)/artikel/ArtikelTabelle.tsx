@@ -46,7 +46,7 @@ const Zeile = memo(function Zeile({
         <div className="flex items-center gap-3">
           <FotoVorschau bild={a.bild} name={a.name} />
           <div className="min-w-0">
-            <div className="truncate font-medium">{a.name}</div>
+            <div className="font-medium [overflow-wrap:anywhere]">{a.name}</div>
             {a.notiz && <div className="truncate text-xs text-mut">{a.notiz}</div>}
           </div>
         </div>
@@ -118,12 +118,14 @@ export function ArtikelTabelle({
 
   return (
     <div ref={rahmen} className="card max-h-[calc(100vh-15rem)] min-h-72 overflow-auto">
-      <table className="w-full min-w-[720px] table-fixed border-collapse">
+      {/* Below this width the table scrolls sideways inside its card, so every column keeps a
+          readable width (the name column about 220 px at least). */}
+      <table className="w-full min-w-[916px] table-fixed border-collapse">
         <thead className="sticky top-0 z-10 bg-bg1">
           <tr>
-            <th className="th w-28">Artikelnr.</th>
+            <th className="th w-26">Artikelnr.</th>
             <th className="th">Artikel</th>
-            <th className="th w-36">Sektion</th>
+            <th className="th w-44">Sektion</th>
             <th className="th hidden w-36 md:table-cell">Lagerort</th>
             <th className="th w-28 text-right">Bestand</th>
             <th className="th w-40 text-right">Aktionen</th>

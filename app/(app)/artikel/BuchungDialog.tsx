@@ -70,7 +70,7 @@ export function BuchungDialog({
           <button
             type="button"
             aria-pressed={richtung === "entnahme"}
-            className={`btn ${richtung === "entnahme" ? "border-bad bg-bad/15 text-bad" : ""}`}
+            className={`btn ${richtung === "entnahme" ? "wahl-bad" : ""}`}
             onClick={() => setRichtung("entnahme")}
           >
             − Entnahme
@@ -78,7 +78,7 @@ export function BuchungDialog({
           <button
             type="button"
             aria-pressed={richtung === "zugang"}
-            className={`btn ${richtung === "zugang" ? "border-ok bg-ok/15 text-ok" : ""}`}
+            className={`btn ${richtung === "zugang" ? "wahl-ok" : ""}`}
             onClick={() => setRichtung("zugang")}
           >
             + Zugang

@@ -3,6 +3,7 @@ import { Plus } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
+import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { useStartParameter } from "@/frame/startParameter";
 import {
@@ -33,6 +34,8 @@ import {
   type StatusFilter,
 } from "./liste";
 import { NeuerAuftragDialog } from "./NeuerAuftragDialog";
+
+const FILTER: readonly StatusFilter[] = ["alle", ...STATUS_REIHE];
 
 export function AuftraegeSeite() {
   const alle = useAuftraegeNeuesteZuerst();
@@ -133,17 +136,12 @@ function Auftraege({
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        {(["alle", ...STATUS_REIHE] as StatusFilter[]).map((f) => (
-          <button
-            key={f}
-            type="button"
-            className={`chip ${filter === f ? "chip-on" : ""}`}
-            aria-pressed={filter === f}
-            onClick={() => setFilter(f)}
-          >
-            {f === "alle" ? "Alle" : auftragStatusLabel[f]}
-          </button>
-        ))}
+        <FilterChips<StatusFilter>
+          werte={FILTER}
+          gewaehlt={filter}
+          text={(f) => (f === "alle" ? "Alle" : auftragStatusLabel[f])}
+          onWahl={setFilter}
+        />
         <SuchFeld
           className="ml-auto min-w-56 flex-1 sm:max-w-xs"
           aria-label="Aufträge suchen"

@@ -99,7 +99,8 @@ export function BewegungenSeite() {
       </div>
 
       <div className="card overflow-x-auto">
-        <table className="w-full min-w-[680px] border-collapse">
+        {/* Narrower than this, the journal scrolls sideways inside its card. */}
+        <table className="w-full min-w-[880px] border-collapse">
           <thead>
             <tr>
               <th className="th">Datum</th>
@@ -138,12 +139,12 @@ export function BewegungenSeite() {
                     </span>
                   </td>
                   <td className="td">
-                    <span className="rounded-md bg-bg2 px-2 py-0.5 text-xs">
+                    <span className="rounded-md bg-bg2 px-2 py-0.5 text-xs whitespace-nowrap">
                       {bewegungTypLabel[b.typ] ?? b.typ}
                     </span>
                   </td>
                   <td className="td text-mut">{b.notiz || "–"}</td>
-                  <td className="td text-mut">{b.von || "–"}</td>
+                  <td className="td whitespace-nowrap text-mut">{b.von || "–"}</td>
                   <td
                     className={`td text-right font-semibold whitespace-nowrap tabular-nums ${
                       b.delta >= 0 ? "text-ok" : "text-bad"

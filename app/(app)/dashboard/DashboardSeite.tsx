@@ -7,7 +7,6 @@ import {
   ChevronRight,
   FileText,
   Printer,
-  Search,
   Sparkles,
   TriangleAlert,
   Wrench,
@@ -34,6 +33,7 @@ import { Leitfaden } from "./Leitfaden";
 import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from "./leitfadenStand";
 import { useTagesTakt } from "./tagesTakt";
 import { Willkommen } from "./Willkommen";
+import { SuchFeld } from "@/frame/Formular";
 
 const datumLang = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
 
@@ -129,20 +129,13 @@ export function DashboardSeite() {
         </div>
         <form
           role="search"
-          className="relative w-full sm:w-72"
+          className="w-full sm:w-72"
           onSubmit={(e) => {
             e.preventDefault();
             router.push("/artikel?q=" + encodeURIComponent(suche));
           }}
         >
-          <Search
-            size={16}
-            className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
-            aria-hidden
-          />
-          <input
-            className="input pl-9"
-            type="search"
+          <SuchFeld
             placeholder="Artikel schnell suchen …"
             value={suche}
             onChange={(e) => setSuche(e.target.value)}
@@ -222,7 +215,7 @@ export function DashboardSeite() {
               <Sparkles size={18} className="text-acc" aria-hidden />
               Ihr KI-Lagerleiter empfiehlt
             </h2>
-            <Link href="/ki?agent=chef" className="text-sm text-acc hover:underline">
+            <Link href="/ki?agent=chef" className="link-acc text-sm hover:underline">
               Nachfragen
             </Link>
           </div>
@@ -258,7 +251,7 @@ export function DashboardSeite() {
                   <Printer size={16} />
                 </button>
               ) : null}
-              <Link href="/artikel?kritisch=1" className="text-sm text-acc hover:underline">
+              <Link href="/artikel?kritisch=1" className="link-acc text-sm hover:underline">
                 Alle
               </Link>
             </div>
@@ -287,7 +280,7 @@ export function DashboardSeite() {
         <section className="card p-5">
           <div className="mb-3 flex items-center justify-between gap-2">
             <h2 className="font-semibold">Letzte Bewegungen</h2>
-            <Link href="/bewegungen" className="text-sm text-acc hover:underline">
+            <Link href="/bewegungen" className="link-acc text-sm hover:underline">
               Alle
             </Link>
           </div>

@@ -1,3 +1,5 @@
+import { InventurSeite } from "./InventurSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Inventur</h1>;
+  return <InventurSeite />;
 }

@@ -1,3 +1,5 @@
+import { LagerplanSeite } from "./LagerplanSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Lagerplan</h1>;
+  return <LagerplanSeite />;
 }

@@ -1,7 +1,7 @@
 "use client";
-import { useState, type FormEvent } from "react";
 import { DialogFuss, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
+import { useFormular } from "@/frame/useFormular";
 import { EMAIL_BEISPIEL, kontaktSpeichern, type LieferantKontakt } from "@/purchasing/kontakte";
 
 /**
@@ -19,35 +19,22 @@ export function LieferantDialog({
   email: string;
   onClose: () => void;
 }) {
-  const [werte, setWerte] = useState<LieferantKontakt>(
+  const { feld, fehler, sendet, absenden } = useFormular<LieferantKontakt>(
     () => kontakt ?? { email, telefon: "", ansprechpartner: "", notiz: "" },
+    "lieferant-",
   );
-  const [fehler, setFehler] = useState("");
-  const [speichert, setSpeichert] = useState(false);
-
-  const feld = (f: keyof LieferantKontakt) => ({
-    id: "lieferant-" + f,
-    wert: werte[f],
-    onWert: (wert: string) => setWerte((alt) => ({ ...alt, [f]: wert })),
-  });
-
-  async function speichern(e: FormEvent) {
-    e.preventDefault();
-    setFehler("");
-    setSpeichert(true);
-    try {
-      await kontaktSpeichern(name, werte);
-      onClose();
-    } catch (err) {
-      setFehler(String(err));
-      setSpeichert(false);
-    }
-  }
 
   return (
     <Modal titel={"Lieferant: " + name} onClose={onClose}>
       {/* No check of the address: the mail program gets what was typed, as on the purchasing page. */}
-      <form className="space-y-3" noValidate onSubmit={(e) => void speichern(e)}>
+      <form
+        className="space-y-3"
+        noValidate
+        onSubmit={absenden(async (w) => {
+          await kontaktSpeichern(name, w);
+          return {};
+        }, onClose)}
+      >
         <TextFeld
           label="E-Mail (für Bestellungen)"
           typ="email"
@@ -58,7 +45,7 @@ export function LieferantDialog({
         <TextFeld label="Ansprechpartner" {...feld("ansprechpartner")} />
         <TextFeld label="Telefon" typ="tel" {...feld("telefon")} />
         <TextFeld label="Notiz" {...feld("notiz")} />
-        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={speichert} />
+        <DialogFuss fehler={fehler} onAbbrechen={onClose} weiter="Speichern" gesperrt={sendet} />
       </form>
     </Modal>
   );

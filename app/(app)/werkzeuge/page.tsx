@@ -1,3 +1,5 @@
+import { WerkzeugeSeite } from "./WerkzeugeSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Werkzeuge</h1>;
+  return <WerkzeugeSeite />;
 }

@@ -134,18 +134,72 @@ TEST_F(Window, OutsideAddressesGoToTheBrowserNotToAWindow) {
 TEST_F(Window, PrintViewOpensAtRequestedSizeAndCanBeWritten) {
   const auto result = js(R"(
     await new Promise(r => setTimeout(r, 50));  // outside the user gesture, like print views
-    const w = window.open('', '_blank', 'width=820,height=900');
-    if (!w) return 'no window';
-    w.document.write('<!DOCTYPE html><title>Druck</title><h1>Liste</h1>');
-    w.document.close();
-    return 'ok';
+    window.druck = window.open('', '_blank', 'width=820,height=900');
+    return window.druck ? 'ok' : 'no window';
   )");
   ASSERT_EQ(result, "\"ok\"");
   ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
   WebKitWebView* page = app_->page_views()[0];
   ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)); }));
+  auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(page)));
+  // The program's name until the page has a title, never the window manager's "Unnamed Window".
+  EXPECT_STREQ(gtk_window_get_title(window), "Norvelta");
+  js("druck.document.write('<!DOCTYPE html><title>Etiketten (3)</title><h1>Liste</h1>'); druck.document.close()");
   EXPECT_EQ(run_js(page, "return [innerWidth, innerHeight, document.querySelector('h1').textContent]"),
             R"([820,900,"Liste"])");
+  EXPECT_TRUE(spin_until([&] { return g_strcmp0(gtk_window_get_title(window), "Etiketten (3)") == 0; }))
+      << gtk_window_get_title(window);
+}
+
+// Every menu of the bar has entries (GTK shows an empty menu as an empty box); About shows the
+// program's icon, not a broken image.
+TEST_F(Window, MenusHaveEntriesAndAboutShowsTheIcon) {
+  GtkWidget* bar = nullptr;
+  GList* boxes = gtk_container_get_children(GTK_CONTAINER(app_->main_window()));
+  GList* inner = gtk_container_get_children(GTK_CONTAINER(boxes->data));
+  for (GList* l = inner; l; l = l->next) {
+    if (GTK_IS_MENU_BAR(l->data)) bar = GTK_WIDGET(l->data);
+  }
+  g_list_free(inner);
+  g_list_free(boxes);
+  ASSERT_NE(bar, nullptr);
+  GtkWidget* about_item = nullptr;
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* t = tops; t; t = t->next) {
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(t->data));
+    GList* items = menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
+    EXPECT_NE(items, nullptr) << gtk_menu_item_get_label(GTK_MENU_ITEM(t->data)) << " has no entries";
+    for (GList* i = items; i; i = i->next) {
+      const char* label =
+          GTK_IS_SEPARATOR_MENU_ITEM(i->data) ? nullptr : gtk_menu_item_get_label(GTK_MENU_ITEM(i->data));
+      if (label && g_str_has_prefix(label, "Ü_ber")) about_item = GTK_WIDGET(i->data);
+    }
+    g_list_free(items);
+  }
+  g_list_free(tops);
+  ASSERT_NE(about_item, nullptr);
+  gtk_menu_item_activate(GTK_MENU_ITEM(about_item));
+  GtkAboutDialog* about = nullptr;
+  ASSERT_TRUE(spin_until([&] {
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+      if (GTK_IS_ABOUT_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+        about = GTK_ABOUT_DIALOG(l->data);
+    }
+    g_list_free(all);
+    return about != nullptr;
+  }));
+  GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(logo), 64);
+  // The centre of the icon is the amber cube's line (#ffb224), its corner area navy (#0f141c).
+  const guchar* px = gdk_pixbuf_read_pixels(logo);
+  const int stride = gdk_pixbuf_get_rowstride(logo), n = gdk_pixbuf_get_n_channels(logo);
+  const guchar* centre = px + 32 * stride + 32 * n;
+  const guchar* navy = px + 32 * stride + 20 * n;
+  EXPECT_GT(centre[0], 200);
+  EXPECT_LT(navy[0], 60);
+  EXPECT_STREQ(gtk_about_dialog_get_program_name(about), "Norvelta");
 }
 
 TEST_F(Window, PageWindowSavesActiveBlobDocumentsInsteadOfRunningThem) {
@@ -243,6 +297,43 @@ TEST(Restart, SecondStartFindsAccountsAndDatabases) {
   gchar* dir = g_build_filename(g_get_user_data_dir(), "de.torvanek.quandor", nullptr);
   EXPECT_TRUE(g_file_test(dir, G_FILE_TEST_IS_DIR));
   g_free(dir);
+}
+
+// The remote-inspector port that WebKit opens for these variables belongs to an automation
+// session only: a start without "--automation" leaves no such port, whatever the environment.
+TEST(StartOptions, WithoutTheSwitchNoInspectorPortOpens) {
+  const int port = [] {
+    GSocket* s = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+    GInetAddress* lo = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* any = g_inet_socket_address_new(lo, 0);
+    g_socket_bind(s, any, TRUE, nullptr);
+    GSocketAddress* bound = g_socket_get_local_address(s, nullptr);
+    const int p = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    g_object_unref(bound);
+    g_object_unref(any);
+    g_object_unref(lo);
+    g_object_unref(s);
+    return p;
+  }();
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  g_setenv("WEBKIT_INSPECTOR_SERVER", address.c_str(), TRUE);
+  g_setenv("WEBKIT_INSPECTOR_HTTP_SERVER", address.c_str(), TRUE);
+  char name[] = "norvelta";
+  char* argv[] = {name, nullptr};
+  EXPECT_FALSE(shell::parse_start_options(1, argv).automation);
+  ASSERT_TRUE(shell::create_event_loop().ok());
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  ASSERT_TRUE(context.ok());
+  auto app = shell::App::build(context.value());
+  ASSERT_TRUE(app.ok());
+  ASSERT_TRUE(wait_loaded(app.value()->main_view()));
+  EXPECT_EQ(run_js(app.value()->main_view(), "return 1"), "1");
+
+  GSocketClient* client = g_socket_client_new();
+  GSocketConnection* connection = g_socket_client_connect_to_host(client, address.c_str(), 0, nullptr, nullptr);
+  EXPECT_EQ(connection, nullptr) << "something listens on " << address;
+  if (connection) g_object_unref(connection);
+  g_object_unref(client);
 }
 
 TEST(NoDisplay, StartFailureExitsWith101) {

@@ -1,0 +1,257 @@
+"use client";
+import { CircleCheck, ClipboardList, X } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { SuchFeld } from "@/frame/Formular";
+import { useArtikelListe, useSektionen } from "@/store/artikel";
+import { bucheBestand } from "@/store/bestand";
+import { formatDatumZeit } from "@/store/format";
+import {
+  INVENTUR_SCHLUESSEL,
+  inventurSpeichern,
+  offeneDatenbank,
+  sitzungBeenden,
+  sitzungLesen,
+  sitzungStarten,
+  zaehlungSchreiben,
+  type InventurSitzung,
+  type SitzungsStand,
+} from "@/store/inventur";
+import type { Artikel, Sektion } from "@/store/typen";
+import { InventurHistorie } from "./InventurHistorie";
+import {
+  abschlussAusfuehren,
+  abschlussBerechnen,
+  abschlussFrage,
+  fortschritt,
+  gruppieren,
+  nachNummerFortschreiben,
+  NICHTS_GEZAEHLT,
+  sollText,
+  type Sortierung,
+} from "./zaehlung";
+import { ZaehlListe } from "./ZaehlListe";
+
+/**
+ * The stored running count, read after mounting (`undefined` before) and again whenever another
+ * window of the origin changes it.
+ */
+function useSitzung(dbName: string): [SitzungsStand | undefined, (s: SitzungsStand) => void] {
+  const [stand, setStand] = useState<SitzungsStand>();
+  useEffect(() => {
+    setStand(sitzungLesen(dbName));
+    const aufSpeicher = (e: StorageEvent) => {
+      if (e.storageArea !== localStorage) return;
+      if (e.key === INVENTUR_SCHLUESSEL || e.key === null) setStand(sitzungLesen(dbName));
+    };
+    window.addEventListener("storage", aufSpeicher);
+    return () => window.removeEventListener("storage", aufSpeicher);
+  }, [dbName]);
+  return [stand, setStand];
+}
+
+export function InventurSeite() {
+  const dbName = useMemo(() => offeneDatenbank(), []);
+  const sektionen = useSektionen();
+  const artikel = useArtikelListe();
+  const [stand, setStand] = useSitzung(dbName);
+  if (!sektionen || !artikel || !stand) return null;
+  if (stand.art === "eigen") {
+    return (
+      <Laufend
+        sitzung={stand.sitzung}
+        sektionen={sektionen}
+        artikel={artikel}
+        dbName={dbName}
+        setStand={setStand}
+      />
+    );
+  }
+  return (
+    <StartAnsicht
+      artikelAnzahl={artikel.length}
+      fremd={stand.art === "fremd"}
+      onStart={() => {
+        // Another data set's count shares the one key of the device: replacing it loses it.
+        if (stand.art === "fremd" && !window.confirm(FREMD_ERSETZEN)) return;
+        setStand({ art: "eigen", sitzung: sitzungStarten(dbName) });
+      }}
+    />
+  );
+}
+
+const FREMD_HINWEIS =
+  "Auf diesem Gerät läuft eine Inventur eines anderen Datenbestands; sie wird hier nicht angezeigt.";
+const FREMD_ERSETZEN =
+  "Auf diesem Gerät läuft eine Inventur eines anderen Datenbestands. Eine neue Inventur ersetzt sie, " +
+  "ihre gezählten Werte gehen verloren. Trotzdem starten?";
+
+function StartAnsicht({
+  artikelAnzahl,
+  fremd,
+  onStart,
+}: {
+  artikelAnzahl: number;
+  fremd: boolean;
+  onStart: () => void;
+}) {
+  const leer = artikelAnzahl === 0;
+  return (
+    <InventurHistorie>
+      <h1 className="text-2xl font-bold">Inventur</h1>
+      <div className="card mx-auto max-w-xl p-8 text-center">
+        <ClipboardList size={40} className="mx-auto text-acc" aria-hidden="true" />
+        <h2 className="mt-3 text-lg font-semibold">Neue Inventur starten</h2>
+        <p className="mt-2 text-sm text-mut">
+          Du gehst alle Artikel durch und trägst die gezählten Mengen ein. Beim Abschluss werden
+          Differenzen automatisch als Inventur-Buchungen korrigiert.
+        </p>
+        {fremd && <p className="mt-3 text-sm text-warn">{FREMD_HINWEIS}</p>}
+        <button
+          type="button"
+          className="btn btn-acc mt-5"
+          disabled={leer}
+          title={leer ? "Erst Artikel anlegen" : undefined}
+          onClick={onStart}
+        >
+          Inventur starten
+        </button>
+        {leer && <p className="mt-2 text-xs text-mut">Es sind noch keine Artikel angelegt.</p>}
+      </div>
+    </InventurHistorie>
+  );
+}
+
+function fehlerText(fehler: unknown): string {
+  return fehler instanceof Error ? fehler.message : String(fehler);
+}
+
+function Laufend({
+  sitzung,
+  sektionen,
+  artikel,
+  dbName,
+  setStand,
+}: {
+  sitzung: InventurSitzung;
+  sektionen: Sektion[];
+  artikel: Artikel[];
+  dbName: string;
+  setStand: (s: SitzungsStand) => void;
+}) {
+  const [filter, setFilter] = useState("");
+  // While the finish books, the list shows the articles as they were when it began: its own
+  // corrections need not redraw thousands of rows one by one.
+  const [eingefroren, setEingefroren] = useState<Artikel[] | null>(null);
+  const beschaeftigt = eingefroren !== null;
+  const liste = eingefroren ?? artikel;
+  const { startedAt, counts } = sitzung;
+
+  const sortierung = useRef<Sortierung | null>(null);
+  const sortiert = useMemo(() => {
+    sortierung.current = nachNummerFortschreiben(sortierung.current, liste);
+    return sortierung.current.sortiert;
+  }, [liste]);
+  const gruppen = useMemo(
+    () => gruppieren(sektionen, sortiert, filter),
+    [sektionen, sortiert, filter],
+  );
+  const stand = useMemo(() => fortschritt(liste, counts), [liste, counts]);
+
+  const zaehlen = useCallback(
+    (id: number, text: string) => setStand(zaehlungSchreiben(startedAt, id, text, dbName)),
+    [startedAt, dbName, setStand],
+  );
+  const sollUebernehmen = useCallback((a: Artikel) => zaehlen(a.id, sollText(a.menge)), [zaehlen]);
+
+  // The finish reads the articles as they are when it is pressed.
+  const aktuelleArtikel = useRef(artikel);
+  aktuelleArtikel.current = artikel;
+
+  function abbrechen() {
+    if (!window.confirm("Inventur wirklich abbrechen? Alle gezählten Werte gehen verloren."))
+      return;
+    sitzungBeenden(startedAt, dbName);
+    setStand(sitzungLesen(dbName));
+  }
+
+  async function abschliessen() {
+    const abschluss = abschlussBerechnen(aktuelleArtikel.current, counts);
+    if (!abschluss) {
+      window.alert(NICHTS_GEZAEHLT);
+      return;
+    }
+    if (!window.confirm(abschlussFrage(abschluss))) return;
+    setEingefroren(aktuelleArtikel.current);
+    try {
+      await abschlussAusfuehren(
+        abschluss,
+        startedAt,
+        (id, diff) => bucheBestand(id, diff, "inventur", "Inventur"),
+        inventurSpeichern,
+      );
+      sitzungBeenden(startedAt, dbName);
+      setStand(sitzungLesen(dbName));
+    } catch (fehler) {
+      // Corrections booked so far stay; the count stays open, and a new finish books only what
+      // still differs.
+      window.alert("Inventur konnte nicht abgeschlossen werden: " + fehlerText(fehler));
+    } finally {
+      setEingefroren(null);
+    }
+  }
+
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h1 className="text-2xl font-bold">Inventur läuft</h1>
+          <p className="mt-1 text-sm text-mut">{"Gestartet am " + formatDatumZeit(startedAt)}</p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <button type="button" className="btn btn-danger" onClick={abbrechen}>
+            <X size={16} aria-hidden="true" />
+            Abbrechen
+          </button>
+          <button
+            type="button"
+            className="btn btn-acc"
+            disabled={beschaeftigt || stand.gezaehlt === 0}
+            onClick={() => void abschliessen()}
+          >
+            <CircleCheck size={16} aria-hidden="true" />
+            Abschließen
+          </button>
+        </div>
+      </div>
+
+      <div className="card p-4">
+        <div className="flex items-center justify-between gap-3 text-sm">
+          <span className="font-medium">Fortschritt</span>
+          <span className="text-mut tabular-nums">
+            {`${stand.gezaehlt} / ${stand.gesamt} gezählt (${stand.prozent} %)`}
+          </span>
+        </div>
+        <div
+          className="mt-2 h-2 overflow-hidden rounded-full bg-bg2"
+          role="progressbar"
+          aria-label="Fortschritt"
+          aria-valuemin={0}
+          aria-valuemax={100}
+          aria-valuenow={stand.prozent}
+        >
+          <div className="h-full rounded-full bg-acc" style={{ width: `${stand.prozent}%` }} />
+        </div>
+      </div>
+
+      <SuchFeld
+        className="max-w-md"
+        aria-label="Artikel filtern"
+        placeholder="Artikel filtern …"
+        value={filter}
+        onChange={(e) => setFilter(e.target.value)}
+      />
+
+      <ZaehlListe gruppen={gruppen} counts={counts} onZaehlen={zaehlen} onSoll={sollUebernehmen} />
+    </div>
+  );
+}

@@ -1,0 +1,212 @@
+// The running count's arithmetic: row states, progress, the listing by section and the
+// finishing, which compares every readable count with the stock at that moment.
+import { runde3 } from "@/store/bestand";
+import { formatEuro, parseZahl } from "@/store/format";
+import type { Artikel, Inventur, InventurPosition, Sektion } from "@/store/typen";
+
+export type Zaehlungen = Readonly<Record<string, string>>;
+
+/** The count text of an article, or the empty text when it has none. */
+export function zaehlText(counts: Zaehlungen, artikelId: number): string {
+  return Object.hasOwn(counts, artikelId) ? counts[artikelId] : "";
+}
+
+export type ZeilenStatus =
+  { art: "leer" } | { art: "ungueltig" } | { art: "stimmt" } | { art: "differenz"; diff: number };
+
+/** What a row shows beside its count field; a negative count shows its (negative) difference. */
+export function zeilenStatus(text: string, menge: number): ZeilenStatus {
+  if (text === "") return { art: "leer" };
+  const ist = parseZahl(text);
+  if (ist === null) return { art: "ungueltig" };
+  const diff = runde3(ist - menge);
+  return diff === 0 ? { art: "stimmt" } : { art: "differenz", diff };
+}
+
+/** "Soll übernehmen": the stock as a plain number, which reads back unchanged ("12.5"). */
+export function sollText(menge: number): string {
+  return String(menge);
+}
+
+export interface Fortschritt {
+  gezaehlt: number;
+  gesamt: number;
+  prozent: number;
+}
+
+/**
+ * Counted are the articles with a non-empty text, readable or not; the total includes articles
+ * whose section is gone, although those are never listed.
+ */
+export function fortschritt(artikel: readonly Artikel[], counts: Zaehlungen): Fortschritt {
+  let gezaehlt = 0;
+  for (const a of artikel) if (zaehlText(counts, a.id) !== "") gezaehlt += 1;
+  const gesamt = artikel.length;
+  // Math.round takes a half upwards: 7 of 8 is 88 %. Multiplied first, so an exact half stays
+  // exact (29 / 200 × 100 would give 14.499…).
+  const prozent = gesamt === 0 ? 0 : Math.round((gezaehlt * 100) / gesamt);
+  return { gezaehlt, gesamt, prozent };
+}
+
+const sammlung = new Intl.Collator("de", { numeric: true });
+
+/** Article numbers in German collation, digit runs compared as numbers. */
+export function nachNummer(artikel: readonly Artikel[]): Artikel[] {
+  return [...artikel].sort((a, b) =>
+    sammlung.compare(a.artikelnummer ?? "", b.artikelnummer ?? ""),
+  );
+}
+
+/** A number order and the numbers it was made from. */
+export interface Sortierung {
+  sortiert: Artikel[];
+  nummerVon: Map<number, string>;
+}
+
+/**
+ * `nachNummer`, but when no article came, went or changed its number since `vorher`, the old
+ * order is kept with the new records: a booking changes a stock, and a count of thousands of
+ * articles must not sort them again for each of the finish's corrections.
+ */
+export function nachNummerFortschreiben(
+  vorher: Sortierung | null,
+  artikel: readonly Artikel[],
+): Sortierung {
+  if (
+    vorher &&
+    vorher.nummerVon.size === artikel.length &&
+    artikel.every(
+      (a) => vorher.nummerVon.has(a.id) && vorher.nummerVon.get(a.id) === a.artikelnummer,
+    )
+  ) {
+    const nachId = new Map(artikel.map((a) => [a.id, a]));
+    return {
+      sortiert: vorher.sortiert.map((a) => nachId.get(a.id) ?? a),
+      nummerVon: vorher.nummerVon,
+    };
+  }
+  return {
+    sortiert: nachNummer(artikel),
+    nummerVon: new Map(artikel.map((a) => [a.id, a.artikelnummer])),
+  };
+}
+
+export interface SektionsGruppe {
+  sektion: Sektion;
+  artikel: Artikel[];
+}
+
+/**
+ * The listed sections in the section table's order, each with its articles that pass the
+ * filter in number order; sections left empty are dropped. `sortiert` is `nachNummer`'s result.
+ */
+export function gruppieren(
+  sektionen: readonly Sektion[],
+  sortiert: readonly Artikel[],
+  filter: string,
+): SektionsGruppe[] {
+  const q = filter.trim().toLowerCase();
+  const nachSektion = new Map<number, Artikel[]>(sektionen.map((s) => [s.id, []]));
+  for (const a of sortiert) {
+    const liste = nachSektion.get(a.sectionId);
+    if (!liste) continue;
+    if (
+      q &&
+      !(a.artikelnummer ?? "").toLowerCase().includes(q) &&
+      !(a.name ?? "").toLowerCase().includes(q) &&
+      !(a.lagerort ?? "").toLowerCase().includes(q)
+    ) {
+      continue;
+    }
+    liste.push(a);
+  }
+  return sektionen
+    .map((sektion) => ({ sektion, artikel: nachSektion.get(sektion.id) ?? [] }))
+    .filter((g) => g.artikel.length > 0);
+}
+
+/** A counted position and, for this run only, the article it was made from. */
+export interface AbschlussPosition extends InventurPosition {
+  artikelId: number;
+}
+
+export interface Abschluss {
+  positionen: AbschlussPosition[];
+  differenzen: number;
+  wertdifferenz: number;
+}
+
+/**
+ * The positions of a finish from the stock as it is now, in the articles' key order. Counts
+ * that are empty, unreadable or below 0 are left out. `null` when nothing is left.
+ */
+export function abschlussBerechnen(
+  artikel: readonly Artikel[],
+  counts: Zaehlungen,
+): Abschluss | null {
+  const positionen: AbschlussPosition[] = [];
+  for (const a of artikel) {
+    const text = zaehlText(counts, a.id);
+    if (text === "") continue;
+    const ist = parseZahl(text);
+    if (ist === null || ist < 0) continue;
+    const soll = Number.isFinite(a.menge) ? a.menge : 0;
+    const diff = runde3(ist - soll);
+    positionen.push({
+      artikelId: a.id,
+      artikelnummer: a.artikelnummer,
+      name: a.name,
+      einheit: a.einheit,
+      soll,
+      ist,
+      diff,
+      wertdiff: runde3(diff * (a.ekPreis ?? 0)),
+    });
+  }
+  if (positionen.length === 0) return null;
+  let differenzen = 0;
+  let summe = 0;
+  for (const p of positionen) {
+    if (p.diff !== 0) differenzen += 1;
+    summe += p.wertdiff;
+  }
+  return { positionen, differenzen, wertdifferenz: runde3(summe) };
+}
+
+export const NICHTS_GEZAEHLT = "Es wurde noch kein Artikel gezählt.";
+
+export function abschlussFrage(a: Abschluss): string {
+  return (
+    `${a.positionen.length} Artikel gezählt, ${a.differenzen} Differenz(en), ` +
+    `Wertdifferenz ${formatEuro(a.wertdifferenz)}.\n\n` +
+    "Inventur abschließen und Bestände korrigieren?"
+  );
+}
+
+/** Books one correction on an article; `bucheBestand` in the page. */
+export type Korrektur = (artikelId: number, diff: number) => Promise<unknown>;
+
+/**
+ * Books the differences one after the other in position order, then stores the record. A
+ * failure stops at that point: bookings made stay, no record is written, and the caller keeps
+ * the count open; a new `abschlussBerechnen` then sees the corrected stock and books nothing
+ * twice.
+ */
+export async function abschlussAusfuehren(
+  a: Abschluss,
+  startedAt: string,
+  buchen: Korrektur,
+  speichern: (inventur: Omit<Inventur, "id">) => Promise<unknown>,
+  jetzt: () => Date = () => new Date(),
+): Promise<void> {
+  for (const p of a.positionen) {
+    if (p.diff !== 0) await buchen(p.artikelId, p.diff);
+  }
+  await speichern({
+    startedAt: new Date(startedAt),
+    finishedAt: jetzt(),
+    positionen: a.positionen.map(({ artikelId: _weg, ...p }) => p),
+    differenzen: a.differenzen,
+    wertdifferenz: a.wertdifferenz,
+  });
+}

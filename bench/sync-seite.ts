@@ -1,0 +1,75 @@
+// Runs inside a served page: the cloud sync of a large data set against the tests' own sync
+// service (the bundle's web service address points at it).
+import { sicherungErstellen } from "@/documents/sicherung";
+import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
+import {
+  cloudManuellSichern,
+  datenFingerabdruck,
+  syncAusfuehren,
+  type SyncErgebnis,
+} from "@/sync/abgleich";
+import { cloudLaden, cloudSichern } from "@/sync/transport";
+import { datenbestandFuellen, type Umfang } from "./datenbestand";
+
+interface Messung<T> {
+  dauer: number;
+  /** The longest main-thread task (over 50 ms) seen meanwhile; 0 when there was none. */
+  laengsteAufgabe: number;
+  ergebnis: T;
+}
+
+async function messen<T>(arbeit: () => Promise<T>): Promise<Messung<T>> {
+  let laengste = 0;
+  const beobachter = new PerformanceObserver((liste) => {
+    for (const e of liste.getEntries()) laengste = Math.max(laengste, e.duration);
+  });
+  beobachter.observe({ type: "longtask", buffered: false });
+  const t0 = performance.now();
+  const ergebnis = await arbeit();
+  const dauer = performance.now() - t0;
+  // Long-task entries arrive after their task; one more task lets the last one in.
+  await new Promise((ok) => setTimeout(ok, 50));
+  beobachter.disconnect();
+  return { dauer, laengsteAufgabe: laengste, ergebnis };
+}
+
+function verwenden(name: string): void {
+  datenbankVerwenden(datenbankErstellen(name));
+}
+
+async function fuellen(name: string, z: Umfang): Promise<void> {
+  await datenbestandFuellen(name, z);
+}
+
+function fingerabdruck(name: string): Promise<Messung<string>> {
+  verwenden(name);
+  return messen(datenFingerabdruck);
+}
+
+function aufbauen(name: string): Promise<Messung<number>> {
+  verwenden(name);
+  return messen(async () => (await sicherungErstellen(false)).length);
+}
+
+function hochladen(name: string): Promise<Messung<unknown>> {
+  verwenden(name);
+  return messen(cloudSichern);
+}
+
+function herunterladen(name: string): Promise<Messung<unknown>> {
+  verwenden(name);
+  return messen(cloudLaden);
+}
+
+/** Records the sync state, then times steps that find nothing to do. */
+async function leereTicks(name: string, runden: number): Promise<Messung<SyncErgebnis>[]> {
+  verwenden(name);
+  await cloudManuellSichern();
+  const messungen: Messung<SyncErgebnis>[] = [];
+  for (let r = 0; r < runden; r++) messungen.push(await messen(syncAusfuehren));
+  return messungen;
+}
+
+Object.assign(window, {
+  benchSync: { fuellen, fingerabdruck, aufbauen, hochladen, herunterladen, leereTicks },
+});

@@ -1,0 +1,88 @@
+#!/usr/bin/env node
+// The cloud sync of a large data set in real Chromium against the tests' own sync service on
+// 127.0.0.1: the fingerprint, building and sending the upload, downloading and restoring it, and
+// a step that finds nothing to do. Prints figures; asserts nothing. Needs the export: `make web`.
+import { syncDienstStarten } from "../test/sync-dienst.mjs";
+import { exportMitProfil } from "./browser.mjs";
+import { buendeln } from "./buendeln.mjs";
+
+const UMFANG = {
+  sektionen: 40,
+  artikel: 20_000,
+  bewegungen: 200_000,
+  auftraege: 5_000,
+  werkzeuge: 500,
+  verleihe: 0,
+  inventuren: 0,
+  positionen: 0,
+  fotos: 0,
+};
+const RUNDEN = 5;
+const KONTO = {
+  id: "be4c4ba5e000",
+  name: "Bench",
+  email: "bench@beispiel.example",
+  pwHash: "",
+  salz: "",
+  seit: "2026-01-02T10:00:00.000Z",
+  rolle: "nutzer",
+  cloudToken: "be".repeat(32),
+};
+
+const ms = (x) => `${x.toFixed(0)} ms`;
+const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
+const aufgabe = (m) => (m.laengsteAufgabe ? ms(m.laengsteAufgabe) : "keine über 50 ms");
+
+const dienst = await syncDienstStarten(0);
+const skript = await buendeln("./sync-seite.ts", { NORVELTA_WEBSEITE_URL: dienst.url });
+const { kontext, url, beenden } = await exportMitProfil();
+try {
+  await kontext.addInitScript((k) => {
+    localStorage.setItem("norvelta.konten", JSON.stringify([k]));
+    localStorage.setItem("norvelta.aktiv", k.id);
+  }, KONTO);
+  const seite = await kontext.newPage();
+  seite.on("pageerror", (e) => console.error("Seitenfehler:", String(e)));
+  await seite.goto(url + "/404.html");
+  await seite.addScriptTag({ content: skript });
+  const name = "bench-sync";
+  const t0 = Date.now();
+  await seite.evaluate(([n, z]) => window.benchSync.fuellen(n, z), [name, UMFANG]);
+  console.log(
+    `Cloud-Abgleich: ${UMFANG.artikel} Artikel, ${UMFANG.bewegungen} Bewegungen, ` +
+      `${UMFANG.auftraege} Aufträge, ${UMFANG.werkzeuge} Werkzeuge gegen den Test-Dienst ` +
+      `(gefüllt in ${((Date.now() - t0) / 1000).toFixed(1)} s)`,
+  );
+
+  const fp = [];
+  for (let r = 0; r < RUNDEN; r++) {
+    fp.push(await seite.evaluate((n) => window.benchSync.fingerabdruck(n), name));
+  }
+  console.log(
+    `  Fingerabdruck (Ziel ≤ 300 ms): Median ${ms(median(fp.map((m) => m.dauer)))} ` +
+      `(${fp.map((m) => ms(m.dauer)).join(", ")}), längste Aufgabe ${aufgabe(fp.at(-1))}`,
+  );
+
+  const bau = await seite.evaluate((n) => window.benchSync.aufbauen(n), name);
+  const hoch = await seite.evaluate((n) => window.benchSync.hochladen(n), name);
+  const kopie = dienst.kopie(KONTO.email, KONTO.cloudToken);
+  console.log(
+    `  Hochladen (Ziel ≤ 3 s): ${ms(hoch.dauer)} gesamt, davon Text bauen etwa ${ms(bau.dauer)}; ` +
+      `${(kopie.groesse / 1048576).toFixed(1)} MB, längste Aufgabe ${aufgabe(hoch)}`,
+  );
+
+  const runter = await seite.evaluate((n) => window.benchSync.herunterladen(n), name);
+  console.log(
+    `  Herunterladen und Einspielen (Ziel ≤ 10 s): ${ms(runter.dauer)}, längste Aufgabe ${aufgabe(runter)}`,
+  );
+
+  const ticks = await seite.evaluate(([n, r]) => window.benchSync.leereTicks(n, r), [name, RUNDEN]);
+  console.log(
+    `  Schritt ohne Änderung: Median ${ms(median(ticks.map((m) => m.dauer)))} ` +
+      `(${ticks.map((m) => `${m.ergebnis.getan ?? m.ergebnis.art}`).join(", ")}), ` +
+      `längste Aufgabe ${aufgabe(ticks.at(-1))}`,
+  );
+} finally {
+  await beenden();
+  await dienst.beenden();
+}

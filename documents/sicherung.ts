@@ -1,0 +1,443 @@
+// The backup file: every record of the data tables in one JSON text, photos and documents
+// embedded as data URLs. The cloud copy uploads the same text without documents.
+import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/articles/bild";
+import {
+  DATENTABELLEN,
+  type Datentabelle,
+  sicherungLesen,
+  sicherungSchreiben,
+  type SicherungsTabellen,
+} from "@/store/sicherung";
+import type {
+  Artikel,
+  Auftrag,
+  Bewegung,
+  Dokument,
+  Inventur,
+  Kunde,
+  Sektion,
+  Verleih,
+  Werkzeug,
+} from "@/store/typen";
+import { dateiHerunterladen, sicherungDateiname } from "./download";
+
+export const SICHERUNG_APP = "quandor";
+export const SICHERUNG_VERSION = 5;
+export const SICHERUNG_TYP = "application/json";
+export const KEINE_SICHERUNG = "Das ist keine gültige Norvelta-Sicherung.";
+
+/** A record as JSON carries it: times as ISO-8601 text. */
+type AlsText<T> = {
+  [K in keyof T]: T[K] extends Date ? string : T[K] extends Date | null ? string | null : T[K];
+};
+
+export type SicherungsArtikel = Omit<AlsText<Artikel>, "bild"> & { bildDataUrl: string | null };
+export type SicherungsDokument = Omit<AlsText<Dokument>, "blob"> & { blobDataUrl: string };
+
+/** The backup file's content, keys in the order they are written. */
+export interface Sicherung {
+  app: string;
+  version: number;
+  exportedAt: string;
+  sections: AlsText<Sektion>[];
+  articles: SicherungsArtikel[];
+  movements: AlsText<Bewegung>[];
+  inventuren: AlsText<Inventur>[];
+  auftraege: AlsText<Auftrag>[];
+  kunden: AlsText<Kunde>[];
+  werkzeuge: AlsText<Werkzeug>[];
+  verleihe: AlsText<Verleih>[];
+  /** Absent in the form without documents (the cloud copy). */
+  dokumente?: SicherungsDokument[];
+}
+
+/**
+ * Turns file content into data URLs and back. The browser's reader is the default; tests under
+ * Node, which has no FileReader, pass their own.
+ */
+export interface DataUrlWandler {
+  blobZuDataUrl(blob: Blob): Promise<string>;
+  dataUrlZuBlob(dataUrl: string): Promise<Blob>;
+}
+
+export const browserWandler: DataUrlWandler = { blobZuDataUrl, dataUrlZuBlob };
+
+/** Conversions in flight at once: enough to keep the reader busy, few enough to bound memory. */
+const PARALLEL = 8;
+
+/**
+ * Runs the tasks with at most `breite` in flight and yields their results in task order. A task
+ * that fails makes the iteration throw when its turn comes.
+ */
+async function* geordnetParallel<T>(
+  aufgaben: Iterable<() => Promise<T>>,
+  breite: number,
+): AsyncGenerator<T> {
+  const quelle = aufgaben[Symbol.iterator]();
+  const laufend: Promise<T>[] = [];
+  const nachfuellen = () => {
+    while (laufend.length < breite) {
+      const naechste = quelle.next();
+      if (naechste.done) return;
+      const p = naechste.value();
+      // Awaited in turn below; this only keeps an early failure from counting as unhandled
+      // while an earlier task is still awaited.
+      p.catch(() => undefined);
+      laufend.push(p);
+    }
+  };
+  nachfuellen();
+  while (laufend.length > 0) {
+    const ergebnis = await laufend[0];
+    laufend.shift();
+    nachfuellen();
+    yield ergebnis;
+  }
+}
+
+// Records stand two levels deep in the file (object, then table list). Written two levels deep
+// by the standard serialiser, they carry the file's indentation without any re-indenting.
+const TIEFE_ZWEI_ANFANG = "[\n  [\n    ".length;
+const TIEFE_ZWEI_ENDE = "\n  ]\n]".length;
+const EINZUG = "\n    ";
+
+/** Records as `JSON.stringify(datei, null, 2)` writes them at their place, joined by "," + break. */
+function datensaetzeText(liste: unknown[]): string {
+  return JSON.stringify([liste], null, 2).slice(TIEFE_ZWEI_ANFANG, -TIEFE_ZWEI_ENDE);
+}
+
+// Records per piece, counting each position of a count or an order as one more: large enough
+// that the serialiser's per-call cost vanishes, small enough that the Blob form lets go early.
+const STUECK_GEWICHT = 2000;
+
+function* stuecke(liste: unknown[]): Generator<unknown[]> {
+  let start = 0;
+  let gewicht = 0;
+  for (let i = 0; i < liste.length; i++) {
+    const positionen = (liste[i] as { positionen?: unknown }).positionen;
+    gewicht += 1 + (Array.isArray(positionen) ? positionen.length : 0);
+    if (gewicht >= STUECK_GEWICHT) {
+      yield liste.slice(start, i + 1);
+      start = i + 1;
+      gewicht = 0;
+    }
+  }
+  if (start < liste.length) yield liste.slice(start);
+}
+
+async function artikelText(a: Artikel, wandler: DataUrlWandler): Promise<string> {
+  const { bild, ...rest } = a;
+  const bildDataUrl = bild instanceof Blob ? await wandler.blobZuDataUrl(bild) : null;
+  return datensaetzeText([{ ...rest, bildDataUrl }]);
+}
+
+async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<string> {
+  const { blob, ...rest } = d;
+  const blobDataUrl = await wandler.blobZuDataUrl(blob instanceof Blob ? blob : new Blob([]));
+  return datensaetzeText([{ ...rest, blobDataUrl }]);
+}
+
+// Longest stretch of writing without letting the page handle input or paint, in ms.
+const AM_STUECK_MS = 50;
+
+/** Lets other tasks of the page run; a message, not a timer, so page clocks do not hold it. */
+function durchlassen(): Promise<void> {
+  return new Promise((weiter) => {
+    const kanal = new MessageChannel();
+    kanal.port1.onmessage = () => {
+      kanal.port1.close();
+      weiter();
+    };
+    kanal.port2.postMessage(null);
+  });
+}
+
+/**
+ * Writes the file's text piece by piece, in order, into `senke`: exactly the text of
+ * `JSON.stringify(datei, null, 2)`, but without ever holding it whole. Large data sets are
+ * written in stretches, so that a background upload does not freeze the page.
+ */
+async function sicherungSchreibenIn(
+  tabellen: SicherungsTabellen,
+  exportedAt: string,
+  wandler: DataUrlWandler,
+  senke: (teil: string) => void,
+): Promise<void> {
+  senke(
+    "{\n" +
+      `  "app": ${JSON.stringify(SICHERUNG_APP)},\n` +
+      `  "version": ${SICHERUNG_VERSION},\n` +
+      `  "exportedAt": ${JSON.stringify(exportedAt)}`,
+  );
+  let erster = true;
+  const anfang = (name: string) => {
+    senke(`,\n  ${JSON.stringify(name)}: [`);
+    erster = true;
+  };
+  const eintrag = (teil: string) => {
+    senke((erster ? EINZUG : "," + EINZUG) + teil);
+    erster = false;
+  };
+  const ende = () => senke(erster ? "]" : "\n  ]");
+  let seit = performance.now();
+  for (const name of DATENTABELLEN) {
+    anfang(name);
+    if (name === "articles") {
+      const aufgaben = tabellen.articles.map((a) => () => artikelText(a, wandler));
+      for await (const teil of geordnetParallel(aufgaben, PARALLEL)) eintrag(teil);
+    } else {
+      for (const stueck of stuecke(tabellen[name])) {
+        eintrag(datensaetzeText(stueck));
+        if (performance.now() - seit > AM_STUECK_MS) {
+          await durchlassen();
+          seit = performance.now();
+        }
+      }
+    }
+    ende();
+  }
+  if (tabellen.dokumente) {
+    anfang("dokumente");
+    const aufgaben = tabellen.dokumente.map((d) => () => dokumentText(d, wandler));
+    for await (const teil of geordnetParallel(aufgaben, PARALLEL)) eintrag(teil);
+    ende();
+  }
+  senke("\n}");
+}
+
+/**
+ * The backup text of the open data set; without documents when `mitDokumenten` is false (the
+ * form the cloud copy uploads). The tables are read in one read-only transaction, so the file is
+ * one consistent state; the conversions run after it.
+ */
+export async function sicherungErstellen(
+  mitDokumenten = true,
+  wandler: DataUrlWandler = browserWandler,
+): Promise<string> {
+  const tabellen = await sicherungLesen(mitDokumenten);
+  const teile: string[] = [];
+  await sicherungSchreibenIn(tabellen, new Date().toISOString(), wandler, (t) => teile.push(t));
+  return teile.join("");
+}
+
+// Text collected before it moves into a Blob part, in UTF-16 code units.
+const BLOB_PUFFER = 1 << 22;
+
+/**
+ * The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts: photos and
+ * documents move into the Blob as they are converted, so a large file never exists as one text.
+ */
+export async function sicherungAlsBlob(
+  mitDokumenten = true,
+  wandler: DataUrlWandler = browserWandler,
+): Promise<Blob> {
+  const tabellen = await sicherungLesen(mitDokumenten);
+  const blobs: Blob[] = [];
+  let puffer: string[] = [];
+  let laenge = 0;
+  const wegschreiben = () => {
+    blobs.push(new Blob(puffer));
+    puffer = [];
+    laenge = 0;
+  };
+  await sicherungSchreibenIn(tabellen, new Date().toISOString(), wandler, (t) => {
+    puffer.push(t);
+    laenge += t.length;
+    if (laenge >= BLOB_PUFFER) wegschreiben();
+  });
+  wegschreiben();
+  return new Blob(blobs, { type: SICHERUNG_TYP });
+}
+
+/** Offers the backup with documents as the download "quandor-sicherung-<UTC date>.json". */
+export async function sicherungHerunterladen(): Promise<void> {
+  const datei = await sicherungAlsBlob(true);
+  dateiHerunterladen(datei, sicherungDateiname(), SICHERUNG_TYP);
+}
+
+// Restore: check and prepare every record before the database is touched.
+
+type Eintrag = Record<string, unknown>;
+
+interface Zeitfelder {
+  immer: string[];
+  wennGesetzt: string[];
+}
+
+const ZEITFELDER: Record<Datentabelle | "dokumente", Zeitfelder> = {
+  sections: { immer: ["createdAt"], wennGesetzt: [] },
+  articles: { immer: ["createdAt", "updatedAt"], wennGesetzt: [] },
+  movements: { immer: ["createdAt"], wennGesetzt: [] },
+  inventuren: { immer: ["startedAt", "finishedAt"], wennGesetzt: [] },
+  auftraege: { immer: ["createdAt", "updatedAt"], wennGesetzt: ["gebuchtAt", "abgeschlossenAt"] },
+  kunden: { immer: ["createdAt"], wennGesetzt: [] },
+  werkzeuge: {
+    immer: ["createdAt", "updatedAt"],
+    wennGesetzt: ["ausgegebenAt", "zurueckErwartetAt"],
+  },
+  verleihe: { immer: ["ausgegebenAt"], wennGesetzt: ["zurueckErwartetAt", "zurueckgegebenAt"] },
+  dokumente: { immer: ["createdAt"], wennGesetzt: [] },
+};
+
+function istObjekt(wert: unknown): wert is Eintrag {
+  return typeof wert === "object" && wert !== null && !Array.isArray(wert);
+}
+
+function keineSicherung(): Error {
+  return new Error(KEINE_SICHERUNG);
+}
+
+/** A date from ISO text or milliseconds; null when there is none to be had. */
+function zeitLesen(wert: unknown): Date | null {
+  if (wert instanceof Date) return Number.isNaN(wert.getTime()) ? null : wert;
+  if (typeof wert !== "string" && typeof wert !== "number") return null;
+  if (wert === "") return null;
+  const d = new Date(wert);
+  return Number.isNaN(d.getTime()) ? null : d;
+}
+
+/** The table's entries: a missing or null key holds none; anything but a list of objects is not a backup. */
+function eintraege(datei: Eintrag, name: string): Eintrag[] {
+  const wert = datei[name];
+  if (wert === undefined || wert === null) return [];
+  if (!Array.isArray(wert) || !wert.every(istObjekt)) throw keineSicherung();
+  return wert;
+}
+
+/** A copy of the entry with its times as dates and its id kept, or left out when it has none. */
+function datensatz(e: Eintrag, felder: Zeitfelder): Eintrag {
+  const d: Eintrag = { ...e };
+  if (d.id === undefined) delete d.id;
+  else if (!Number.isSafeInteger(d.id) || (d.id as number) < 1) throw keineSicherung();
+  for (const feld of felder.immer) {
+    const zeit = zeitLesen(e[feld]);
+    if (zeit === null) throw keineSicherung();
+    d[feld] = zeit;
+  }
+  for (const feld of felder.wennGesetzt) d[feld] = zeitLesen(e[feld]);
+  return d;
+}
+
+/**
+ * The file's content from `dataUrlFeld` when that is a non-empty text, else the entry's own
+ * `eigenesFeld` when it is a Blob or a data URL, else `ersatz`. A non-empty text that is not a
+ * data URL, or one that does not decode, makes the file no backup.
+ */
+async function dateiInhalt(
+  e: Eintrag,
+  dataUrlFeld: string,
+  eigenesFeld: string,
+  ersatz: () => Blob | null,
+  wandler: DataUrlWandler,
+): Promise<Blob | null> {
+  const url = e[dataUrlFeld];
+  const eigen = e[eigenesFeld];
+  let quelle: string | null = null;
+  if (typeof url === "string" && url !== "") {
+    if (!istDataUrl(url)) throw keineSicherung();
+    quelle = url;
+  } else if (eigen instanceof Blob) {
+    return eigen;
+  } else if (istDataUrl(eigen)) {
+    quelle = eigen;
+  }
+  if (quelle === null) return ersatz();
+  try {
+    return await wandler.dataUrlZuBlob(quelle);
+  } catch {
+    // The decoder's own message is technical; the user learns the file is damaged.
+    throw keineSicherung();
+  }
+}
+
+async function artikelVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Artikel> {
+  const a = datensatz(e, ZEITFELDER.articles);
+  a.bild = await dateiInhalt(e, "bildDataUrl", "bild", () => null, wandler);
+  // The defaults of the schema upgrade that introduced these fields, for older files.
+  a.ekPreis = e.ekPreis ?? e.preis ?? null;
+  a.vkPreis = e.vkPreis ?? null;
+  a.lieferant = e.lieferant ?? "";
+  a.gewicht = e.gewicht ?? null;
+  a.masse = e.masse ?? "";
+  delete a.bildDataUrl;
+  delete a.preis;
+  return a as unknown as Artikel;
+}
+
+async function dokumentVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Dokument> {
+  const d = datensatz(e, ZEITFELDER.dokumente);
+  d.blob = await dateiInhalt(e, "blobDataUrl", "blob", () => new Blob([]), wandler);
+  delete d.blobDataUrl;
+  return d as unknown as Dokument;
+}
+
+async function alleVorbereiten<T>(
+  liste: Eintrag[],
+  vorbereiten: (e: Eintrag) => Promise<T>,
+): Promise<T[]> {
+  const fertig: T[] = [];
+  for await (const x of geordnetParallel(
+    liste.map((e) => () => vorbereiten(e)),
+    PARALLEL,
+  )) {
+    fertig.push(x);
+  }
+  return fertig;
+}
+
+/**
+ * Checks a parsed backup and prepares its records for the database: only the known tables are
+ * read, times become dates, older articles get their defaults, data URLs become files. Nothing
+ * here touches the database, so the one transaction of the restore waits on nothing else.
+ * `dokumente` is present in the result exactly when the file has that key.
+ */
+export async function restore(
+  datei: unknown,
+  wandler: DataUrlWandler = browserWandler,
+): Promise<SicherungsTabellen> {
+  if (!istObjekt(datei) || datei.app !== SICHERUNG_APP) throw keineSicherung();
+  const einfach = (name: Datentabelle) =>
+    eintraege(datei, name).map((e) => datensatz(e, ZEITFELDER[name]));
+  const ergebnis: SicherungsTabellen = {
+    sections: einfach("sections") as unknown as Sektion[],
+    articles: await alleVorbereiten(eintraege(datei, "articles"), (e) =>
+      artikelVorbereiten(e, wandler),
+    ),
+    movements: einfach("movements").map((b) => ({
+      ...b,
+      von: b.von ?? "",
+    })) as unknown as Bewegung[],
+    inventuren: einfach("inventuren") as unknown as Inventur[],
+    auftraege: einfach("auftraege") as unknown as Auftrag[],
+    kunden: einfach("kunden") as unknown as Kunde[],
+    werkzeuge: einfach("werkzeuge") as unknown as Werkzeug[],
+    verleihe: einfach("verleihe") as unknown as Verleih[],
+  };
+  if ("dokumente" in datei) {
+    ergebnis.dokumente = await alleVorbereiten(eintraege(datei, "dokumente"), (e) =>
+      dokumentVorbereiten(e, wandler),
+    );
+  }
+  return ergebnis;
+}
+
+/**
+ * Replaces the data set by the backup `text`. Fails with the parser's error for a text that is
+ * not JSON and with `KEINE_SICHERUNG` for anything else that is no backup; either way, and when
+ * the transaction fails, nothing changes. Without a `dokumente` key the documents stay.
+ */
+export async function sicherungEinspielen(
+  text: string,
+  wandler: DataUrlWandler = browserWandler,
+): Promise<void> {
+  const datei: unknown = JSON.parse(text);
+  await sicherungInhaltEinspielen(datei, wandler);
+}
+
+/** Like `sicherungEinspielen`, for a backup already parsed. */
+export async function sicherungInhaltEinspielen(
+  datei: unknown,
+  wandler: DataUrlWandler = browserWandler,
+): Promise<void> {
+  await sicherungSchreiben(await restore(datei, wandler));
+}

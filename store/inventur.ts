@@ -1,0 +1,171 @@
+// The running count of this device (one local-storage text shared by every identity) and the
+// finished counts of the open database.
+import { useLiveQuery } from "dexie-react-hooks";
+import { aktuelleDb, db } from "./db";
+import type { Inventur } from "./typen";
+
+export const INVENTUR_SCHLUESSEL = "quandor.inventur";
+
+/** The running count as stored: every count text as typed, keyed by the article id. */
+export interface InventurSitzung {
+  /** ISO-8601 start time; also tells two counts apart. */
+  startedAt: string;
+  counts: Record<string, string>;
+  /** The database the count belongs to; a count stored without it belongs to the open one. */
+  datenbank?: string;
+}
+
+/** What the stored text means for the open database. */
+export type SitzungsStand =
+  { art: "keine" } | { art: "fremd" } | { art: "eigen"; sitzung: InventurSitzung };
+
+const KEINE: SitzungsStand = { art: "keine" };
+
+function istObjekt(wert: unknown): wert is Record<string, unknown> {
+  return typeof wert === "object" && wert !== null && !Array.isArray(wert);
+}
+
+/**
+ * Reads a stored text for the database `dbName`. Unreadable JSON and a record of the wrong shape
+ * count as no count at all: a hand-written text must not reach the finishing.
+ */
+export function sitzungPruefen(text: string | null, dbName: string): SitzungsStand {
+  if (text === null) return KEINE;
+  let roh: unknown;
+  try {
+    roh = JSON.parse(text);
+  } catch {
+    return KEINE;
+  }
+  if (!istObjekt(roh)) return KEINE;
+  const { startedAt, counts, datenbank } = roh;
+  if (typeof startedAt !== "string" || Number.isNaN(Date.parse(startedAt))) return KEINE;
+  if (!istObjekt(counts)) return KEINE;
+  if (!Object.values(counts).every((v) => typeof v === "string")) return KEINE;
+  if (datenbank !== undefined && typeof datenbank !== "string") return KEINE;
+  if (datenbank !== undefined && datenbank !== dbName) return { art: "fremd" };
+  return {
+    art: "eigen",
+    sitzung: { startedAt, counts: { ...(counts as Record<string, string>) }, datenbank: dbName },
+  };
+}
+
+/** The name the running count is stored under for the database of this page load. */
+export function offeneDatenbank(): string {
+  return aktuelleDb().name;
+}
+
+function lesen(speicher: Storage): string | null {
+  try {
+    return speicher.getItem(INVENTUR_SCHLUESSEL);
+  } catch {
+    // Storage that cannot be read (privacy mode) holds no count.
+    return null;
+  }
+}
+
+/** The stored running count as it stands now. */
+export function sitzungLesen(dbName: string, speicher: Storage = localStorage): SitzungsStand {
+  return sitzungPruefen(lesen(speicher), dbName);
+}
+
+function schreiben(sitzung: InventurSitzung, speicher: Storage): void {
+  speicher.setItem(INVENTUR_SCHLUESSEL, JSON.stringify(sitzung));
+}
+
+/** Starts a new count, replacing whatever the key held. */
+export function sitzungStarten(
+  dbName: string,
+  jetzt: Date = new Date(),
+  speicher: Storage = localStorage,
+): InventurSitzung {
+  const sitzung: InventurSitzung = {
+    startedAt: jetzt.toISOString(),
+    counts: {},
+    datenbank: dbName,
+  };
+  schreiben(sitzung, speicher);
+  return sitzung;
+}
+
+/**
+ * Writes one count text. Another window may have written other counts of the same count since
+ * this page last looked, so the stored record is read again and only this key changes. When the
+ * stored count is no longer the page's (ended or replaced elsewhere), nothing is written and the
+ * page follows what is stored.
+ */
+export function zaehlungSchreiben(
+  startedAt: string,
+  artikelId: number,
+  text: string,
+  dbName: string,
+  speicher: Storage = localStorage,
+): SitzungsStand {
+  const stand = sitzungLesen(dbName, speicher);
+  if (stand.art !== "eigen" || stand.sitzung.startedAt !== startedAt) return stand;
+  const sitzung: InventurSitzung = {
+    ...stand.sitzung,
+    counts: { ...stand.sitzung.counts, [String(artikelId)]: text },
+  };
+  schreiben(sitzung, speicher);
+  return { art: "eigen", sitzung };
+}
+
+/** Ends the count started at `startedAt`; a count started elsewhere meanwhile stays. */
+export function sitzungBeenden(
+  startedAt: string,
+  dbName: string,
+  speicher: Storage = localStorage,
+): void {
+  const stand = sitzungLesen(dbName, speicher);
+  if (stand.art === "eigen" && stand.sitzung.startedAt !== startedAt) return;
+  if (stand.art === "fremd") return;
+  speicher.removeItem(INVENTUR_SCHLUESSEL);
+}
+
+/** What the list of finished counts shows before a card is opened. */
+export interface InventurKopf {
+  id: number;
+  finishedAt: Date;
+  anzahl: number;
+  differenzen: number;
+  wertdifferenz: number;
+}
+
+function zeitwert(t: unknown): number {
+  const n = new Date(t as Date).getTime();
+  return Number.isNaN(n) ? -Infinity : n;
+}
+
+/**
+ * The finished counts, newest first (equal times: higher id first), without their positions: a
+ * count's positions are read when its card opens. `undefined` while loading.
+ */
+export function useInventurKoepfe(): InventurKopf[] | undefined {
+  return useLiveQuery(async () => {
+    const koepfe: InventurKopf[] = [];
+    await db.inventuren.each((i) => {
+      koepfe.push({
+        id: i.id,
+        finishedAt: i.finishedAt,
+        anzahl: Array.isArray(i.positionen) ? i.positionen.length : 0,
+        differenzen: i.differenzen,
+        wertdifferenz: i.wertdifferenz,
+      });
+    });
+    return koepfe.sort((a, b) => zeitwert(b.finishedAt) - zeitwert(a.finishedAt) || b.id - a.id);
+  }, []);
+}
+
+/** One finished count with its positions; `undefined` while loading and when it is gone. */
+export function useInventur(id: number): Inventur | undefined {
+  return useLiveQuery(() => db.inventuren.get(id), [id]);
+}
+
+export async function inventurLesen(id: number): Promise<Inventur | undefined> {
+  return db.inventuren.get(id);
+}
+
+export async function inventurSpeichern(inventur: Omit<Inventur, "id">): Promise<number> {
+  return db.inventuren.add(inventur);
+}

@@ -1,0 +1,86 @@
+// The database side of the backup file: one consistent read of the data tables, and the one
+// transaction that replaces them. Checking and converting the file happens before, elsewhere.
+import type { Table } from "dexie";
+import { db } from "./db";
+import type {
+  Artikel,
+  Auftrag,
+  Bewegung,
+  Dokument,
+  Inventur,
+  Kunde,
+  Sektion,
+  Verleih,
+  Werkzeug,
+} from "./typen";
+
+/** The eight tables of every backup, in the file's order; documents come last when present. */
+export const DATENTABELLEN = [
+  "sections",
+  "articles",
+  "movements",
+  "inventuren",
+  "auftraege",
+  "kunden",
+  "werkzeuge",
+  "verleihe",
+] as const;
+
+export type Datentabelle = (typeof DATENTABELLEN)[number];
+
+/** The records of a data set; without `dokumente` the documents table is neither read nor touched. */
+export interface SicherungsTabellen {
+  sections: Sektion[];
+  articles: Artikel[];
+  movements: Bewegung[];
+  inventuren: Inventur[];
+  auftraege: Auftrag[];
+  kunden: Kunde[];
+  werkzeuge: Werkzeug[];
+  verleihe: Verleih[];
+  dokumente?: Dokument[];
+}
+
+function tabelle(name: Datentabelle | "dokumente"): Table<unknown, number> {
+  return db.table(name);
+}
+
+/** Every record of the data tables in key order, read in one read-only transaction. */
+export async function sicherungLesen(mitDokumenten: boolean): Promise<SicherungsTabellen> {
+  const namen = mitDokumenten ? [...DATENTABELLEN, "dokumente" as const] : [...DATENTABELLEN];
+  const tabellen = namen.map(tabelle);
+  const inhalte = await db.transaction("r", tabellen, () =>
+    Promise.all(tabellen.map((t) => t.toArray())),
+  );
+  const ergebnis: Record<string, unknown[]> = {};
+  namen.forEach((name, i) => {
+    ergebnis[name] = inhalte[i];
+  });
+  return ergebnis as unknown as SicherungsTabellen;
+}
+
+// Records added per request batch: each batch is serialised in one go on the main thread, and
+// between batches the page gets to run.
+const STUECK = 10_000;
+
+/**
+ * Replaces the data set in one read-write transaction: the eight tables always, the documents
+ * only when `dokumente` is given. Records keep the ids they carry, so references stay valid;
+ * one without id gets a new one. A failing add (a duplicate id) rolls everything back: the bulk
+ * error must reach the transaction, so it is not caught here.
+ */
+export async function sicherungSchreiben(daten: SicherungsTabellen): Promise<void> {
+  const mitDokumenten = daten.dokumente !== undefined;
+  const alle = [...DATENTABELLEN, "dokumente" as const].map(tabelle);
+  const fuellen = async (name: Datentabelle | "dokumente", liste: unknown[]) => {
+    for (let i = 0; i < liste.length; i += STUECK) {
+      await tabelle(name).bulkAdd(liste.slice(i, i + STUECK));
+    }
+  };
+  await db.transaction("rw", alle, async () => {
+    for (const name of DATENTABELLEN) await tabelle(name).clear();
+    if (mitDokumenten) await tabelle("dokumente").clear();
+    for (const name of DATENTABELLEN) await fuellen(name, daten[name]);
+    if (mitDokumenten) await fuellen("dokumente", daten.dokumente as Dokument[]);
+  });
+}

@@ -1,0 +1,161 @@
+// The automatic sync step, the conflict choices and the manual transfers, with the bookkeeping
+// of the last sync in the data set's meta table. Silent: results, device log and one event.
+import { logEvent } from "@/accounts/konten";
+import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
+import { getMeta, setMeta } from "@/store/meta";
+import { fingerabdruckText, istCloudNeuer, syncEntscheiden } from "./entscheidung";
+import { mitSperre, sperreFreigeben, sperreVersuchen } from "./sperre";
+import { cloudLaden, cloudSichern, cloudStatus, cloudZugang } from "./transport";
+
+export type SyncErgebnis =
+  | { art: "ok"; getan: "nichts" | "geladen" | "hochgeladen" }
+  | { art: "aus" }
+  | { art: "fehler"; grund: string }
+  | { art: "nicht-eingerichtet" }
+  | { art: "konflikt"; cloudStand: string };
+
+export type KonfliktWahl = "cloud" | "lokal";
+
+/** Window event without data: the sync state or its switch changed. */
+export const syncEreignis = "norvelta:sync";
+
+const NICHTS: SyncErgebnis = { art: "ok", getan: "nichts" };
+
+// The cloud time of the last conflict reported, recorded when the user takes the cloud copy.
+let konfliktStand: string | null = null;
+
+/** The fingerprint of the open data set (counts and newest change times). */
+export async function datenFingerabdruck(): Promise<string> {
+  return fingerabdruckText(await fingerabdruckDatenLesen());
+}
+
+/**
+ * Records a successful sync: the cloud time (left as it was when `serverstand` is null), the
+ * fingerprint and the time now, as three writes in this order; then announces it.
+ */
+export async function syncStandMerken(
+  serverstand: string | null,
+  fingerabdruck: string,
+): Promise<void> {
+  if (serverstand !== null) await setMeta("syncServerstand", serverstand);
+  await setMeta("syncFingerabdruck", fingerabdruck);
+  await setMeta("syncZuletzt", new Date().toISOString());
+  syncMelden();
+}
+
+function syncMelden(): void {
+  if (typeof window !== "undefined") window.dispatchEvent(new Event(syncEreignis));
+}
+
+export async function syncIstAn(): Promise<boolean> {
+  return (await getMeta("syncAn")) !== "0";
+}
+
+export async function syncAnSetzen(an: boolean): Promise<void> {
+  await setMeta("syncAn", an ? "1" : "0");
+  syncMelden();
+}
+
+export async function syncZuletztLesen(): Promise<string | null> {
+  return getMeta("syncZuletzt");
+}
+
+/**
+ * One automatic step. While another transfer of this page runs it answers "nichts" at once:
+ * the lock is taken synchronously, before the first wait, so the timer and a visibility change
+ * in the same moment cannot both pass.
+ */
+export async function syncAusfuehren(): Promise<SyncErgebnis> {
+  if (!sperreVersuchen()) return NICHTS;
+  try {
+    return await schritt();
+  } finally {
+    sperreFreigeben();
+  }
+}
+
+async function schritt(): Promise<SyncErgebnis> {
+  if (!cloudZugang()) return { art: "aus" };
+  if ((await getMeta("syncAn")) === "0") return { art: "aus" };
+  const status = await cloudStatus();
+  if ("fehler" in status) return { art: "fehler", grund: status.fehler };
+  if (!status.eingerichtet) return { art: "nicht-eingerichtet" };
+  // Taken before anything is uploaded: a change made during the upload differs from it.
+  const fingerabdruck = await datenFingerabdruck();
+  const gespeichert = await getMeta("syncFingerabdruck");
+  const serverstand = await getMeta("syncServerstand");
+  const cloudNeuer = istCloudNeuer(status.vorhanden, status.aktualisiert, serverstand);
+  switch (
+    syncEntscheiden({ cloudNeuer, vorhanden: status.vorhanden, fingerabdruck, gespeichert })
+  ) {
+    case "konflikt":
+      konfliktStand = status.aktualisiert ?? "";
+      return { art: "konflikt", cloudStand: konfliktStand };
+    case "laden": {
+      const geladen = await cloudLaden();
+      if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
+      await syncStandMerken(status.aktualisiert ?? "", await datenFingerabdruck());
+      logEvent("sync", "Neuerer Cloud-Stand automatisch geladen");
+      return { art: "ok", getan: "geladen" };
+    }
+    case "hochladen": {
+      const gesichert = await cloudSichern();
+      if ("fehler" in gesichert) return { art: "fehler", grund: gesichert.fehler };
+      await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
+      return { art: "ok", getan: "hochgeladen" };
+    }
+    default:
+      return NICHTS;
+  }
+}
+
+/**
+ * Carries out the user's choice in a conflict, after a running transfer of this page. Taking
+ * the cloud copy records the cloud time of the conflict it resolves, never the device clock: a
+ * copy uploaded elsewhere meanwhile is then still newer and comes down with the next step.
+ */
+export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
+  return mitSperre(async () => {
+    if (wahl === "cloud") {
+      const geladen = await cloudLaden();
+      if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
+      await syncStandMerken(konfliktStand || null, await datenFingerabdruck());
+      konfliktStand = null;
+      logEvent("sync", "Konflikt: Cloud-Stand übernommen");
+      return { art: "ok", getan: "geladen" };
+    }
+    const fingerabdruck = await datenFingerabdruck();
+    const gesichert = await cloudSichern();
+    if ("fehler" in gesichert) return { art: "fehler", grund: gesichert.fehler };
+    await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
+    konfliktStand = null;
+    logEvent("sync", "Konflikt: eigener Stand hochgeladen");
+    return { art: "ok", getan: "hochgeladen" };
+  });
+}
+
+/** The settings page's upload: recorded like a conflict choice, so the next step builds on it. */
+export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
+  return mitSperre(async () => {
+    const fingerabdruck = await datenFingerabdruck();
+    const gesichert = await cloudSichern();
+    if (!("fehler" in gesichert)) await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
+    return gesichert;
+  });
+}
+
+/**
+ * The settings page's download, recorded with the cloud time asked just before it (none known:
+ * the recorded cloud time stays) and the fingerprint after the restore.
+ */
+export function cloudManuellLaden(): Promise<{ ok: true } | { fehler: string }> {
+  return mitSperre(async () => {
+    const status = await cloudStatus();
+    const geladen = await cloudLaden();
+    if (!("fehler" in geladen)) {
+      const stand = "eingerichtet" in status && status.aktualisiert ? status.aktualisiert : null;
+      await syncStandMerken(stand, await datenFingerabdruck());
+    }
+    return geladen;
+  });
+}

@@ -1,0 +1,134 @@
+// The client side of the cloud copy: status, upload and download of the account's data set.
+// The copy is the backup text without documents; the service keeps one per e-mail and token.
+import { aktivesKonto, logEvent } from "@/accounts/konten";
+import {
+  KEINE_SICHERUNG,
+  sicherungErstellen,
+  sicherungInhaltEinspielen,
+} from "@/documents/sicherung";
+import { syncPost } from "./posten";
+
+export type SyncAktion = "status" | "sichern" | "laden" | "token_wechseln";
+
+/** The request body; the service reads its fields in this order per action. */
+export type SyncAnfrage =
+  | { aktion: "status"; email: string; token: string }
+  | { aktion: "sichern"; daten: string; email: string; token: string }
+  | { aktion: "laden"; email: string; token: string }
+  | { aktion: "token_wechseln"; email: string; token: string; neuerToken: string };
+
+/** What the client reads from an answer. */
+export interface SyncAntwort {
+  vorhanden?: unknown;
+  aktualisiert?: unknown;
+  groesse?: unknown;
+  daten?: unknown;
+  fehler?: unknown;
+}
+
+export type CloudStatus =
+  | { eingerichtet: true; vorhanden: boolean; aktualisiert: string | null; groesse: number }
+  | { eingerichtet: false; vorhanden: false; aktualisiert: null; groesse: 0 }
+  | { fehler: string };
+
+export interface CloudZugang {
+  email: string;
+  token: string;
+}
+
+export const KEIN_TOKEN = "kein-token";
+export const OFFLINE = "offline";
+
+/** E-mail and cloud token of the active account; null in demo mode and without account or token. */
+export function cloudZugang(): CloudZugang | null {
+  const konto = aktivesKonto();
+  if (!konto?.cloudToken) return null;
+  return { email: konto.email, token: konto.cloudToken };
+}
+
+function istErfolg(status: number): boolean {
+  return status >= 200 && status < 300;
+}
+
+/** The answer's body as JSON; a body that is not a JSON object throws. */
+async function antwortLesen(antwort: Response): Promise<SyncAntwort> {
+  const wert: unknown = JSON.parse(await antwort.text());
+  if (typeof wert !== "object" || wert === null || Array.isArray(wert)) {
+    throw new Error("Die Antwort des Cloud-Dienstes ist kein JSON-Objekt.");
+  }
+  return wert as SyncAntwort;
+}
+
+function ablehnung(antwort: Response, body: SyncAntwort): { fehler: string } {
+  return {
+    fehler:
+      typeof body.fehler === "string" && body.fehler !== ""
+        ? body.fehler
+        : "Fehler " + antwort.status,
+  };
+}
+
+/** The state of the cloud copy. Never throws for an unreachable service; does for a non-JSON body. */
+export async function cloudStatus(): Promise<CloudStatus> {
+  const zugang = cloudZugang();
+  if (!zugang) return { fehler: KEIN_TOKEN };
+  const anfrage: SyncAnfrage = { aktion: "status", email: zugang.email, token: zugang.token };
+  let antwort: Response;
+  try {
+    antwort = await syncPost(anfrage);
+  } catch {
+    // Neither the own origin nor the web service answered.
+    return { fehler: OFFLINE };
+  }
+  // The body of a 503 may be any error page: it is not read.
+  if (antwort.status === 503) {
+    return { eingerichtet: false, vorhanden: false, aktualisiert: null, groesse: 0 };
+  }
+  const body = await antwortLesen(antwort);
+  if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
+  return {
+    eingerichtet: true,
+    vorhanden: Boolean(body.vorhanden),
+    aktualisiert: typeof body.aktualisiert === "string" ? body.aktualisiert : null,
+    groesse: typeof body.groesse === "number" ? body.groesse : 0,
+  };
+}
+
+/** Uploads the data set without documents; throws when the service cannot be reached. */
+export async function cloudSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
+  const zugang = cloudZugang();
+  if (!zugang) return { fehler: KEIN_TOKEN };
+  const daten = await sicherungErstellen(false);
+  const anfrage: SyncAnfrage = {
+    aktion: "sichern",
+    daten,
+    email: zugang.email,
+    token: zugang.token,
+  };
+  const antwort = await syncPost(anfrage);
+  const body = await antwortLesen(antwort);
+  if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
+  logEvent("cloud", "Sicherung in die Cloud hochgeladen");
+  return { aktualisiert: typeof body.aktualisiert === "string" ? body.aktualisiert : "" };
+}
+
+/**
+ * Replaces the data set by the cloud copy. The device's documents always stay: a `dokumente`
+ * key in the downloaded text is dropped before the restore. Throws when the service cannot be
+ * reached and with the restore's error for a text that is no backup.
+ */
+export async function cloudLaden(): Promise<{ ok: true } | { fehler: string }> {
+  const zugang = cloudZugang();
+  if (!zugang) return { fehler: KEIN_TOKEN };
+  const anfrage: SyncAnfrage = { aktion: "laden", email: zugang.email, token: zugang.token };
+  const antwort = await syncPost(anfrage);
+  const body = await antwortLesen(antwort);
+  if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
+  if (typeof body.daten !== "string") throw new Error(KEINE_SICHERUNG);
+  const datei: unknown = JSON.parse(body.daten);
+  if (typeof datei === "object" && datei !== null)
+    delete (datei as { dokumente?: unknown }).dokumente;
+  await sicherungInhaltEinspielen(datei);
+  logEvent("cloud", "Sicherung aus der Cloud geladen");
+  return { ok: true };
+}

@@ -1,0 +1,344 @@
+// Backup file round trip, restore checks and the download's Blob form. Node environment: Node's
+// Blobs survive fake-indexeddb's clone; Node has no FileReader, so the converter is injected.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { dataUrlZuBlob } from "@/articles/bild";
+import {
+  type DataUrlWandler,
+  KEINE_SICHERUNG,
+  restore,
+  type Sicherung,
+  sicherungAlsBlob,
+  sicherungEinspielen,
+  sicherungErstellen,
+} from "@/documents/sicherung";
+import type { NorveltaDB } from "@/store/db";
+import {
+  datenbestand,
+  datenbestandLesen,
+  datenbestandSchreiben,
+  DOKU_BYTES,
+  FOTO_BYTES,
+  T1,
+  T2,
+} from "./fixtures/datenbestand";
+import { frischeDb } from "./hilfen";
+
+const JETZT = new Date("2026-12-14T09:30:00.000Z");
+
+const wandler: DataUrlWandler = {
+  async blobZuDataUrl(blob) {
+    const b64 = Buffer.from(await blob.arrayBuffer()).toString("base64");
+    return `data:${blob.type || "application/octet-stream"};base64,${b64}`;
+  },
+  dataUrlZuBlob,
+};
+
+let d: NorveltaDB;
+
+beforeEach(() => {
+  d = frischeDb();
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(JETZT);
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+/** Blobs replaced by their type and bytes, so that contents compare. */
+async function vergleichbar(wert: unknown): Promise<unknown> {
+  if (wert instanceof Blob) {
+    return { blob: wert.type, bytes: [...new Uint8Array(await wert.arrayBuffer())] };
+  }
+  if (wert instanceof Date || wert === null || typeof wert !== "object") return wert;
+  if (Array.isArray(wert)) return Promise.all(wert.map(vergleichbar));
+  const aus: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(wert)) aus[k] = await vergleichbar(v);
+  return aus;
+}
+
+async function bestand() {
+  return vergleichbar(await datenbestandLesen(d));
+}
+
+function datei(teil: Record<string, unknown>): string {
+  return JSON.stringify({ app: "quandor", version: 5, exportedAt: JETZT.toISOString(), ...teil });
+}
+
+describe("writing", () => {
+  it("writes every table in order, ids and times kept, photo and document as data URLs", async () => {
+    await datenbestandSchreiben(d);
+    const text = await sicherungErstellen(true, wandler);
+    // Exactly the two-blank indentation of the standard serialiser.
+    expect(text).toBe(JSON.stringify(JSON.parse(text), null, 2));
+    const s = JSON.parse(text) as Sicherung;
+    expect(Object.keys(s)).toEqual([
+      "app",
+      "version",
+      "exportedAt",
+      "sections",
+      "articles",
+      "movements",
+      "inventuren",
+      "auftraege",
+      "kunden",
+      "werkzeuge",
+      "verleihe",
+      "dokumente",
+    ]);
+    expect(s).toMatchObject({ app: "quandor", version: 5, exportedAt: "2026-12-14T09:30:00.000Z" });
+    const [foto, ohne] = s.articles;
+    expect(Object.keys(foto).at(-1)).toBe("bildDataUrl");
+    expect(foto).not.toHaveProperty("bild");
+    expect(foto.bildDataUrl).toBe(
+      "data:image/jpeg;base64," + Buffer.from(FOTO_BYTES).toString("base64"),
+    );
+    expect(foto).toMatchObject({ id: 7, createdAt: T1.toISOString(), updatedAt: T2.toISOString() });
+    expect(foto.preisHistorie).toEqual([{ datum: "2026-12-01T08:15:30.123Z", ekPreis: 2.5 }]);
+    expect(ohne.bildDataUrl).toBeNull();
+    expect(s.auftraege[0]).toMatchObject({ gebuchtAt: T2.toISOString(), abgeschlossenAt: null });
+    const [doku] = s.dokumente ?? [];
+    expect(Object.keys(doku).at(-1)).toBe("blobDataUrl");
+    expect(doku).not.toHaveProperty("blob");
+    expect(doku.blobDataUrl).toBe(
+      "data:application/pdf;base64," + Buffer.from(DOKU_BYTES).toString("base64"),
+    );
+  });
+
+  it("leaves the documents out for the cloud form", async () => {
+    await datenbestandSchreiben(d);
+    const s = JSON.parse(await sicherungErstellen(false, wandler)) as Sicherung;
+    expect(s).not.toHaveProperty("dokumente");
+    expect(s.articles).toHaveLength(2);
+  });
+
+  it.each([
+    [true, 9],
+    [false, 8],
+  ])("an empty data set gives empty lists (documents %s: %i)", async (mit, listen) => {
+    const text = await sicherungErstellen(mit, wandler);
+    const s = JSON.parse(text) as Record<string, unknown>;
+    expect(Object.values(s).filter((v) => Array.isArray(v) && v.length === 0)).toHaveLength(listen);
+    expect(text).toContain('\n  "sections": [],\n');
+    await datenbestandSchreiben(d);
+    await sicherungEinspielen(text, wandler);
+    const nachher = await datenbestandLesen(d);
+    expect(nachher.articles).toEqual([]);
+    expect(nachher.dokumente).toHaveLength(mit ? 0 : 1);
+  });
+});
+
+describe("round trip", () => {
+  it("restores the same records: ids, references, dates, photos and documents", async () => {
+    await datenbestandSchreiben(d);
+    const vorher = await bestand();
+    const text = await sicherungErstellen(true, wandler);
+
+    const ziel = frischeDb();
+    await datenbestandSchreiben(ziel, { ...datenbestand(), articles: [], movements: [] });
+    await sicherungEinspielen(text, wandler);
+    d = ziel;
+    expect(await bestand()).toEqual(vorher);
+    const [artikel] = await d.articles.toArray();
+    expect(artikel.createdAt).toBeInstanceOf(Date);
+    // A new record after the restore continues after the highest restored id.
+    expect(await d.articles.add({ ...artikel, id: undefined as unknown as number })).toBe(13);
+  });
+
+  it("the cloud form keeps the device's documents, also those of articles it does not hold", async () => {
+    await datenbestandSchreiben(d);
+    const text = await sicherungErstellen(false, wandler);
+    await d.dokumente.put({ ...datenbestand().dokumente[0], id: 30, articleId: 99 });
+    await sicherungEinspielen(text, wandler);
+    expect((await d.dokumente.toArray()).map((x) => x.id)).toEqual([11, 30]);
+  });
+});
+
+describe("Blob form", () => {
+  it("holds the text form's bytes, also across the parts of a large document", async () => {
+    const gross = new Uint8Array(3_500_000).map((_, i) => (i * 7) % 251);
+    const daten = datenbestand();
+    daten.dokumente.push({
+      ...daten.dokumente[0],
+      id: 12,
+      name: "Anleitung.pdf",
+      blob: new Blob([gross], { type: "application/pdf" }),
+    });
+    // Enough records and positions that tables are written in several pieces and the Blob is
+    // assembled from several parts.
+    daten.movements = Array.from({ length: 3000 }, (_, i) => ({
+      ...daten.movements[0],
+      id: i + 1,
+      notiz: "Ümlaut € 🔧 " + i,
+    }));
+    const [zaehlung] = daten.inventuren;
+    for (const id of [3, 4, 5]) {
+      daten.inventuren.push({
+        ...zaehlung,
+        id,
+        positionen: Array(1500).fill(zaehlung.positionen[0]),
+      });
+    }
+    await datenbestandSchreiben(d, daten);
+    for (const mit of [true, false]) {
+      const text = await sicherungErstellen(mit, wandler);
+      expect(text).toBe(JSON.stringify(JSON.parse(text), null, 2));
+      const blob = await sicherungAlsBlob(mit, wandler);
+      expect(blob.type).toBe("application/json");
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      const erwartet = new TextEncoder().encode(text);
+      expect(bytes.length).toBe(erwartet.length);
+      expect(Buffer.compare(Buffer.from(bytes), Buffer.from(erwartet))).toBe(0);
+    }
+  });
+});
+
+describe("restore", () => {
+  it("gives older articles the upgrade's defaults and movements an empty acting user", async () => {
+    const text = datei({
+      version: 3,
+      articles: [
+        {
+          id: 1,
+          artikelnummer: "X",
+          name: "Alt",
+          preis: 3.5,
+          createdAt: "2020-01-01T00:00:00Z",
+          updatedAt: "2020-01-02T00:00:00Z",
+        },
+      ],
+      movements: [{ id: 1, articleId: 1, delta: 1, createdAt: "2020-01-03T00:00:00Z" }],
+    });
+    await sicherungEinspielen(text, wandler);
+    const [a] = await d.articles.toArray();
+    expect(a).toEqual({
+      id: 1,
+      artikelnummer: "X",
+      name: "Alt",
+      ekPreis: 3.5,
+      vkPreis: null,
+      lieferant: "",
+      gewicht: null,
+      masse: "",
+      bild: null,
+      createdAt: new Date("2020-01-01T00:00:00Z"),
+      updatedAt: new Date("2020-01-02T00:00:00Z"),
+    });
+    expect((await d.movements.toArray())[0].von).toBe("");
+  });
+
+  it.each([
+    ["a time", "2026-12-14T09:30:00.000Z", new Date("2026-12-14T09:30:00.000Z")],
+    ["null", null, null],
+    ["missing", undefined, null],
+    ["empty", "", null],
+    ["not a time", "gestern", null],
+  ])("an optional time given as %s", async (_fall, wert, erwartet) => {
+    const auftrag = { ...JSON.parse(JSON.stringify(datenbestand().auftraege[0])), gebuchtAt: wert };
+    const lauf = await restore(JSON.parse(datei({ version: 7, auftraege: [auftrag] })), wandler);
+    expect(lauf.auftraege[0].gebuchtAt).toEqual(erwartet);
+    expect(lauf.auftraege[0].createdAt).toEqual(T1);
+  });
+
+  it.each([
+    [
+      "a photo as data URL in the entry's own field",
+      { bild: "data:image/png;base64,AAEC" },
+      [0, 1, 2],
+    ],
+    ["an object where the photo was", { bild: {} }, null],
+    ["an empty data URL field", { bildDataUrl: "", bild: 5 }, null],
+  ])("takes %s", async (_fall, felder, bytes) => {
+    const roh = JSON.parse(JSON.stringify(datenbestand().articles[1]));
+    const lauf = await restore({ app: "quandor", articles: [{ ...roh, ...felder }] }, wandler);
+    const bild = lauf.articles[0].bild;
+    expect(bild === null ? null : [...new Uint8Array(await bild.arrayBuffer())]).toEqual(bytes);
+    expect(lauf.articles[0]).not.toHaveProperty("bildDataUrl");
+  });
+
+  it("gives a document without usable content an empty file", async () => {
+    const roh = { ...JSON.parse(JSON.stringify(datenbestand().dokumente[0])), blob: {} };
+    const lauf = await restore({ app: "quandor", dokumente: [roh] }, wandler);
+    const [doku] = lauf.dokumente ?? [];
+    expect(doku.blob).toBeInstanceOf(Blob);
+    expect(doku.blob.size).toBe(0);
+  });
+
+  it.each([
+    ["no key: the documents stay", {}, [11]],
+    ["an empty list empties them", { dokumente: [] }, []],
+    ["null empties them as well", { dokumente: null }, []],
+  ])("documents: %s", async (_fall, teil, ids) => {
+    await datenbestandSchreiben(d);
+    await sicherungEinspielen(datei(teil), wandler);
+    expect((await d.dokumente.toArray()).map((x) => x.id)).toEqual(ids);
+    expect(await d.articles.count()).toBe(0);
+  });
+});
+
+describe("a file that is no backup changes nothing", () => {
+  const artikel = () => JSON.parse(JSON.stringify(datenbestand().articles[1]));
+  const ohne = (o: Record<string, unknown>, feld: string) => {
+    const kopie = { ...o };
+    delete kopie[feld];
+    return kopie;
+  };
+
+  it.each([
+    ["a wrong app", JSON.stringify({ app: "andere", articles: [] })],
+    ["no app", JSON.stringify({ version: 5 })],
+    ["a JSON list", JSON.stringify([{ app: "quandor" }])],
+    ["a JSON text", JSON.stringify("quandor")],
+    ["null", "null"],
+    ["a table that is no list", datei({ articles: { 1: {} } })],
+    ["an entry that is no object", datei({ sections: [1] })],
+    [
+      "a web address as photo",
+      datei({ articles: [{ ...artikel(), bildDataUrl: "https://example.org/x.jpg" }] }),
+    ],
+    [
+      "a web address as document",
+      datei({ dokumente: [{ blobDataUrl: "http://127.0.0.1/x", createdAt: "2026-01-01" }] }),
+    ],
+    [
+      "a data URL that does not decode",
+      datei({ articles: [{ ...artikel(), bildDataUrl: "data:image/png;base64,@@" }] }),
+    ],
+    ["a missing creation time", datei({ articles: [ohne(artikel(), "createdAt")] })],
+    ["an invalid time", datei({ movements: [{ id: 1, createdAt: "gestern" }] })],
+    ["an invalid lending time", datei({ verleihe: [{ id: 1, ausgegebenAt: null }] })],
+    ["an id that is text", datei({ kunden: [{ id: "9", createdAt: "2026-01-01" }] })],
+  ])("%s: the German message", async (_fall, text) => {
+    await datenbestandSchreiben(d);
+    const vorher = await bestand();
+    const echt = globalThis.fetch;
+    const abruf = vi.fn((url: string) =>
+      url.startsWith("data:") ? echt(url) : Promise.reject(new Error("kein Netz im Test")),
+    );
+    vi.stubGlobal("fetch", abruf);
+    await expect(sicherungEinspielen(text, wandler)).rejects.toThrow(KEINE_SICHERUNG);
+    expect(await bestand()).toEqual(vorher);
+    expect(abruf.mock.calls.filter(([url]) => !String(url).startsWith("data:"))).toEqual([]);
+  });
+
+  it("text that is not JSON fails with the parser's message", async () => {
+    await datenbestandSchreiben(d);
+    const vorher = await bestand();
+    await expect(sicherungEinspielen("{kaputt", wandler)).rejects.toThrow(SyntaxError);
+    expect(await bestand()).toEqual(vorher);
+  });
+
+  it("two records with one id roll the whole restore back", async () => {
+    await datenbestandSchreiben(d);
+    const vorher = await bestand();
+    const zwei = [artikel(), { ...artikel(), name: "Doppelt" }];
+    const text = datei({
+      sections: [{ id: 1, name: "Neu", createdAt: "2026-01-01" }],
+      articles: zwei,
+      dokumente: [],
+    });
+    await expect(sicherungEinspielen(text, wandler)).rejects.toThrow();
+    expect(await bestand()).toEqual(vorher);
+  });
+});

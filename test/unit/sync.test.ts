@@ -1,0 +1,546 @@
+// Cloud sync: request path, decision table, fingerprint, the automatic step and the conflict
+// choices against the tests' own sync service on 127.0.0.1. Only `Date` is faked.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { logEintraege } from "@/accounts/konten";
+import type { Konto } from "@/accounts/typen";
+import { sicherungErstellen } from "@/documents/sicherung";
+import { bucheBestand } from "@/store/bestand";
+import type { NorveltaDB } from "@/store/db";
+import { datenbankVerwenden } from "@/store/db";
+import { konfig } from "@/store/konfig";
+import { getMeta, setMeta } from "@/store/meta";
+import {
+  cloudManuellLaden,
+  cloudManuellSichern,
+  datenFingerabdruck,
+  syncAusfuehren,
+  syncEreignis,
+  syncKonfliktLoesen,
+} from "@/sync/abgleich";
+import { istCloudNeuer, syncEntscheiden, type SyncSchritt } from "@/sync/entscheidung";
+import { cloudLaden, cloudSichern, cloudStatus } from "@/sync/transport";
+// @ts-expect-error plain ES module without types
+import { syncDienstStarten } from "../sync-dienst.mjs";
+import { datenbestand, datenbestandLesen, datenbestandSchreiben } from "./fixtures/datenbestand";
+import { frischeDb } from "./hilfen";
+
+const WEB = konfig.webseiteUrl + "/api/sync";
+const KONTO: Konto = {
+  id: "abc123def456",
+  name: "Erika Muster",
+  email: "erika@beispiel.example",
+  pwHash: "",
+  salz: "",
+  seit: "2026-01-02T10:00:00.000Z",
+  rolle: "nutzer",
+  cloudToken: "ab".repeat(32),
+};
+
+interface Dienst {
+  url: string;
+  anfragen: { aktion: string; email: string; token: string; roh: string }[];
+  zaehlen(aktion?: string): number;
+  modusSetzen(m: "normal" | "503" | "ablehnen" | "kaputt"): void;
+  aufhalten(aktion?: string): () => void;
+  naechste(aktion: string): Promise<unknown>;
+  kopie(email: string, token: string): { daten: string; aktualisiert: string } | null;
+  kopieSetzen(email: string, token: string, daten: string): { aktualisiert: string };
+  zuruecksetzen(): void;
+  beenden(): Promise<void>;
+}
+
+let dienst: Dienst;
+let d: NorveltaDB;
+const echtesFetch = globalThis.fetch;
+
+beforeAll(async () => {
+  dienst = await syncDienstStarten(0);
+});
+
+afterAll(async () => {
+  await dienst.beenden();
+});
+
+/** The own origin has no service (as in the desktop program); the web service is the fake. */
+function netz(
+  eigen: () => Promise<Response> = () => Promise.reject(new TypeError("fetch failed")),
+) {
+  const f = vi.fn((url: string, init?: RequestInit) => {
+    if (url.startsWith("data:")) return echtesFetch(url);
+    if (url === "/api/sync") return eigen();
+    if (url === WEB) return echtesFetch(dienst.url + "/api/sync", init);
+    return Promise.reject(new Error("unerwartete Adresse " + url));
+  });
+  vi.stubGlobal("fetch", f);
+  return f;
+}
+
+function anmelden(konto: Konto = KONTO): void {
+  localStorage.setItem("norvelta.konten", JSON.stringify([konto]));
+  localStorage.setItem("norvelta.aktiv", konto.id);
+}
+
+/** The fixture without the photo: Node has no file reader for the upload's data URLs. */
+function bestandOhneFoto() {
+  const daten = datenbestand();
+  daten.articles[0].bild = null;
+  return daten;
+}
+
+async function stand() {
+  return {
+    serverstand: await getMeta("syncServerstand"),
+    fingerabdruck: await getMeta("syncFingerabdruck"),
+    zuletzt: await getMeta("syncZuletzt"),
+  };
+}
+
+const logTexte = () => logEintraege().map((e) => `${e.art}: ${e.text}`);
+
+beforeEach(() => {
+  d = frischeDb();
+  dienst.zuruecksetzen();
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date("2026-12-15T08:05:00.000Z"));
+  vi.stubGlobal("window", new EventTarget());
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("request path", () => {
+  const antwort = (status: number, body: string) => () =>
+    Promise.resolve(new Response(body, { status }));
+  const keine = () => Promise.reject(new TypeError("fetch failed"));
+
+  // The public service's answers and what `cloudStatus` makes of them.
+  const oeffentlich: [string, () => Promise<Response>, unknown][] = [
+    [
+      "2xx",
+      antwort(200, '{"vorhanden":true,"aktualisiert":"2026-12-15T08:05:00.000Z","groesse":2048}'),
+      {
+        eingerichtet: true,
+        vorhanden: true,
+        aktualisiert: "2026-12-15T08:05:00.000Z",
+        groesse: 2048,
+      },
+    ],
+    ["404 with a message", antwort(404, '{"fehler":"Unbekannt"}'), { fehler: "Unbekannt" }],
+    ["404 without a message", antwort(404, "{}"), { fehler: "Fehler 404" }],
+    ["404 as HTML", antwort(404, "<html>Not found</html>"), SyntaxError],
+    [
+      "503 as HTML",
+      antwort(503, "<html>Wartung</html>"),
+      { eingerichtet: false, vorhanden: false, aktualisiert: null, groesse: 0 },
+    ],
+    ["no answer", keine, { fehler: "offline" }],
+  ];
+
+  const eigeneOhneDienst: [string, () => Promise<Response>][] = [
+    ["404", antwort(404, "")],
+    ["405", antwort(405, "")],
+    ["no answer", keine],
+  ];
+
+  function stub(eigen: () => Promise<Response>, web: () => Promise<Response>) {
+    const f = vi.fn((url: string, _init?: RequestInit) => (url === "/api/sync" ? eigen() : web()));
+    vi.stubGlobal("fetch", f);
+    return f;
+  }
+
+  describe.each(eigeneOhneDienst)("own origin %s", (_e, eigen) => {
+    it.each(oeffentlich)("public service %s", async (_o, web, erwartet) => {
+      anmelden();
+      const f = stub(eigen, web);
+      const lauf = cloudStatus();
+      if (erwartet === SyntaxError) await expect(lauf).rejects.toThrow(SyntaxError);
+      else expect(await lauf).toEqual(erwartet);
+      const body = `{"aktion":"status","email":"erika@beispiel.example","token":"${KONTO.cloudToken}"}`;
+      expect(f.mock.calls.map(([url, init]) => [url, init?.body])).toEqual([
+        ["/api/sync", body],
+        [WEB, body],
+      ]);
+      expect(f.mock.calls[1][1]).toMatchObject({
+        method: "POST",
+        headers: { "content-type": "application/json" },
+      });
+    });
+  });
+
+  it.each([
+    [
+      "2xx",
+      antwort(200, '{"vorhanden":false}'),
+      { eingerichtet: true, vorhanden: false, aktualisiert: null, groesse: 0 },
+    ],
+    ["500 with a message", antwort(500, '{"fehler":"x"}'), { fehler: "x" }],
+  ])("an answer %s of the own origin is final", async (_f, eigen, erwartet) => {
+    anmelden();
+    const f = stub(eigen, keine);
+    expect(await cloudStatus()).toEqual(erwartet);
+    expect(f).toHaveBeenCalledTimes(1);
+  });
+
+  it.each<[string, () => Promise<Response>, unknown]>([
+    ["503 with an empty JSON body", antwort(503, "{}"), { fehler: "Fehler 503" }],
+    [
+      "503 with a message",
+      antwort(503, '{"fehler":"Wartung bis 10 Uhr"}'),
+      { fehler: "Wartung bis 10 Uhr" },
+    ],
+    ["503 as HTML", antwort(503, "<html>Wartung</html>"), SyntaxError],
+    ["no answer", keine, TypeError],
+  ])("an upload answered %s", async (_f, web, erwartet) => {
+    anmelden();
+    stub(keine, web);
+    const lauf = cloudSichern();
+    if (typeof erwartet === "function") await expect(lauf).rejects.toThrow(erwartet as never);
+    else expect(await lauf).toEqual(erwartet);
+    expect(logEintraege()).toEqual([]);
+  });
+
+  it("sends the upload's fields in their order, the backup without documents as text", async () => {
+    anmelden();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const f = netz();
+    const ergebnis = await cloudSichern();
+    expect(ergebnis).toEqual({
+      aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
+    });
+    const roh = String(f.mock.calls.at(-1)?.[1]?.body);
+    expect(Object.keys(JSON.parse(roh))).toEqual(["aktion", "daten", "email", "token"]);
+    const daten = JSON.parse(JSON.parse(roh).daten);
+    expect(daten).not.toHaveProperty("dokumente");
+    expect(daten.articles.map((a: { id: number }) => a.id)).toEqual([7, 12]);
+    expect(logTexte()).toEqual(["cloud: Sicherung in die Cloud hochgeladen"]);
+  });
+
+  it("asks nothing without account or token, and in demo mode", async () => {
+    const f = netz();
+    localStorage.setItem("norvelta.demo", "1");
+    expect(await cloudStatus()).toEqual({ fehler: "kein-token" });
+    anmelden({ ...KONTO, cloudToken: undefined });
+    expect(await cloudSichern()).toEqual({ fehler: "kein-token" });
+    expect(await cloudLaden()).toEqual({ fehler: "kein-token" });
+    expect(await syncAusfuehren()).toEqual({ art: "aus" });
+    expect(f).not.toHaveBeenCalled();
+  });
+});
+
+describe("decision table", () => {
+  const FP = "1:2:3:0:100:0:0:0:0:0:0";
+  const LEER = "0:0:0:0:0:0:0:0:0:0:0";
+  const LEER_MIT_AUFTRAG = "0:0:0:0:0:1:500:0:0:0:0";
+  it.each<[string, boolean, boolean, string, string | null, SyncSchritt]>([
+    ["both changed", true, true, FP, null, "konflikt"],
+    ["cloud newer, local unchanged", true, true, FP, FP, "laden"],
+    ["cloud newer, local empty, nothing else here", true, true, LEER, FP, "laden"],
+    [
+      "cloud newer, local empty, orders as at the last sync",
+      true,
+      true,
+      LEER_MIT_AUFTRAG,
+      "5:5:5:0:9:1:500:0:0:0:0",
+      "laden",
+    ],
+    // Orders made since the last sync would be lost silently.
+    ["cloud newer, local empty, orders changed", true, true, LEER_MIT_AUFTRAG, FP, "konflikt"],
+    [
+      "cloud newer, local empty, never synced, orders here",
+      true,
+      true,
+      LEER_MIT_AUFTRAG,
+      null,
+      "konflikt",
+    ],
+    ["local changed", false, true, FP, null, "hochladen"],
+    ["local changed, cloud copy present but older", false, true, FP, LEER, "hochladen"],
+    ["local emptied", false, true, LEER, FP, "nichts"],
+    ["local empty but orders, no cloud copy", false, false, LEER_MIT_AUFTRAG, null, "hochladen"],
+    ["local empty but orders, cloud copy present", false, true, LEER_MIT_AUFTRAG, FP, "nichts"],
+    ["local empty, no cloud copy", false, false, LEER, null, "nichts"],
+    ["nothing changed", false, true, FP, FP, "nichts"],
+  ])("%s", (_fall, cloudNeuer, vorhanden, fingerabdruck, gespeichert, erwartet) => {
+    expect(syncEntscheiden({ cloudNeuer, vorhanden, fingerabdruck, gespeichert })).toBe(erwartet);
+  });
+
+  it.each<[boolean, string | null, string | null, boolean]>([
+    [true, "2026-12-15T08:05:00.000Z", null, true],
+    [true, "2026-12-15T08:05:00.000Z", "", true],
+    [true, "2026-12-15T08:05:00.000Z", "2026-12-15T08:05:00.000Z", false],
+    [true, "2026-12-15T08:05:00.001Z", "2026-12-15T08:05:00.000Z", true],
+    [true, null, "2026-12-15T08:05:00.000Z", false],
+    [false, "2026-12-16T00:00:00.000Z", "2026-12-15T08:05:00.000Z", false],
+  ])(
+    "cloud newer: present %s, %s against %s → %s",
+    (vorhanden, aktualisiert, serverstand, neuer) => {
+      expect(istCloudNeuer(vorhanden, aktualisiert, serverstand)).toBe(neuer);
+    },
+  );
+});
+
+describe("fingerprint", () => {
+  it("counts and newest change times; an empty data set gives eleven zeros", async () => {
+    expect(await datenFingerabdruck()).toBe("0:0:0:0:0:0:0:0:0:0:0");
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const t2 = Date.parse("2026-12-14T09:30:00.000Z");
+    expect(await datenFingerabdruck()).toBe(`1:2:1:1:${t2}:1:${t2}:1:1:${t2}:1`);
+  });
+
+  it("a record with a bad change time shows as NaN instead of being skipped", async () => {
+    const daten = bestandOhneFoto();
+    daten.articles[1].updatedAt = new Date("kaputt");
+    await datenbestandSchreiben(d, daten);
+    expect((await datenFingerabdruck()).split(":")[4]).toBe("NaN");
+  });
+});
+
+describe("automatic step", () => {
+  const token = KONTO.cloudToken as string;
+
+  it("uploads local data when the cloud has no copy, recording the answer's time", async () => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const fp = await datenFingerabdruck();
+    const gemeldet: unknown[] = [];
+    window.addEventListener(syncEreignis, async () => gemeldet.push(await stand()));
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+    const kopie = dienst.kopie(KONTO.email, token);
+    expect(await stand()).toEqual({
+      serverstand: kopie?.aktualisiert,
+      fingerabdruck: fp,
+      zuletzt: "2026-12-15T08:05:00.000Z",
+    });
+    expect(gemeldet).toEqual([await stand()]);
+    expect(logTexte()).toEqual(["cloud: Sicherung in die Cloud hochgeladen"]);
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+  });
+
+  it("downloads into an empty data set and logs after the transport", async () => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const text = await sicherungErstellen(false);
+    const kopie = dienst.kopieSetzen(KONTO.email, token, text);
+    d = frischeDb();
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "geladen" });
+    expect((await d.articles.toArray()).map((a) => a.id)).toEqual([7, 12]);
+    expect(await stand()).toMatchObject({
+      serverstand: kopie.aktualisiert,
+      fingerabdruck: await datenFingerabdruck(),
+    });
+    expect(logTexte()).toEqual([
+      "sync: Neuerer Cloud-Stand automatisch geladen",
+      "cloud: Sicherung aus der Cloud geladen",
+    ]);
+  });
+
+  it("reports a conflict when both sides hold data and nothing was recorded", async () => {
+    anmelden();
+    netz();
+    const kopie = dienst.kopieSetzen(KONTO.email, token, await sicherungErstellen(false));
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    expect(await syncAusfuehren()).toEqual({ art: "konflikt", cloudStand: kopie.aktualisiert });
+    expect(await stand()).toEqual({ serverstand: null, fingerabdruck: null, zuletzt: null });
+  });
+
+  it.each([
+    ["a refusal", "ablehnen", { art: "fehler", grund: "Zugang verweigert." }],
+    ["no cloud storage set up", "503", { art: "nicht-eingerichtet" }],
+    ["an answer that is not JSON", "kaputt", SyntaxError],
+  ] as const)("%s records nothing and changes nothing", async (_f, modus, erwartet) => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const vorher = await datenbestandLesen(d);
+    dienst.modusSetzen(modus);
+    if (erwartet === SyntaxError) await expect(syncAusfuehren()).rejects.toThrow(SyntaxError);
+    else expect(await syncAusfuehren()).toEqual(erwartet);
+    expect(await stand()).toEqual({ serverstand: null, fingerabdruck: null, zuletzt: null });
+    expect(await datenbestandLesen(d)).toEqual(vorher);
+    expect(logEintraege()).toEqual([]);
+    // The next step decides afresh.
+    dienst.modusSetzen("normal");
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+  });
+
+  it("a downloaded text that is no backup changes nothing", async () => {
+    anmelden();
+    netz();
+    dienst.kopieSetzen(KONTO.email, token, JSON.stringify({ app: "andere" }));
+    await expect(syncAusfuehren()).rejects.toThrow("Das ist keine gültige Norvelta-Sicherung.");
+    expect(await stand()).toEqual({ serverstand: null, fingerabdruck: null, zuletzt: null });
+    expect(logEintraege()).toEqual([]);
+  });
+
+  it("is off with the switch at 0 without a request; the choices still work", async () => {
+    anmelden();
+    const f = netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    await setMeta("syncAn", "0");
+    expect(await syncAusfuehren()).toEqual({ art: "aus" });
+    expect(f).not.toHaveBeenCalled();
+    expect(await syncKonfliktLoesen("lokal")).toEqual({ art: "ok", getan: "hochgeladen" });
+  });
+
+  it("two steps started together: one runs, the other does nothing", async () => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const [a, b] = await Promise.all([syncAusfuehren(), syncAusfuehren()]);
+    expect([a, b]).toEqual([
+      { art: "ok", getan: "hochgeladen" },
+      { art: "ok", getan: "nichts" },
+    ]);
+    expect(dienst.zaehlen("status")).toBe(1);
+  });
+
+  it("a booking made during an upload goes up with the next step", async () => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const freigeben = dienst.aufhalten("sichern");
+    const angekommen = dienst.naechste("sichern");
+    const schritt = syncAusfuehren();
+    await angekommen;
+    await bucheBestand(7, -1, "entnahme", "während des Hochladens");
+    freigeben();
+    expect(await schritt).toEqual({ art: "ok", getan: "hochgeladen" });
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+    const daten = JSON.parse(dienst.kopie(KONTO.email, token)?.daten ?? "{}");
+    expect(daten.movements.map((m: { notiz: string }) => m.notiz)).toContain(
+      "während des Hochladens",
+    );
+  });
+
+  it("keeps the device's documents when the cloud text carries some", async () => {
+    anmelden();
+    netz();
+    const fremd = JSON.parse(await sicherungErstellen(false));
+    fremd.dokumente = [];
+    dienst.kopieSetzen(KONTO.email, token, JSON.stringify(fremd));
+    await d.dokumente.bulkAdd(bestandOhneFoto().dokumente);
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "geladen" });
+    expect((await d.dokumente.toArray()).map((x) => x.id)).toEqual([11]);
+  });
+});
+
+describe("conflict choices and manual transfers", () => {
+  const token = KONTO.cloudToken as string;
+
+  async function konfliktHerstellen(): Promise<string> {
+    anmelden();
+    netz();
+    const kopie = dienst.kopieSetzen(KONTO.email, token, await sicherungErstellen(false));
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    expect(await syncAusfuehren()).toMatchObject({ art: "konflikt" });
+    return kopie.aktualisiert;
+  }
+
+  it("taking the cloud copy records the conflict's cloud time, not the clock", async () => {
+    const cloudStand = await konfliktHerstellen();
+    vi.setSystemTime(new Date("2026-12-15T09:00:00.000Z"));
+    expect(await syncKonfliktLoesen("cloud")).toEqual({ art: "ok", getan: "geladen" });
+    expect(await d.articles.count()).toBe(0);
+    expect(await stand()).toEqual({
+      serverstand: cloudStand,
+      fingerabdruck: "0:0:0:0:0:0:0:0:0:0:0",
+      zuletzt: "2026-12-15T09:00:00.000Z",
+    });
+    expect(logTexte()[0]).toBe("sync: Konflikt: Cloud-Stand übernommen");
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+  });
+
+  it("taking the cloud copy without a known conflict keeps the recorded cloud time", async () => {
+    anmelden();
+    netz();
+    dienst.kopieSetzen(KONTO.email, token, await sicherungErstellen(false));
+    await setMeta("syncServerstand", "2026-01-01T00:00:00.000Z");
+    expect(await syncKonfliktLoesen("cloud")).toEqual({ art: "ok", getan: "geladen" });
+    expect(await stand()).toMatchObject({
+      serverstand: "2026-01-01T00:00:00.000Z",
+      fingerabdruck: "0:0:0:0:0:0:0:0:0:0:0",
+      zuletzt: "2026-12-15T08:05:00.000Z",
+    });
+  });
+
+  it("uploading the own data records the answer's time and the fingerprint before it", async () => {
+    await konfliktHerstellen();
+    const fp = await datenFingerabdruck();
+    expect(await syncKonfliktLoesen("lokal")).toEqual({ art: "ok", getan: "hochgeladen" });
+    expect(await stand()).toMatchObject({
+      serverstand: dienst.kopie(KONTO.email, token)?.aktualisiert,
+      fingerabdruck: fp,
+    });
+    expect(logTexte().slice(0, 2)).toEqual([
+      "sync: Konflikt: eigener Stand hochgeladen",
+      "cloud: Sicherung in die Cloud hochgeladen",
+    ]);
+  });
+
+  it.each(["cloud", "lokal"] as const)("a refused choice %s records nothing", async (wahl) => {
+    await konfliktHerstellen();
+    dienst.modusSetzen("ablehnen");
+    expect(await syncKonfliktLoesen(wahl)).toEqual({ art: "fehler", grund: "Zugang verweigert." });
+    expect(await stand()).toEqual({ serverstand: null, fingerabdruck: null, zuletzt: null });
+  });
+
+  it("a choice waits for a running step; a step during a choice does nothing", async () => {
+    await konfliktHerstellen();
+    const freigeben = dienst.aufhalten();
+    const status = dienst.naechste("status");
+    const schritt = syncAusfuehren();
+    await status;
+    const wahl = syncKonfliktLoesen("lokal");
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+    expect(dienst.zaehlen("sichern")).toBe(0);
+    freigeben();
+    expect(await schritt).toMatchObject({ art: "konflikt" });
+    expect(await wahl).toEqual({ art: "ok", getan: "hochgeladen" });
+  });
+
+  it("manual transfers record the sync state like the choices", async () => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const fp = await datenFingerabdruck();
+    const hoch = await cloudManuellSichern();
+    expect(await stand()).toMatchObject({
+      serverstand: (hoch as { aktualisiert: string }).aktualisiert,
+      fingerabdruck: fp,
+    });
+    // A change after a manual upload is uploaded by the next step, not reported as a conflict.
+    await bucheBestand(7, 1, "zugang");
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+
+    d = frischeDb();
+    expect(await cloudManuellLaden()).toEqual({ ok: true });
+    expect(await stand()).toMatchObject({
+      serverstand: dienst.kopie(KONTO.email, token)?.aktualisiert,
+      fingerabdruck: await datenFingerabdruck(),
+    });
+    // Not uploaded again after the download.
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+  });
+
+  it("two devices of one account: a change on each side ends in a conflict", async () => {
+    anmelden();
+    netz();
+    const a = d;
+    await datenbestandSchreiben(a, bestandOhneFoto());
+    expect(await syncAusfuehren()).toMatchObject({ getan: "hochgeladen" });
+    const b = frischeDb();
+    expect(await syncAusfuehren()).toMatchObject({ getan: "geladen" });
+    await bucheBestand(7, -1, "entnahme");
+    expect(await syncAusfuehren()).toMatchObject({ getan: "hochgeladen" });
+    datenbankVerwenden(a);
+    await bucheBestand(12, 1, "zugang");
+    const cloudStand = dienst.kopie(KONTO.email, token)?.aktualisiert;
+    expect(await syncAusfuehren()).toEqual({ art: "konflikt", cloudStand });
+    datenbankVerwenden(b);
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+  });
+});
