@@ -1,7 +1,7 @@
 // Finding one article from a text that may be its number or part of its name. The booking tool
 // takes the text as the model wrote it (a leading blank finds no number); the history and the
 // place tool trim it first. Candidates come in table order.
-import { artikelIdsNach, artikelMitIds } from "@/store/ki";
+import { alleArtikel, artikelMitIds, artikelMitNummerKlein } from "@/store/ki";
 import type { Artikel } from "@/store/typen";
 import { artikelLabel } from "./ergebnis";
 import type { ToolFehler } from "./eingaben";
@@ -17,12 +17,15 @@ export function suchText(roh: string, art: SuchArt): string {
 
 /** Candidate ids: the exact numbers, else the numbers (place tool only) or names containing it. */
 async function kandidaten(text: string, art: SuchArt): Promise<number[]> {
-  const genau = await artikelIdsNach("artikelnummer", (k) => k.toLowerCase() === text);
+  const genau = await artikelMitNummerKlein(text);
   if (genau.length > 0) return genau;
-  const namen = await artikelIdsNach("name", (k) => k.toLowerCase().includes(text));
-  if (art !== "wo") return namen;
-  const nummern = await artikelIdsNach("artikelnummer", (k) => k.toLowerCase().includes(text));
-  return [...new Set([...nummern, ...namen])].sort((a, b) => a - b);
+  const enthaelt = (wert: unknown) =>
+    String(wert ?? "")
+      .toLowerCase()
+      .includes(text);
+  return (await alleArtikel())
+    .filter((a) => enthaelt(a.name) || (art === "wo" && enthaelt(a.artikelnummer)))
+    .map((a) => a.id);
 }
 
 function keinTreffer(roh: string): ToolFehler {

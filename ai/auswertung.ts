@@ -2,15 +2,13 @@
 // movers, orders, tools, order e-mails and the recommendations. Each reads its own window.
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import { bestellungMailto } from "@/purchasing/bestellung";
-import { berechneBestellvorschlaege, type Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
-import { mailGruppen } from "@/purchasing/einkauf";
 import {
-  EMAILS_KEY,
-  emailsLesen,
-  KONTAKTE_KEY,
-  kontakteLesen,
-  lieferantEmail,
-} from "@/purchasing/kontakte";
+  bestellvorschlaegeAus,
+  VORSCHLAG_FENSTER_MS,
+  type Bestellvorschlag,
+} from "@/purchasing/bestellvorschlaege";
+import { mailGruppen } from "@/purchasing/einkauf";
+import { kontakteUndEmailsLaden, lieferantEmail } from "@/purchasing/kontakte";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/store/format";
@@ -18,7 +16,6 @@ import {
   abgeschlosseneAuftraege,
   alleArtikel,
   alleWerkzeuge,
-  artikelMitIds,
   bewegungenSeit,
   letzteEntnahmenVor,
   neuesteAuftraege,
@@ -53,6 +50,14 @@ function entnahmeSummen(bewegungen: readonly Bewegung[], zaehlt: (b: Bewegung) =
 /** Stable sort, largest key first. */
 function absteigend<T>(liste: T[], schluessel: (x: T) => number): T[] {
   return liste.sort((a, b) => schluessel(b) - schluessel(a));
+}
+
+/** The reorder list, from the articles and the recent movements held in memory. */
+export async function vorschlaegeLesen(): Promise<Bestellvorschlag[]> {
+  // Strictly after the window's start: times are whole milliseconds.
+  const ab = new Date(Date.now() - VORSCHLAG_FENSTER_MS + 1);
+  const [artikel, bewegungen] = await Promise.all([alleArtikel(), bewegungenSeit(ab)]);
+  return bestellvorschlaegeAus(artikel, bewegungen);
 }
 
 export async function lagerleiterBericht(): Promise<object> {
@@ -111,7 +116,7 @@ export async function umsatzAnalyse(e: ToolEingabe): Promise<object> {
   ]);
 
   const mengen = entnahmeSummen(fenster, () => true);
-  const nachId = new Map((await artikelMitIds([...mengen.keys()])).map((a) => [a.id, a]));
+  const nachId = new Map((await alleArtikel()).map((a) => [a.id, a]));
   let umsatz = 0;
   let gewinn = 0;
   let ohneVk = 0;
@@ -255,7 +260,7 @@ export async function knappheitsPrognose(e: ToolEingabe): Promise<object> {
   // Strictly after the window's start: times are whole milliseconds.
   const fenster = await bewegungenSeit(new Date(jetzt - TAGE_60 + 1));
   const summen = entnahmeSummen(fenster, () => true);
-  const artikel = await artikelMitIds([...summen.keys()].sort((a, b) => a - b));
+  const artikel = (await alleArtikel()).filter((a) => summen.has(a.id));
   const knapp: { a: Artikel; proTag: number; reichweite: number }[] = [];
   for (const a of artikel) {
     const proTag = (summen.get(a.id) ?? 0) / 60;
@@ -283,16 +288,23 @@ export async function knappheitsPrognose(e: ToolEingabe): Promise<object> {
 
 export async function ladenhueter(e: ToolEingabe): Promise<object> {
   const monate = anzahlLesen(e, "monate", 12);
-  const grenze = zeitpunkt(Date.now() - monate * 30 * TAG);
-  const [artikel, fenster] = await Promise.all([alleArtikel(), bewegungenSeit(grenze)]);
-  const spaeter = new Set(fenster.filter((b) => b.typ === "entnahme").map((b) => b.articleId));
-  const kandidaten = artikel.filter((a) => a.menge > 0 && !spaeter.has(a.id));
+  const jetzt = Date.now();
+  const grenze = jetzt - monate * 30 * TAG;
+  // The recent months tell which articles moved; only the others need the older journal, and
+  // for them the latest withdrawal before the window is the latest of all.
+  const fensterBeginn = zeitpunkt(Math.max(grenze, jetzt - TAGE_180));
+  const [artikel, fenster] = await Promise.all([alleArtikel(), bewegungenSeit(fensterBeginn)]);
+  const bewegt = new Set(fenster.filter((b) => b.typ === "entnahme").map((b) => b.articleId));
+  const kandidaten = artikel.filter((a) => a.menge > 0 && !bewegt.has(a.id));
   const letzte = await letzteEntnahmenVor(
     kandidaten.map((a) => a.id),
-    grenze,
+    fensterBeginn,
   );
   const liegen = kandidaten
-    .filter((a) => letzte.has(a.id) || ms(a.createdAt) < grenze.getTime())
+    .filter((a) => {
+      const t = letzte.get(a.id);
+      return t === undefined ? ms(a.createdAt) < grenze : t < grenze;
+    })
     .map((a) => ({
       artikelnummer: a.artikelnummer,
       name: a.name,
@@ -327,14 +339,11 @@ export function mailtoFuerText(adresse: string): string {
 export async function bestellungVorbereiten(e: ToolEingabe): Promise<object> {
   const roh = textLesen(e, "lieferant") ?? "";
   const filter = roh.trim().toLowerCase();
-  const [zeilen, kontakteText, emailsText, briefkopf] = await Promise.all([
-    berechneBestellvorschlaege(),
-    getMeta(KONTAKTE_KEY),
-    getMeta(EMAILS_KEY),
+  const [zeilen, { kontakte, emails }, briefkopf] = await Promise.all([
+    vorschlaegeLesen(),
+    kontakteUndEmailsLaden(),
     getMeta("briefkopf"),
   ]);
-  const kontakte = kontakteLesen(kontakteText);
-  const emails = emailsLesen(emailsText);
   const vorschlagVon = new Map<number, Bestellvorschlag>(zeilen.map((z) => [z.artikel.id, z]));
   const gruppen = mailGruppen(
     zeilen.map((z) => ({ artikel: z.artikel, menge: z.vorschlag })),

@@ -1,20 +1,13 @@
 // Tools on the stock itself: search, overview, reorder list, walking routes, places and history.
 import { berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
-import { berechneBestellvorschlaege } from "@/purchasing/bestellvorschlaege";
 import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/store/format";
-import {
-  alleArtikel,
-  alleSektionen,
-  bewegungenSeit,
-  bewegungenVonArtikel,
-  ersteArtikel,
-  sektionenUndArtikel,
-} from "@/store/ki";
-import { getMeta } from "@/store/meta";
+import { alleArtikel, alleSektionen, bewegungenSeit, bewegungenVonArtikel } from "@/store/ki";
+import { planTextLesen } from "@/store/lagerplan";
 import type { Artikel } from "@/store/typen";
 import { artikelFuerOrt, einArtikel } from "./artikelSuche";
+import { vorschlaegeLesen } from "./auswertung";
 import {
   anzahlLesen,
   ARTIKEL_FEHLT,
@@ -33,13 +26,12 @@ export async function artikelSuchen(e: ToolEingabe): Promise<object> {
     String(wert ?? "")
       .toLowerCase()
       .includes(text);
-  const [treffer, sektionen] = await Promise.all([
-    ersteArtikel(
-      (a) => text === "" || enthaelt(a.artikelnummer) || enthaelt(a.name) || enthaelt(a.lagerort),
-      20,
-    ),
-    alleSektionen(),
-  ]);
+  const [artikel, sektionen] = await Promise.all([alleArtikel(), alleSektionen()]);
+  const treffer = (
+    text === ""
+      ? artikel
+      : artikel.filter((a) => enthaelt(a.artikelnummer) || enthaelt(a.name) || enthaelt(a.lagerort))
+  ).slice(0, 20);
   const sektionName = new Map(sektionen.map((s) => [s.id, s.name]));
   return treffer.map((a) => ({
     artikelnummer: a.artikelnummer,
@@ -55,7 +47,7 @@ export async function artikelSuchen(e: ToolEingabe): Promise<object> {
 }
 
 export async function lagerstatus(): Promise<object> {
-  const { sektionen, artikel } = await sektionenUndArtikel();
+  const [sektionen, artikel] = await Promise.all([alleSektionen(), alleArtikel()]);
   const jeSektion = new Map<number, number>();
   let wert = 0;
   for (const a of artikel) {
@@ -73,7 +65,7 @@ export async function lagerstatus(): Promise<object> {
 }
 
 export async function bestellvorschlaege(): Promise<object> {
-  const zeilen = await berechneBestellvorschlaege();
+  const zeilen = await vorschlaegeLesen();
   if (zeilen.length === 0) return { meldung: "Aktuell muss nichts nachbestellt werden." };
   return zeilen.map((z) => ({
     artikel: artikelLabel(z.artikel),
@@ -92,7 +84,7 @@ export async function laufwegAnalyse(): Promise<object> {
   // The analysis counts the withdrawals of 60 days itself; a day more is read so that the time
   // the reads take cannot push one out.
   const [plantext, artikel, bewegungen] = await Promise.all([
-    getMeta("lagerplan"),
+    planTextLesen(),
     alleArtikel(),
     bewegungenSeit(new Date(Date.now() - 61 * TAG)),
   ]);
@@ -137,7 +129,7 @@ export async function woLiegt(e: ToolEingabe): Promise<object> {
   if (textFehlt(e, "artikel")) return { fehler: ARTIKEL_FEHLT };
   const [gefunden, plantext] = await Promise.all([
     artikelFuerOrt(String(e.artikel)),
-    getMeta("lagerplan"),
+    planTextLesen(),
   ]);
   if (istFehler(gefunden)) return gefunden;
   const plan = planParsen(plantext);

@@ -1,6 +1,6 @@
 // One conversation turn: the model may call tools several times before it answers.
 import { istKritisch } from "@/store/bestand";
-import { sektionenUndArtikel } from "@/store/ki";
+import { alleArtikel, alleSektionen } from "@/store/ki";
 import {
   kiAnfrage,
   type KiInhaltsBlock,
@@ -25,7 +25,7 @@ const REGELN = [
 
 /** The instructions to the model, with the agent's role and the current counts. */
 export async function baueSystemPrompt(rolle?: string): Promise<string> {
-  const { sektionen, artikel } = await sektionenUndArtikel();
+  const [sektionen, artikel] = await Promise.all([alleSektionen(), alleArtikel()]);
   const namen = sektionen.map((s) => s.name).join(", ") || "noch keine";
   const kritisch = artikel.filter(istKritisch).length;
   return [

@@ -1,25 +1,35 @@
-// Reads of the assistant's tools. Lookups by article number or name walk the indexes' keys
-// instead of reading every article; time-bound questions read their window through the
-// `createdAt` index.
-import { db } from "./db";
+// Reads of the assistant's tools. Articles and the recent movements come from the memory that
+// the assistant page holds while it is open (read once, then patched from change notices, and
+// worked up to every commit so far), so the tools of one turn do not read the tables again and
+// again; older movements are read through the `createdAt` index, single articles through theirs.
+import { artikelAbwarten } from "./artikelCache";
+import { bewegungenAb } from "./bewegungsfenster";
+import { aktuelleDb, db } from "./db";
 import type { Artikel, Auftrag, Bewegung, Sektion, Werkzeug } from "./typen";
 
-export type ArtikelTextFeld = "artikelnummer" | "name";
+const TAG = 86_400_000;
+/** The recent movements held: the same look-back as the recommendations engine's. */
+const FENSTER_MS = 181 * TAG;
 
-/** Ids (ascending) of the articles whose indexed `feld`, as text, satisfies `passt`. */
-export async function artikelIdsNach(
-  feld: ArtikelTextFeld,
-  passt: (wert: string) => boolean,
-): Promise<number[]> {
-  const sammlung = db.articles.orderBy(feld);
-  const [schluessel, ids] = await db.transaction("r", db.articles, () =>
-    Promise.all([sammlung.keys(), sammlung.primaryKeys()]),
-  );
-  const treffer: number[] = [];
-  schluessel.forEach((k, i) => {
-    if (passt(String(k))) treffer.push(ids[i] as number);
-  });
-  return treffer.sort((a, b) => a - b);
+/** Every article in key order. The records are shared and must not be changed. */
+export function alleArtikel(): Promise<Artikel[]> {
+  return artikelAbwarten(aktuelleDb());
+}
+
+export function alleSektionen(): Promise<Sektion[]> {
+  return db.sections.toArray();
+}
+
+/**
+ * Ids (ascending) of the articles whose number, lower-cased, equals `text` (which is lower-case);
+ * through the number index.
+ */
+export async function artikelMitNummerKlein(text: string): Promise<number[]> {
+  const treffer = await db.articles.where("artikelnummer").equalsIgnoreCase(text).toArray();
+  return treffer
+    .filter((a) => String(a.artikelnummer).toLowerCase() === text)
+    .map((a) => a.id)
+    .sort((a, b) => a - b);
 }
 
 /** The articles of `ids` in that order; vanished ones are left out. */
@@ -33,32 +43,26 @@ export async function artikelnummerVorhanden(nummer: string): Promise<boolean> {
   return (await db.articles.where("artikelnummer").equals(nummer).count()) > 0;
 }
 
-/** The first `anzahl` articles in key order that satisfy `passt`; stops reading once found. */
-export function ersteArtikel(passt: (a: Artikel) => boolean, anzahl: number): Promise<Artikel[]> {
-  return db.articles.filter(passt).limit(anzahl).toArray();
-}
-
-export function alleArtikel(): Promise<Artikel[]> {
-  return db.articles.toArray();
-}
-
-export function alleSektionen(): Promise<Sektion[]> {
-  return db.sections.toArray();
-}
-
-/** Sections and articles, read together. */
-export function sektionenUndArtikel(): Promise<{ sektionen: Sektion[]; artikel: Artikel[] }> {
-  return db.transaction("r", db.sections, db.articles, async () => {
-    const [sektionen, artikel] = await Promise.all([db.sections.toArray(), db.articles.toArray()]);
-    return { sektionen, artikel };
-  });
-}
-
-/** The movements whose `createdAt` is at or after `ab` (future ones too), in table order. */
+/**
+ * The movements whose `createdAt` is at or after `ab` (future ones too), in table order. Records
+ * are shared and must not be changed.
+ */
 export async function bewegungenSeit(ab: Date): Promise<Bewegung[]> {
-  const liste = await db.movements.where("createdAt").aboveOrEqual(ab).toArray();
+  const jetzt = Date.now();
+  const liste =
+    ab.getTime() >= jetzt - FENSTER_MS
+      ? (await bewegungenAb(aktuelleDb(), new Date(jetzt - FENSTER_MS))).filter(
+          (m) => new Date(m.createdAt).getTime() >= ab.getTime(),
+        )
+      : await db.movements.where("createdAt").aboveOrEqual(ab).toArray();
   return liste.sort((a, b) => a.id - b.id);
 }
+
+/**
+ * Reading one article's movements costs about as much as reading this many movements of a
+ * range (measured in Chromium): beyond it, one read of the older journal is cheaper.
+ */
+const EINZELN_WIE_BEREICH = 15;
 
 /**
  * Per article of `ids` the time (ms) of its latest withdrawal before `vor`; articles without one
@@ -70,16 +74,20 @@ export async function letzteEntnahmenVor(
 ): Promise<Map<number, number>> {
   const letzte = new Map<number, number>();
   if (ids.length === 0) return letzte;
+  const gesucht = new Set(ids);
   const grenze = vor.getTime();
-  await db.movements
-    .where("articleId")
-    .anyOf([...ids])
-    .each((m) => {
-      if (m.typ !== "entnahme") return;
-      const t = new Date(m.createdAt).getTime();
-      if (!(t < grenze)) return;
-      if (t > (letzte.get(m.articleId) ?? -Infinity)) letzte.set(m.articleId, t);
-    });
+  const nehmen = (m: Bewegung) => {
+    if (m.typ !== "entnahme" || !gesucht.has(m.articleId)) return;
+    const t = new Date(m.createdAt).getTime();
+    if (t < grenze && t > (letzte.get(m.articleId) ?? -Infinity)) letzte.set(m.articleId, t);
+  };
+  const aeltere = db.movements.where("createdAt").below(vor);
+  const listen = await db.transaction("r", db.movements, async () =>
+    ids.length * EINZELN_WIE_BEREICH <= (await aeltere.count())
+      ? Promise.all(ids.map((id) => db.movements.where("articleId").equals(id).toArray()))
+      : [await aeltere.toArray()],
+  );
+  for (const l of listen) l.forEach(nehmen);
   return letzte;
 }
 

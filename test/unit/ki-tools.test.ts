@@ -469,12 +469,28 @@ describe("Lesende Tools", () => {
     await pruefen("umsatz_analyse", eingabe, erwartet);
   });
 
-  it("umsatz_analyse über 45 Tage zählt den älteren Auftrag mit", async () => {
-    const u = (await tool("umsatz_analyse", { tage: 45 })) as typeof umsatz30;
-    expect(u.auftragsUmsatz.topKunden).toEqual([
-      { kunde: "Bauer", umsatzEuro: 50 },
-      { kunde: "Ohne Kunde", umsatzEuro: 45 },
-    ]);
+  it.each([
+    [
+      45,
+      { anzahlAuftraege: 3, umsatzEuro: 95 },
+      { umsatzEuro: 64, gewinnEuro: 24, artikelOhneVkPreis: 1 },
+    ],
+    // Further back than the months held in memory: read through the index.
+    [
+      400,
+      { anzahlAuftraege: 3, umsatzEuro: 95 },
+      { umsatzEuro: 64, gewinnEuro: 24, artikelOhneVkPreis: 2 },
+    ],
+  ])("umsatz_analyse über %i Tage", async (tage, auftraege, verbrauch) => {
+    const u = (await tool("umsatz_analyse", { tage })) as typeof umsatz30;
+    expect(u.auftragsUmsatz).toMatchObject({
+      ...auftraege,
+      topKunden: [
+        { kunde: "Bauer", umsatzEuro: 50 },
+        { kunde: "Ohne Kunde", umsatzEuro: 45 },
+      ],
+    });
+    expect(u.verbrauchsNaeherung).toMatchObject(verbrauch);
   });
 
   it("preis_entwicklung: nach Prozent absteigend, unveränderte Preise inbegriffen, Ausgangspreis 0 ausgelassen", async () => {

@@ -6,6 +6,7 @@ import { kiAgent, kiAgenten, istKiAgentId, type KiAgent, type KiAgentId } from "
 import { KEIN_SCHLUESSEL, kiSchluesselKey, type KiNachricht } from "@/ai/anfrage";
 import { gespraechBeiFehler, kiGespraech } from "@/ai/gespraech";
 import { useStartParameter } from "@/frame/startParameter";
+import { useBestandImSpeicher } from "@/store/einkauf";
 import { Gespraech } from "./Gespraech";
 import { spracheErkenner, type Erkenner } from "./sprache";
 
@@ -71,6 +72,8 @@ function KiTeam({
   const erkenner = useRef<Erkenner | null>(null);
   const ende = useRef<HTMLDivElement>(null);
   const agent = kiAgent(agentId);
+  // The tools of a turn read the articles and recent movements from memory while the page is open.
+  useBestandImSpeicher();
 
   const gespraechSetzen = useCallback((liste: KiNachricht[]) => {
     stand.current.nachrichten = liste;
