@@ -11,6 +11,7 @@ import { DatenKarte } from "./DatenKarte";
 import { FunktionenKarte } from "./FunktionenKarte";
 import { GefahrenKarte } from "./GefahrenKarte";
 import { Karte } from "./Karte";
+import { KiKarte } from "./KiKarte";
 import { KontoKarte } from "./KontoKarte";
 import { SektionenKarte } from "./SektionenKarte";
 
@@ -66,6 +67,7 @@ export function EinstellungenSeite() {
       <DatenKarte zeigeHinweis={zeigeHinweis} />
       <BriefkopfKarte zeigeHinweis={zeigeHinweis} />
       {mitKonto ? <CloudKarte zeigeHinweis={zeigeHinweis} /> : null}
+      <KiKarte />
       <GefahrenKarte zeigeHinweis={zeigeHinweis} />
     </div>
   );

@@ -16,3 +16,13 @@ export function csvImportHinweis(angelegt: number, uebersprungen: number): strin
     uebersprungen > 0 ? `, ${uebersprungen} übersprungen (Artikelnummer existiert bereits)` : "";
   return `${angelegt} Artikel aus CSV importiert${teil}. ✓`;
 }
+
+/** Why a key cannot be saved, or null; an empty text is fine (it removes the stored key). */
+export function kiSchluesselFehler(
+  schluessel: string,
+  prefix: string,
+  konsole: string,
+): string | null {
+  if (schluessel === "" || schluessel.startsWith(prefix)) return null;
+  return `Anthropic-API-Schlüssel beginnen mit „${prefix}…". Bitte prüfen Sie die Eingabe – Schlüssel erhalten Sie unter ${konsole}.`;
+}
