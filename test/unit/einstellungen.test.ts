@@ -82,6 +82,22 @@ describe("deleting all stock data", () => {
     expect(localStorage.getItem("quandor.inventur")).toBeNull();
   });
 
+  it.each([
+    ["of this data set", "aktuell", null],
+    ["stored without a data set", undefined, null],
+    // Another account's count on this device refers to articles that were not deleted.
+    ["of another data set", "norvelta-konto-anderes", "bleibt"],
+  ])("a running count %s", async (_fall, datenbank, bleibt) => {
+    const zaehlung = JSON.stringify({
+      startedAt: "2026-12-14T09:00:00.000Z",
+      counts: { "7": "3" },
+      datenbank: datenbank === "aktuell" ? d.name : datenbank,
+    });
+    localStorage.setItem("quandor.inventur", zaehlung);
+    await alleDatenLoeschen();
+    expect(localStorage.getItem("quandor.inventur")).toBe(bleibt && zaehlung);
+  });
+
   it("a failure in one table changes nothing and keeps the running count", async () => {
     const daten = datenbestand();
     daten.articles.forEach((a) => (a.bild = null));

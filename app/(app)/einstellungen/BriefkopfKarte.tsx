@@ -1,9 +1,10 @@
 "use client";
 import { Trash2, Upload } from "lucide-react";
-import { useEffect, useRef, useState, type ChangeEvent } from "react";
+import { useEffect, useRef, useState } from "react";
 import { bildVerkleinern, blobZuDataUrl } from "@/articles/bild";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { briefkopfLesen, briefkopfLogoSpeichern, briefkopfSpeichern } from "@/store/briefkopf";
+import { DateiWahl } from "./DateiWahl";
 import { Karte } from "./Karte";
 
 const LOGO_KANTE = 400;
@@ -37,11 +38,7 @@ export function BriefkopfKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) 
     zeigeHinweis("Briefkopf gespeichert. ✓");
   }
 
-  async function logoGewaehlt(e: ChangeEvent<HTMLInputElement>) {
-    const datei = e.target.files?.[0];
-    // Reset first, so the same file can be picked again.
-    e.target.value = "";
-    if (!datei) return;
+  async function logoGewaehlt(datei: File) {
     let url: string;
     try {
       url = await blobZuDataUrl(await bildVerkleinern(datei, LOGO_KANTE));
@@ -104,13 +101,11 @@ export function BriefkopfKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) 
               <Trash2 size={14} aria-hidden="true" />
             </IconKnopf>
           ) : null}
-          <input
+          <DateiWahl
             ref={dateiwahl}
-            type="file"
             accept="image/*"
-            className="hidden"
-            aria-label="Logo-Datei"
-            onChange={(e) => void logoGewaehlt(e)}
+            label="Logo-Datei"
+            onDatei={(d) => void logoGewaehlt(d)}
           />
         </div>
       </div>

@@ -1,6 +1,6 @@
 "use client";
 import { Download, LoaderCircle, Upload } from "lucide-react";
-import { useRef, useState, type ChangeEvent } from "react";
+import { useRef, useState } from "react";
 import { artikelCsv, artikelCsvImport } from "@/documents/csv";
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import {
@@ -8,18 +8,12 @@ import {
   sicherungEinspielen,
   sicherungHerunterladen,
 } from "@/documents/sicherung";
+import { DateiWahl } from "./DateiWahl";
 import { csvImportHinweis, meldung } from "./einstellungen";
 import { Karte } from "./Karte";
 
 const WIEDERHERSTELLEN_FRAGE =
   "Achtung: Die Wiederherstellung ERSETZT alle vorhandenen Daten (Sektionen, Artikel, Bewegungen, Inventuren). Fortfahren?";
-
-/** The first file of a pick; the input is reset at once, so the same file can be picked again. */
-function ersteDatei(e: ChangeEvent<HTMLInputElement>): File | undefined {
-  const datei = e.target.files?.[0];
-  e.target.value = "";
-  return datei;
-}
 
 /** Backup and article CSV, both ways. */
 export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
@@ -44,9 +38,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     dateiHerunterladen(await artikelCsv(), artikelCsvDateiname(gezeichnet), CSV_TYP);
   }
 
-  async function wiederherstellen(e: ChangeEvent<HTMLInputElement>) {
-    const datei = ersteDatei(e);
-    if (!datei || !window.confirm(WIEDERHERSTELLEN_FRAGE)) return;
+  async function wiederherstellen(datei: File) {
+    if (!window.confirm(WIEDERHERSTELLEN_FRAGE)) return;
     try {
       await sicherungEinspielen(await datei.text());
       zeigeHinweis("Sicherung erfolgreich wiederhergestellt. ✓");
@@ -57,9 +50,7 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     }
   }
 
-  async function importieren(e: ChangeEvent<HTMLInputElement>) {
-    const datei = ersteDatei(e);
-    if (!datei) return;
+  async function importieren(datei: File) {
     try {
       const ergebnis = await artikelCsvImport(await datei.text());
       zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
@@ -92,21 +83,17 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           <Upload size={15} aria-hidden="true" /> Artikel aus CSV importieren
         </button>
       </div>
-      <input
+      <DateiWahl
         ref={sicherungWahl}
-        type="file"
         accept=".json"
-        className="hidden"
-        aria-label="Sicherungsdatei"
-        onChange={(e) => void wiederherstellen(e)}
+        label="Sicherungsdatei"
+        onDatei={(d) => void wiederherstellen(d)}
       />
-      <input
+      <DateiWahl
         ref={csvWahl}
-        type="file"
         accept=".csv,.txt"
-        className="hidden"
-        aria-label="CSV-Datei"
-        onChange={(e) => void importieren(e)}
+        label="CSV-Datei"
+        onDatei={(d) => void importieren(d)}
       />
       <p className="mt-3 text-xs text-mut">
         CSV-Format: Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;Preis;Notiz
