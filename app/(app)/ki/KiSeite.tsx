@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState, type FormEvent } from "react"
 import { kiAgent, kiAgenten, istKiAgentId, type KiAgent, type KiAgentId } from "@/ai/agenten";
 import { KEIN_SCHLUESSEL, kiSchluesselKey, type KiNachricht } from "@/ai/anfrage";
 import { gespraechBeiFehler, kiGespraech } from "@/ai/gespraech";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, type Uebergabe } from "@/frame/uebergabe";
 import { useBestandImSpeicher } from "@/store/einkauf";
 import { Gespraech } from "./Gespraech";
 import { spracheErkenner, type Erkenner } from "./sprache";
@@ -34,11 +34,16 @@ function useUmgebung(): Umgebung | null {
 }
 
 export function KiSeite() {
-  const start = useStartParameter();
+  const start = useUebergabe("/ki");
   const umgebung = useUmgebung();
   if (!start || !umgebung) return null;
-  const agent = start.get("agent");
-  return <KiTeam startAgent={istKiAgentId(agent) ? agent : "chef"} {...umgebung} />;
+  return <KiTeam start={start} {...umgebung} />;
+}
+
+/** The agent named by `agent`; an unknown or missing value is the chief. */
+function agentAus(u: Uebergabe): KiAgentId {
+  const id = u.param.get("agent");
+  return istKiAgentId(id) ? id : "chef";
 }
 
 function Vorschlaege({ agent, senden }: { agent: KiAgent; senden: (text: string) => void }) {
@@ -54,13 +59,14 @@ function Vorschlaege({ agent, senden }: { agent: KiAgent; senden: (text: string)
 }
 
 function KiTeam({
-  startAgent,
+  start,
   schluessel,
   sprache,
 }: {
-  startAgent: KiAgentId;
+  start: Uebergabe;
 } & Umgebung) {
-  const [agentId, setAgentId] = useState<KiAgentId>(startAgent);
+  // The address names the agent once, when the page mounts.
+  const [agentId, setAgentId] = useState<KiAgentId>(() => agentAus(start));
   const [nachrichten, setNachrichten] = useState<KiNachricht[]>([]);
   const [eingabe, setEingabe] = useState("");
   const [beschaeftigt, setBeschaeftigt] = useState(false);
