@@ -54,15 +54,15 @@ export async function sektionLoeschen(id: number, name: string): Promise<Aktions
 
 /**
  * Number of articles per section id, read live from the section index alone (no article
- * records); `undefined` while loading.
+ * records); `undefined` while loading. One native count per section: walking the index with a
+ * key cursor costs a step per article and holds back every write to the articles meanwhile.
  */
 export function useArtikelJeSektion(): Map<number, number> | undefined {
   return useLiveQuery(async () => {
-    const zahlen = new Map<number, number>();
-    for (const k of await db.articles.orderBy("sectionId").keys()) {
-      const id = k as number;
-      zahlen.set(id, (zahlen.get(id) ?? 0) + 1);
-    }
-    return zahlen;
+    const ids = (await db.sections.toCollection().primaryKeys()) as number[];
+    const zahlen = await Promise.all(
+      ids.map((id) => db.articles.where("sectionId").equals(id).count()),
+    );
+    return new Map(ids.map((id, i) => [id, zahlen[i]]));
   }, []);
 }

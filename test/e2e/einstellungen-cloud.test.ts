@@ -152,8 +152,13 @@ describe("Cloud-Karte", () => {
   it("sichert, fragt vor dem Überschreiben einer neueren Kopie, lädt und meldet Fehler", async () => {
     const alt = dienst.kopieSetzen(KONTO.email, KONTO.cloudToken, leereKopie(300));
     const { kontext, seite, fehler } = await geraet();
-    // The automatic step stays off here: only the card's buttons transfer.
+    // The automatic step stays off here: only the card's buttons transfer. The frame's first
+    // step on the seeding's first load, before the switch is off, finds the service not set up,
+    // so it neither restores the copy over the seeded data nor records a sync.
+    dienst.modusSetzen("503");
     await seeden(seite, "/einstellungen", { ...SAAT, meta: { syncAn: "0" } }, DB);
+    dienst.modusSetzen("normal");
+    await seite.reload();
     const d = dialoge(seite);
     const karte = cloudKarte(seite);
     const letzte = karte.getByText("Letzte Sicherung:");
