@@ -130,6 +130,7 @@ bench: deps-web deps-shell deps-desktop build test-build
 	node bench/dashboard.bench.mjs
 	node bench/lagerplan.bench.mjs
 	node bench/auftraege.bench.mjs
+	node bench/blitzsuche.bench.mjs
 	node bench/einkauf.bench.mjs
 	node bench/inventur.bench.mjs
 	node bench/webseite.bench.mjs

@@ -16,7 +16,7 @@ import {
 import type { Konto, KontoErgebnis, KontoRolle, LogArt } from "./typen";
 
 export type { Konto, KontoErgebnis, KontoRolle, LogArt, LogEintrag } from "./typen";
-export { logEintraege, logLeeren } from "./log";
+export { logArtText, logEintraege, logLeeren } from "./log";
 
 export const FEHLER = {
   email: "Bitte eine gültige E-Mail-Adresse eingeben.",

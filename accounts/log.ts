@@ -4,6 +4,20 @@ import type { LogArt, LogEintrag } from "./typen";
 export const LOG_KEY = "norvelta.logs";
 export const LOG_MAX = 500;
 
+/** How the operator page names the kinds; a kind without a label shows as stored. */
+export const logArtLabels: Readonly<Partial<Record<string, string>>> = {
+  registrierung: "Registrierung",
+  anmeldung: "Anmeldung",
+  "anmeldung-fehlgeschlagen": "Anmeldung fehlgeschlagen",
+  abmeldung: "Abmeldung",
+  passwort: "Passwort",
+  "konto-entfernt": "Konto entfernt",
+} satisfies Partial<Record<LogArt, string>>;
+
+export function logArtText(art: string): string {
+  return (Object.hasOwn(logArtLabels, art) && logArtLabels[art]) || art;
+}
+
 function istEintrag(wert: unknown): wert is LogEintrag {
   if (!wert || typeof wert !== "object") return false;
   const e = wert as Record<string, unknown>;

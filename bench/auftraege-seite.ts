@@ -18,7 +18,7 @@ export interface Mengen {
   kunden: number;
 }
 
-async function fuellen(z: Mengen): Promise<void> {
+export async function fuellen(z: Mengen): Promise<void> {
   const d = datenbankErstellen(DB_DEMO);
   await d.open();
   const jetzt = Date.now();

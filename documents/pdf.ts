@@ -43,7 +43,8 @@ export interface AuswertungsBericht {
   monate: { label: string; wert: number }[];
   topKunden: { name: string; umsatz: number; anzahl: number }[];
   topArtikel: { name: string; umsatz: number; mengeText: string }[];
-  offeneAngebote: { nummer: string; kunde: string; wert: number; seitTagen: number }[];
+  /** `seitTagen` is `null` when the offer's date is not valid. */
+  offeneAngebote: { nummer: string; kunde: string; wert: number; seitTagen: number | null }[];
 }
 
 /** A finished document and the name it is saved under. */
@@ -407,7 +408,8 @@ export async function pdfInventur(inventur: Inventur): Promise<void> {
   zeigePdf(pdf, dateiname);
 }
 
-function alterText(tage: number): string {
+function alterText(tage: number | null): string {
+  if (tage === null) return "-";
   return tage === 1 ? "1 Tag" : `${tage} Tage`;
 }
 

@@ -1,5 +1,6 @@
 "use client";
 import type { ReactNode } from "react";
+import { Blitzsuche } from "./Blitzsuche";
 import { DemoBanner } from "./DemoBanner";
 import { Seitenleiste } from "./Seitenleiste";
 import { SyncKonfliktBanner } from "./SyncKonfliktBanner";
@@ -15,7 +16,7 @@ export function AppRahmen({ children }: { children: ReactNode }) {
           <Zugangsschutz>
             <DemoBanner />
             <SyncKonfliktBanner />
-            {/* Mount place of the quick search palette. */}
+            <Blitzsuche />
             {children}
           </Zugangsschutz>
         </div>

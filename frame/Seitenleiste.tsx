@@ -7,11 +7,11 @@ import { aktivesKonto, istBetreiber } from "@/accounts/konten";
 import type { Konto } from "@/accounts/typen";
 import { useModuleAus } from "@/store/module";
 import { eintragAktiv, sichtbareEintraege } from "./navigation";
+import { sucheEreignis } from "./suche";
 import { ThemeUmschalter } from "./ThemeUmschalter";
 
-// The quick search palette listens for this window event.
 function sucheOeffnen() {
-  window.dispatchEvent(new Event("norvelta:suche"));
+  window.dispatchEvent(new Event(sucheEreignis));
 }
 
 function MarkenLink({ konto, mitUntertitel }: { konto: Konto | null; mitUntertitel: boolean }) {

@@ -7,6 +7,11 @@ import type { AktionsErgebnis, Verleih, Werkzeug, WerkzeugStatus } from "./typen
 
 const NICHT_GEFUNDEN = "Werkzeug nicht gefunden.";
 
+/** All tools in key order; `undefined` while loading. */
+export function useWerkzeuge(): Werkzeug[] | undefined {
+  return useLiveQuery(() => db.werkzeuge.toArray(), []);
+}
+
 /**
  * By name in UTF-16 code unit order, as the database's name index orders them, equal names by
  * key. Sorting here rather than walking the index keeps records whose name is no valid key.

@@ -180,14 +180,17 @@ export async function seeden(
           createdAt: new Date(k.createdAt ?? jetzt),
         });
       }
+      // Times given as text are stored as dates, as the pages write them; "kaputt" gives an
+      // invalid date.
+      const zeit = (t: unknown) => (typeof t === "string" ? new Date(t) : (t ?? null));
       for (const a of s.auftraege ?? []) {
         tx.objectStore("auftraege").put({
           kunde: "",
           positionen: [],
           notiz: "",
-          gebuchtAt: null,
-          abgeschlossenAt: null,
           ...a,
+          gebuchtAt: zeit(a.gebuchtAt),
+          abgeschlossenAt: zeit(a.abgeschlossenAt),
           createdAt: new Date(a.createdAt),
           updatedAt: new Date(a.createdAt),
         });

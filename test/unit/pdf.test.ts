@@ -383,7 +383,9 @@ describe("evaluation report PDF", () => {
     [0, "0 Tage"],
     [1, "1 Tag"],
     [2, "2 Tage"],
-  ])("prints an offer %i days old as %j", async (seitTagen, alter) => {
+    // An offer whose stored date is not valid has no age.
+    [null, "-"],
+  ])("prints an offer %s days old as %j", async (seitTagen, alter) => {
     const g = pdfLesen(
       (
         await auswertungPdfBauen(

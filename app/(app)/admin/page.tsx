@@ -1,3 +1,5 @@
+import { AdminSeite } from "./AdminSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Betreiber</h1>;
+  return <AdminSeite />;
 }

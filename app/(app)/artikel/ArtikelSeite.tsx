@@ -18,7 +18,7 @@ import {
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
 import { SuchFeld } from "@/frame/Formular";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import type { Artikel, Sektion } from "@/store/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
@@ -33,10 +33,15 @@ type DialogZustand =
 
 const KEINER: DialogZustand = { art: "keiner" };
 
+function sektionAus(u: Uebergabe): number | null {
+  const s = u.param.get("s");
+  return s ? Number(s) : null;
+}
+
 export function ArtikelSeite() {
   const alle = useArtikelListe();
   const sektionen = useSektionen();
-  const start = useStartParameter();
+  const start = useUebergabe("/artikel");
   if (!alle || !sektionen || !start) return null;
   return <ArtikelListe alle={alle} sektionen={sektionen} start={start} />;
 }
@@ -48,19 +53,24 @@ function ArtikelListe({
 }: {
   alle: Artikel[];
   sektionen: Sektion[];
-  start: URLSearchParams;
+  start: Uebergabe;
 }) {
-  const [suche, setSuche] = useState(() => start.get("q") ?? "");
-  const [sektion, setSektion] = useState<number | null>(() => {
-    const s = start.get("s");
-    return s ? Number(s) : null;
-  });
-  const [nurKritische, setNurKritische] = useState(() => Boolean(start.get("kritisch")));
+  const [suche, setSuche] = useState(() => start.q ?? "");
+  const [sektion, setSektion] = useState(() => sektionAus(start));
+  const [nurKritische, setNurKritische] = useState(() => Boolean(start.param.get("kritisch")));
   const [sortierung, setSortierung] = useState<SortSchluessel>("nummer");
-  const [dialog, setDialog] = useState<DialogZustand>(() =>
-    start.get("neu") ? { art: "neu" } : KEINER,
-  );
+  const [dialog, setDialog] = useState<DialogZustand>(() => (start.neu ? { art: "neu" } : KEINER));
   const [scannerOffen, setScannerOffen] = useState(false);
+
+  useUebergabeAnwenden(start, (u) => {
+    if (u.q !== null) {
+      // The chosen article must show: the chips give way as on a fresh opening.
+      setSuche(u.q);
+      setSektion(sektionAus(u));
+      setNurKritische(Boolean(u.param.get("kritisch")));
+    }
+    if (u.neu) setDialog({ art: "neu" });
+  });
 
   const sektionNach = useMemo(() => new Map(sektionen.map((s) => [s.id, s])), [sektionen]);
   // Sorting depends only on the data and the key, so a keystroke only filters.

@@ -5,7 +5,7 @@ import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
@@ -40,7 +40,7 @@ const FILTER: readonly StatusFilter[] = ["alle", ...STATUS_REIHE];
 export function AuftraegeSeite() {
   const alle = useAuftraegeNeuesteZuerst();
   const kunden = useKunden();
-  const start = useStartParameter();
+  const start = useUebergabe("/auftraege");
   if (!alle || !start) return null;
   return <Auftraege alle={alle} kunden={kunden} start={start} />;
 }
@@ -72,11 +72,19 @@ function Auftraege({
 }: {
   alle: Auftrag[];
   kunden: Kunde[] | undefined;
-  start: URLSearchParams;
+  start: Uebergabe;
 }) {
   const [filter, setFilter] = useState<StatusFilter>("alle");
-  const [suche, setSuche] = useState(() => start.get("q") ?? "");
-  const [neuOffen, setNeuOffen] = useState(() => Boolean(start.get("neu")));
+  const [suche, setSuche] = useState(() => start.q ?? "");
+  const [neuOffen, setNeuOffen] = useState(() => start.neu);
+  useUebergabeAnwenden(start, (u) => {
+    if (u.q !== null) {
+      // The chosen order must show whatever its status.
+      setSuche(u.q);
+      setFilter("alle");
+    }
+    if (u.neu) setNeuOffen(true);
+  });
   const briefkopf = useBriefkopf();
 
   const nachName = useMemo(() => kundenNachName(kunden ?? []), [kunden]);

@@ -1,3 +1,5 @@
+import { AuswertungSeite } from "./AuswertungSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">Auswertung</h1>;
+  return <AuswertungSeite />;
 }

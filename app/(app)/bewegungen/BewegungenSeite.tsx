@@ -1,6 +1,6 @@
 "use client";
 import { ArrowDownRight, ArrowUpRight, Download, Undo2 } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import {
   journalFussText,
   mengeMitVorzeichen,
@@ -20,6 +20,7 @@ import { bewegungTypLabel } from "@/store/labels";
 import type { Bewegung } from "@/store/typen";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 
 async function stornieren(b: Bewegung): Promise<void> {
   try {
@@ -43,16 +44,21 @@ async function exportieren(): Promise<void> {
 }
 
 export function BewegungenSeite() {
-  const [filter, setFilter] = useState<JournalFilter>({ typ: "alle", zeitraum: "alle", suche: "" });
-  const [bereit, setBereit] = useState(false);
-  // The search parameter is read once after mounting: the export has no server to read it.
-  useEffect(() => {
-    const q = new URLSearchParams(window.location.search).get("q");
-    if (q) setFilter((f) => ({ ...f, suche: q }));
-    setBereit(true);
-  }, []);
+  const start = useUebergabe("/bewegungen");
+  return start ? <Journal start={start} /> : null;
+}
+
+function Journal({ start }: { start: Uebergabe }) {
+  const [filter, setFilter] = useState<JournalFilter>(() => ({
+    typ: "alle",
+    zeitraum: "alle",
+    suche: start.q ?? "",
+  }));
+  useUebergabeAnwenden(start, ({ q }) => {
+    if (q !== null) setFilter((f) => ({ ...f, suche: q }));
+  });
   const zeilen = useBewegungen(filter);
-  if (!zeilen || !bereit) return null;
+  if (!zeilen) return null;
 
   return (
     <div className="space-y-4">

@@ -5,7 +5,7 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { useAuftraege } from "@/store/auftraege";
 import { formatEuro } from "@/store/format";
 import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
@@ -24,7 +24,7 @@ import { VorgaengeDialog } from "./VorgaengeDialog";
 export function KundenSeite() {
   const kunden = useKunden();
   const auftraege = useAuftraege();
-  const start = useStartParameter();
+  const start = useUebergabe("/kunden");
   if (!kunden || !auftraege || !start) return null;
   return <Kunden kunden={kunden} auftraege={auftraege} start={start} />;
 }
@@ -44,12 +44,16 @@ function Kunden({
 }: {
   kunden: Kunde[];
   auftraege: Auftrag[];
-  start: URLSearchParams;
+  start: Uebergabe;
 }) {
-  const [suche, setSuche] = useState(() => start.get("q") ?? "");
+  const [suche, setSuche] = useState(() => start.q ?? "");
   const [dialog, setDialog] = useState<Dialog>(() =>
-    start.get("neu") ? { art: "bearbeiten", kunde: null } : { art: "keiner" },
+    start.neu ? { art: "bearbeiten", kunde: null } : { art: "keiner" },
   );
+  useUebergabeAnwenden(start, (u) => {
+    if (u.q !== null) setSuche(u.q);
+    if (u.neu) setDialog({ art: "bearbeiten", kunde: null });
+  });
   const [verlaufVon, setVerlaufVon] = useState<Kunde | null>(null);
 
   const sortiert = useMemo(() => kundenSortieren(kunden), [kunden]);

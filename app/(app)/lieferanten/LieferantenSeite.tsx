@@ -5,7 +5,7 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import {
   emailsLesen,
   EMAILS_KEY,
@@ -30,7 +30,7 @@ export function LieferantenSeite() {
   const artikel = useArtikelListe();
   const kontakteText = useMetaWert(KONTAKTE_KEY);
   const emailsText = useMetaWert(EMAILS_KEY);
-  const start = useStartParameter();
+  const start = useUebergabe("/lieferanten");
   if (!artikel || kontakteText === undefined || emailsText === undefined || !start) return null;
   return (
     <Lieferanten
@@ -59,9 +59,12 @@ function Lieferanten({
   artikel: Artikel[];
   kontakteText: string | null;
   emailsText: string | null;
-  start: URLSearchParams;
+  start: Uebergabe;
 }) {
-  const [suche, setSuche] = useState(() => start.get("q") ?? "");
+  const [suche, setSuche] = useState(() => start.q ?? "");
+  useUebergabeAnwenden(start, ({ q }) => {
+    if (q !== null) setSuche(q);
+  });
   const [bearbeitet, setBearbeitet] = useState<LieferantZeile | null>(null);
 
   // Grouping walks every article: once per change of the articles, never per keystroke.

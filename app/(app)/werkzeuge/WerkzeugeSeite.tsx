@@ -22,7 +22,7 @@ import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { KpiKarte } from "@/frame/KpiKarte";
-import { useStartParameter } from "@/frame/startParameter";
+import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { werkzeugStatusLabel } from "@/store/labels";
 import type { Werkzeug } from "@/store/typen";
 import {
@@ -58,7 +58,7 @@ const KARTEN: readonly { label: string; feld: keyof Kennzahlen; Icon: LucideIcon
 
 export function WerkzeugeSeite() {
   const alle = useWerkzeugeNachName();
-  const start = useStartParameter();
+  const start = useUebergabe("/werkzeuge");
   if (!alle || !start) return null;
   return <Werkzeuge alle={alle} start={start} />;
 }
@@ -75,13 +75,22 @@ function fehlerZeigen(fehler: unknown) {
   window.alert(String(fehler));
 }
 
-function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: URLSearchParams }) {
+function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
   const [filter, setFilter] = useState<StatusFilter>("alle");
-  const [suche, setSuche] = useState(() => start.get("q") ?? "");
+  const [suche, setSuche] = useState(() => start.q ?? "");
   const [dialog, setDialog] = useState<Dialog>(() =>
-    start.get("neu") ? { art: "bearbeiten", werkzeug: null } : KEINER,
+    start.neu ? { art: "bearbeiten", werkzeug: null } : KEINER,
   );
-  const [scannerOffen, setScannerOffen] = useState(() => Boolean(start.get("scan")));
+  const [scannerOffen, setScannerOffen] = useState(() => start.scan);
+  useUebergabeAnwenden(start, (u) => {
+    if (u.q !== null) {
+      // The chosen tool must show whatever its status.
+      setSuche(u.q);
+      setFilter("alle");
+    }
+    if (u.neu) setDialog({ art: "bearbeiten", werkzeug: null });
+    if (u.scan) setScannerOffen(true);
+  });
 
   // A scan answers on the newest list, not on the one of the render that opened the scanner.
   const neueste = useRef(alle);
