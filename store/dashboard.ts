@@ -17,6 +17,7 @@ import {
   bewegungsfensterAenderungen,
 } from "./bewegungsfenster";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
+import { letzteEntnahmenVor } from "./ki";
 import { getMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
 import { lokaleMitternacht } from "./zeit";
@@ -105,15 +106,12 @@ export async function empfehlungsDatenLesen(beginn: Date): Promise<{
   return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
 }
 
-/** Which of these articles have a withdrawal booked before `vor`. */
+/**
+ * Which of these articles have a withdrawal booked before `vor`. Many candidates are cheaper to
+ * find in one read of the older journal than article by article, which the lookup decides.
+ */
 export async function artikelMitEntnahmeVor(ids: number[], vor: Date): Promise<Set<number>> {
-  if (ids.length === 0) return new Set();
-  const treffer = await db.movements
-    .where("articleId")
-    .anyOf(ids)
-    .filter((m) => m.typ === "entnahme" && new Date(m.createdAt).getTime() < vor.getTime())
-    .toArray();
-  return new Set(treffer.map((m) => m.articleId));
+  return new Set((await letzteEntnahmenVor(ids, vor)).keys());
 }
 
 /** The `anzahl` newest movements, newest first. */
