@@ -24,10 +24,9 @@ describe("Einstellungen im Desktopprogramm", () => {
     expect(await theme(p)).toBe("dunkel");
     await (await p.knopf("Hell")).click();
     await p.bis(async () => (await theme(p!)) === "light", "das helle Farbschema");
-    // WebKit writes local storage out a moment after the change; a quit before that loses it.
-    await p.speicherGeschrieben("light");
 
-    // Closing the driven view ends the program; the next start finds the stored theme.
+    // Closing the driven view right after the change ends the program; the next start finds
+    // the stored theme.
     expect(await p.beenden()).toBe(true);
     p = await programmStarten(umgebung);
     await p.bis(
