@@ -143,6 +143,8 @@ bench: deps-web deps-shell deps-desktop build test-build
 	node bench/webseite.bench.mjs
 	node bench/sicherung.bench.mjs
 	node bench/sync.bench.mjs
+	node bench/einstellungen.bench.mjs
+	node bench/ki.bench.mjs
 	TZ=Europe/Berlin npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 	bench/shell-bench.sh build
 	node bench/tabelle.mjs

@@ -249,10 +249,13 @@ export async function sicherungAlsBlob(
   return new Blob(blobs, { type: SICHERUNG_TYP });
 }
 
-/** Offers the backup with documents as the download "quandor-sicherung-<UTC date>.json". */
-export async function sicherungHerunterladen(): Promise<void> {
+/**
+ * Offers the backup with documents as the download "quandor-sicherung-<UTC date>.json"; the date
+ * is that of `zeit` (the settings page passes the time it was drawn).
+ */
+export async function sicherungHerunterladen(zeit: Date = new Date()): Promise<void> {
   const datei = await sicherungAlsBlob(true);
-  dateiHerunterladen(datei, sicherungDateiname(), SICHERUNG_TYP);
+  dateiHerunterladen(datei, sicherungDateiname(zeit), SICHERUNG_TYP);
 }
 
 // Restore: check and prepare every record before the database is touched.

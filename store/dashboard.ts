@@ -17,10 +17,11 @@ import {
   bewegungsfensterAenderungen,
 } from "./bewegungsfenster";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
+import { letzteEntnahmenVor } from "./ki";
 import { imLeerlauf } from "./leerlauf";
 import { getMeta } from "./meta";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
-import { lokaleMitternacht, zeitMs } from "./zeit";
+import { lokaleMitternacht } from "./zeit";
 
 /** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
 export async function artikelUndBewegungenSeit(
@@ -107,15 +108,12 @@ export async function empfehlungsDatenLesen(beginn: Date): Promise<{
   return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
 }
 
-/** Which of these articles have a withdrawal booked before `vor`. */
+/**
+ * Which of these articles have a withdrawal booked before `vor`. Many candidates are cheaper to
+ * find in one read of the older journal than article by article, which the lookup decides.
+ */
 export async function artikelMitEntnahmeVor(ids: number[], vor: Date): Promise<Set<number>> {
-  if (ids.length === 0) return new Set();
-  const treffer = await db.movements
-    .where("articleId")
-    .anyOf(ids)
-    .filter((m) => m.typ === "entnahme" && zeitMs(m.createdAt) < vor.getTime())
-    .toArray();
-  return new Set(treffer.map((m) => m.articleId));
+  return new Set((await letzteEntnahmenVor(ids, vor)).keys());
 }
 
 /** The `anzahl` newest movements, newest first. */

@@ -3,9 +3,14 @@
 import { logEvent } from "@/accounts/konten";
 import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
 import { getMeta, setMeta } from "@/store/meta";
-import { fingerabdruckText, istCloudNeuer, syncEntscheiden } from "./entscheidung";
+import {
+  fingerabdruckText,
+  hochladenNachfragen,
+  istCloudNeuer,
+  syncEntscheiden,
+} from "./entscheidung";
 import { mitSperre, sperreFreigeben, sperreVersuchen } from "./sperre";
-import { cloudLaden, cloudSichern, cloudStatus, cloudZugang } from "./transport";
+import { cloudLaden, cloudSichern, cloudStatus, cloudZugang, type CloudStatus } from "./transport";
 
 export type SyncErgebnis =
   | { art: "ok"; getan: "nichts" | "geladen" | "hochgeladen" }
@@ -158,4 +163,19 @@ export function cloudManuellLaden(): Promise<{ ok: true } | { fehler: string }> 
     }
     return geladen;
   });
+}
+
+/** Whether the settings page's upload asks first, judged from `status` and this device's record. */
+export async function manuellSichernNachfragen(status: CloudStatus): Promise<boolean> {
+  const [serverstand, fingerabdruck] = await Promise.all([
+    getMeta("syncServerstand"),
+    datenFingerabdruck(),
+  ]);
+  const eingerichtet = "eingerichtet" in status;
+  return hochladenNachfragen(
+    eingerichtet && status.vorhanden,
+    eingerichtet ? status.aktualisiert : null,
+    serverstand,
+    fingerabdruck,
+  );
 }

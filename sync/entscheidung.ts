@@ -82,3 +82,16 @@ export function syncEntscheiden(l: SyncLage): SyncSchritt {
   if (!leer) return "hochladen";
   return !l.vorhanden && !restLeer ? "hochladen" : "nichts";
 }
+
+/**
+ * Whether the settings page's upload asks before it overwrites the cloud copy: the copy is newer
+ * than this device's last sync (or this device never synced), or there is no stock data here.
+ */
+export function hochladenNachfragen(
+  vorhanden: boolean,
+  aktualisiert: string | null,
+  serverstand: string | null,
+  fingerabdruck: string,
+): boolean {
+  return istCloudNeuer(vorhanden, aktualisiert, serverstand) || istLeer(fingerabdruck);
+}

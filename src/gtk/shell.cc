@@ -2,6 +2,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,54 @@ void close_remote_ports() {
   g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 }
 }  // namespace inspector_env
+
+// WebKit's helper processes write the last website data while they shut down (local storage
+// commits half a second after a change). A program that exits before them leaves that writing
+// to orphans, and whatever ends them next (the end of the session, a test's clean-up) loses
+// those changes. So the program lets go of the web context, which closes the storage session
+// in order, and waits for its helpers within a limit.
+namespace webkit_helpers {
+constexpr gint64 kShutdownLimit = 5 * G_USEC_PER_SEC;
+
+// A child of this process that WebKit started and that has not ended.
+bool is_running_helper(const char* pid) {
+  gtk::GCharPtr path(g_build_filename("/proc", pid, "stat", nullptr));
+  gchar* text = nullptr;
+  if (!g_file_get_contents(path.get(), &text, nullptr, nullptr)) return false;
+  gtk::GCharPtr stat(text);
+  // "pid (name) state ppid ...": the name may hold spaces and brackets.
+  const char* open = std::strchr(text, '(');
+  const char* close = std::strrchr(text, ')');
+  char state = 0;
+  long ppid = 0;
+  if (!open || !close || std::sscanf(close + 1, " %c %ld", &state, &ppid) != 2) return false;
+  const std::string_view name(open + 1, static_cast<std::size_t>(close - open - 1));
+  return ppid == getpid() && state != 'Z' && name.substr(0, 6) == "WebKit";
+}
+
+bool any_running() {
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return false;
+  bool found = false;
+  while (const char* entry = g_dir_read_name(proc)) {
+    if (g_ascii_isdigit(entry[0]) && is_running_helper(entry)) {
+      found = true;
+      break;
+    }
+  }
+  g_dir_close(proc);
+  return found;
+}
+
+void wait_until_ended() {
+  const gint64 deadline = g_get_monotonic_time() + kShutdownLimit;
+  while (any_running() && g_get_monotonic_time() < deadline) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(10 * 1000);
+  }
+}
+}  // namespace webkit_helpers
 
 constexpr std::size_t kContextStack = 8u << 20;
 
@@ -349,6 +398,11 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
 
 int App::run_event_loop() {
   if (!state_->quitting) gtk_main();
+  // The windows and their views are gone; the settings and the context are the last holds on
+  // WebKit's process pool.
+  state_->settings.reset();
+  state_->web_context.reset();
+  webkit_helpers::wait_until_ended();
   return 0;
 }
 

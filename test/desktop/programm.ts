@@ -210,8 +210,6 @@ export interface Programm {
   dialogBeantworten(antwort: DialogAntwort): Promise<string>;
   tabelle<T = Record<string, unknown>>(datenbank: string, tabelle: string): Promise<T[]>;
   speicher(schluessel: string): Promise<string | null>;
-  /** Waits until WebKit has written a local-storage value to disk (it batches the writes). */
-  speicherGeschrieben(wert: string): Promise<void>;
   downloadAbwarten(name: RegExp): Promise<{ pfad: string; inhalt: Buffer }>;
   /** Ends the session, then the driver; true when the program ended with its driven view. */
   beenden(): Promise<boolean>;
@@ -437,16 +435,6 @@ export async function programmStarten(
         tabelle,
       ) as never,
     speicher: (schluessel) => browser.execute((k: string) => localStorage.getItem(k), schluessel),
-    async speicherGeschrieben(wert) {
-      const ordner = join(umgebung.env.XDG_DATA_HOME!, "de.torvanek.quandor", "localstorage");
-      const gesucht = Buffer.from(wert, "utf16le");
-      await p.bis(
-        async () =>
-          existsSync(ordner) &&
-          readdirSync(ordner).some((d) => readFileSync(join(ordner, d)).includes(gesucht)),
-        `„${wert}“ im lokalen Speicher auf der Platte`,
-      );
-    },
     async downloadAbwarten(name) {
       // A file counts once WebKit has finished writing it (its temporary name is gone).
       const pfad = await p.bis(async () => {

@@ -328,6 +328,14 @@ describe("Einkaufsseite", () => {
         },
       });
     await seite.getByLabel("E-Mail an Ohne Lieferant").fill(" lager@example.org");
+    // The write runs after the keystroke; leaving the page before it lands would lose it.
+    await expect
+      .poll(async () => {
+        const m = await tabelleLesen<{ key: string; wert: string }>(seite, "meta");
+        const kontakte = JSON.parse(m.find((e) => e.key === "lieferantKontakte")?.wert ?? "{}");
+        return kontakte["Ohne Lieferant"]?.email;
+      })
+      .toBe(" lager@example.org");
 
     await seite.goto("/lieferanten");
     const bauer = seite.locator("tbody tr").filter({ hasText: "Frau K" });

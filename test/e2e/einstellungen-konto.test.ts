@@ -26,14 +26,26 @@ describe("Konto in den Einstellungen", () => {
     await seite.getByRole("link", { name: "Einstellungen" }).first().click();
     await seite.getByText("werkstatt@beispiel.example · Konto seit").waitFor();
 
-    await seite.getByRole("button", { name: "Passwort ändern" }).click();
-    await seite.getByLabel("Bisheriges Passwort").fill("falsch123");
-    await seite.getByLabel("Neues Passwort (min. 8 Zeichen)").fill("neuesPasswort1");
-    await seite.getByRole("button", { name: "Speichern" }).click();
-    await seite.getByText("Das bisherige Passwort ist falsch.").waitFor();
+    // "Speichern" stands on the page more than once: the account card's own.
+    const karte = seite.getByRole("region", { name: "Konto" });
+    const speichern = karte.getByRole("button", { name: "Speichern" });
+    await karte.getByRole("button", { name: "Passwort ändern" }).click();
+    for (const [alt, neu, meldung] of [
+      ["falsch123", "neuesPasswort1", "Das bisherige Passwort ist falsch."],
+      ["geheim123", "kurz", "Das neue Passwort braucht mindestens 8 Zeichen."],
+    ]) {
+      await seite.getByLabel("Bisheriges Passwort").fill(alt);
+      await seite.getByLabel("Neues Passwort (min. 8 Zeichen)").fill(neu);
+      await speichern.click();
+      await karte.getByText(meldung).waitFor();
+    }
 
-    await seite.getByLabel("Bisheriges Passwort").fill("geheim123");
-    await seite.getByRole("button", { name: "Speichern" }).click();
+    // Closing and opening the form keeps what was typed.
+    await karte.getByRole("button", { name: "Passwort ändern" }).click();
+    await karte.getByRole("button", { name: "Passwort ändern" }).click();
+    expect(await seite.getByLabel("Bisheriges Passwort").inputValue()).toBe("geheim123");
+    await seite.getByLabel("Neues Passwort (min. 8 Zeichen)").fill("neuesPasswort1");
+    await speichern.click();
     await seite.getByRole("status").filter({ hasText: "Passwort geändert. ✓" }).waitFor();
     expect(await seite.getByLabel("Bisheriges Passwort").count()).toBe(0);
 
@@ -69,6 +81,8 @@ describe("Konto in den Einstellungen", () => {
     });
     await seite.goto("/einstellungen");
     await seite.getByText("Sie sind nicht angemeldet.").waitFor();
+    await seite.getByRole("region", { name: "Gefahrenzone" }).waitFor();
+    expect(await seite.getByRole("region", { name: "Cloud-Sicherung (Beta)" }).count()).toBe(0);
 
     // The compact switch of the navigation and the page's two buttons always agree.
     const hell = seite.getByRole("button", { name: "Hell", exact: true });

@@ -17,7 +17,12 @@ import {
   syncEreignis,
   syncKonfliktLoesen,
 } from "@/sync/abgleich";
-import { istCloudNeuer, syncEntscheiden, type SyncSchritt } from "@/sync/entscheidung";
+import {
+  hochladenNachfragen,
+  istCloudNeuer,
+  syncEntscheiden,
+  type SyncSchritt,
+} from "@/sync/entscheidung";
 import { cloudLaden, cloudSichern, cloudStatus } from "@/sync/transport";
 // @ts-expect-error plain ES module without types
 import { syncDienstStarten } from "../sync-dienst.mjs";
@@ -279,6 +284,23 @@ describe("decision table", () => {
       expect(istCloudNeuer(vorhanden, aktualisiert, serverstand)).toBe(neuer);
     },
   );
+});
+
+describe("asking before a manual upload", () => {
+  const FP = "1:2:3:0:100:0:0:0:0:0:0";
+  const T = "2026-12-15T08:05:00.000Z";
+  it.each<[string, boolean, string | null, string | null, string, boolean]>([
+    ["no cloud copy", false, null, T, FP, false],
+    ["cloud copy newer than the last sync", true, "2026-12-15T09:00:00.000Z", T, FP, true],
+    ["no sync recorded on this device", true, T, null, FP, true],
+    ["cloud copy as at the last sync", true, T, T, FP, false],
+    ["cloud copy older than the last sync", true, "2026-12-15T07:00:00.000Z", T, FP, false],
+    // Orders alone do not count as stock: uploading would still wipe the cloud's articles.
+    ["no stock here, no cloud copy", false, null, null, "0:0:0:0:0:3:100:0:0:0:0", true],
+    ["no stock here, cloud copy as at the last sync", true, T, T, "0:0:0:0:0:0:0:0:0:0:0", true],
+  ])("%s", (_fall, vorhanden, aktualisiert, serverstand, fingerabdruck, fragen) => {
+    expect(hochladenNachfragen(vorhanden, aktualisiert, serverstand, fingerabdruck)).toBe(fragen);
+  });
 });
 
 describe("fingerprint", () => {

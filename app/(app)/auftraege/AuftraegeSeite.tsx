@@ -17,7 +17,7 @@ import {
 import { formatEuro } from "@/store/format";
 import { useKunden } from "@/store/kunden";
 import { auftragStatusLabel } from "@/store/labels";
-import { getMeta } from "@/store/meta";
+import { briefkopfLesen, type BriefkopfEinstellung } from "@/store/briefkopf";
 import type { Auftrag, Kunde } from "@/store/typen";
 import { AuftraegeTabelle, type AuftragAktionen } from "./AuftraegeTabelle";
 import { auftragMailto } from "./auftragMailto";
@@ -45,18 +45,13 @@ export function AuftraegeSeite() {
   return <Auftraege alle={alle} kunden={kunden} start={start} />;
 }
 
-interface Briefkopf {
-  text: string;
-  logo: string;
-}
-
 /** Letterhead text and logo, read once when the page mounts; empty until then. */
-function useBriefkopf(): Briefkopf {
-  const [briefkopf, setBriefkopf] = useState<Briefkopf>({ text: "", logo: "" });
+function useBriefkopf(): BriefkopfEinstellung {
+  const [briefkopf, setBriefkopf] = useState<BriefkopfEinstellung>({ text: "", logo: "" });
   useEffect(() => {
     let aktiv = true;
-    void Promise.all([getMeta("briefkopf"), getMeta("briefkopfLogo")]).then(([text, logo]) => {
-      if (aktiv) setBriefkopf({ text: text ?? "", logo: logo ?? "" });
+    void briefkopfLesen().then((b) => {
+      if (aktiv) setBriefkopf(b);
     });
     return () => {
       aktiv = false;

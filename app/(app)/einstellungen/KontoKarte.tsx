@@ -10,6 +10,7 @@ import {
   type Konto,
 } from "@/accounts/konten";
 import { formatDatum } from "@/store/format";
+import { Karte } from "./Karte";
 
 export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
   // Read once on mount: the prerendered page knows no account.
@@ -28,13 +29,12 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
 
   if (!konto) {
     return (
-      <section className="card p-5">
-        <h2 className="mb-3 text-lg font-semibold">Konto</h2>
+      <Karte titel="Konto">
         <p className="mb-3 text-sm text-mut">Sie sind nicht angemeldet.</p>
         <Link href="/registrieren" className="btn">
           <User size={15} /> Anmelden / Registrieren
         </Link>
-      </section>
+      </Karte>
     );
   }
 
@@ -73,8 +73,7 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   }
 
   return (
-    <section className="card p-5">
-      <h2 className="mb-3 text-lg font-semibold">Konto</h2>
+    <Karte titel="Konto">
       <div className="flex flex-wrap items-center gap-4">
         <span className="flex size-11 items-center justify-center rounded-full bg-acc/10 text-acc">
           <User size={20} />
@@ -137,6 +136,6 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           </div>
         </form>
       ) : null}
-    </section>
+    </Karte>
   );
 }

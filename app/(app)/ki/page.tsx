@@ -1,3 +1,5 @@
+import { KiSeite } from "./KiSeite";
+
 export default function Page() {
-  return <h1 className="text-2xl font-bold">KI-Team</h1>;
+  return <KiSeite />;
 }

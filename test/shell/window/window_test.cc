@@ -1,5 +1,7 @@
 // The shell in a real window under Xvfb, around the fixture export.
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "harness.hh"
 
@@ -273,7 +275,6 @@ TEST_F(Window, DISABLED_StoreData) {
     return 'stored';
   )"),
             "\"stored\"");
-  spin_for(1500);  // let the storage process write local storage out
   g_timeout_add(
       50,
       [](gpointer window) {
@@ -300,14 +301,39 @@ TEST_F(Window, DISABLED_FindData) {
             R"(["k42",8,"Schraube M6"])");
 }
 
-int run_self(const char* filter) {
+// A value written right before Quit; NORVELTA_PROBE names it.
+TEST_F(Window, DISABLED_StoreThenQuit) {
+  const std::string value = g_getenv("NORVELTA_PROBE");
+  ASSERT_EQ(js("localStorage.setItem('norvelta.probe', '" + value + "'); return 'stored'"), "\"stored\"");
+  g_idle_add(
+      [](gpointer window) {
+        gtk_accel_groups_activate(G_OBJECT(window), GDK_KEY_q, GDK_CONTROL_MASK);
+        return G_SOURCE_REMOVE;
+      },
+      app_->main_window());
+  EXPECT_EQ(app_->run_event_loop(), 0);
+}
+
+TEST_F(Window, DISABLED_FindProbe) {
+  EXPECT_EQ(js("return localStorage.getItem('norvelta.probe')"), "\"" + std::string(g_getenv("NORVELTA_PROBE")) + "\"");
+}
+
+// Runs one case of this executable as a program of its own, in a process group of its own.
+// With end_rest, whatever of the group outlives the program is killed at once, as the end of a
+// session does.
+int run_self(const char* filter, bool end_rest = false) {
   const std::string arg = std::string("--gtest_filter=Window.") + filter;
   gchar* self = g_file_read_link("/proc/self/exe", nullptr);
   const char* argv[] = {self, arg.c_str(), "--gtest_also_run_disabled_tests", nullptr};
-  int status = -1;
-  g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr,
-               &status, nullptr);
+  GPid pid = 0;
+  const bool spawned = g_spawn_async(
+      nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, [](gpointer) { setpgid(0, 0); }, nullptr,
+      &pid, nullptr);
   g_free(self);
+  if (!spawned) return -1;
+  int status = -1;
+  waitpid(pid, &status, 0);
+  if (end_rest) kill(-pid, SIGKILL);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -317,6 +343,17 @@ TEST(Restart, SecondStartFindsAccountsAndDatabases) {
   gchar* dir = g_build_filename(g_get_user_data_dir(), "de.torvanek.quandor", nullptr);
   EXPECT_TRUE(g_file_test(dir, G_FILE_TEST_IS_DIR));
   g_free(dir);
+}
+
+// The program ends only once WebKit has written what the page stored, so a quit right after a
+// change loses nothing, even when nothing of the program may run on after it.
+TEST(Restart, ValuesStoredRightBeforeQuitSurviveTheEndOfItsProcesses) {
+  for (int quit = 1; quit <= 3; ++quit) {
+    const std::string value = "wert-" + std::to_string(quit);
+    g_setenv("NORVELTA_PROBE", value.c_str(), TRUE);
+    ASSERT_EQ(run_self("DISABLED_StoreThenQuit", true), 0);
+    EXPECT_EQ(run_self("DISABLED_FindProbe"), 0) << "lost at quit " << quit;
+  }
 }
 
 // The remote-inspector port that WebKit opens for these variables belongs to an automation

@@ -1,0 +1,169 @@
+"use client";
+import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
+import { useEffect, useState } from "react";
+import { formatDatumZeit } from "@/store/format";
+import {
+  cloudManuellLaden,
+  cloudManuellSichern,
+  manuellSichernNachfragen,
+  syncAnSetzen,
+  syncEreignis,
+  syncIstAn,
+  syncZuletztLesen,
+} from "@/sync/abgleich";
+import { cloudStatus, KEIN_TOKEN, type CloudStatus } from "@/sync/transport";
+import { groesseKb, meldung } from "./einstellungen";
+import { Karte } from "./Karte";
+
+const UEBERSCHREIBEN_FRAGE =
+  "Die Cloud-Sicherung ist neuer als der letzte Abgleich dieses Geräts oder das Lager hier ist leer. Trotzdem mit den Daten dieses Geräts überschreiben?";
+const LADEN_FRAGE =
+  "Aus der Cloud laden? Die Daten auf DIESEM Gerät werden durch die Cloud-Sicherung ERSETZT.";
+
+/** The cloud status; an answer that cannot be read counts as a failure of the service. */
+async function statusAbfragen(): Promise<CloudStatus> {
+  try {
+    return await cloudStatus();
+  } catch (err) {
+    return { fehler: meldung(err) };
+  }
+}
+
+/** The cloud copy of the active account; mounted only when an account is active. */
+export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
+  const [status, setStatus] = useState<CloudStatus | null>(null);
+  const [beschaeftigt, setBeschaeftigt] = useState(false);
+  // Shown as on until the stored switch has answered.
+  const [automatisch, setAutomatisch] = useState(true);
+  const [zuletzt, setZuletzt] = useState<string | null>(null);
+
+  useEffect(() => {
+    let aktiv = true;
+    void statusAbfragen().then((s) => aktiv && setStatus(s));
+    void syncIstAn().then((an) => aktiv && setAutomatisch(an));
+    const zuletztLesen = () => void syncZuletztLesen().then((z) => aktiv && setZuletzt(z));
+    zuletztLesen();
+    window.addEventListener(syncEreignis, zuletztLesen);
+    return () => {
+      aktiv = false;
+      window.removeEventListener(syncEreignis, zuletztLesen);
+    };
+  }, []);
+
+  async function automatischSetzen(an: boolean) {
+    setAutomatisch(an);
+    await syncAnSetzen(an);
+  }
+
+  async function hochladen() {
+    setBeschaeftigt(true);
+    try {
+      // Asked afresh: another device may have uploaded since the page was opened. When that
+      // fails, the status shown stays and judges; the upload then reports its own failure.
+      let aktuell = await statusAbfragen();
+      if ("eingerichtet" in aktuell && aktuell.eingerichtet) setStatus(aktuell);
+      else if (status) aktuell = status;
+      if ((await manuellSichernNachfragen(aktuell)) && !window.confirm(UEBERSCHREIBEN_FRAGE)) {
+        return;
+      }
+      const ergebnis = await cloudManuellSichern();
+      if ("fehler" in ergebnis) {
+        window.alert("Sichern fehlgeschlagen: " + ergebnis.fehler);
+        return;
+      }
+      zeigeHinweis("In die Cloud gesichert. ✓");
+      setStatus(await statusAbfragen());
+    } catch (err) {
+      window.alert("Sichern fehlgeschlagen: " + meldung(err));
+    } finally {
+      setBeschaeftigt(false);
+    }
+  }
+
+  async function herunterladen() {
+    if (!window.confirm(LADEN_FRAGE)) return;
+    setBeschaeftigt(true);
+    try {
+      const ergebnis = await cloudManuellLaden();
+      if ("fehler" in ergebnis) window.alert("Laden fehlgeschlagen: " + ergebnis.fehler);
+      else zeigeHinweis("Cloud-Sicherung geladen. ✓");
+    } catch (err) {
+      window.alert("Laden fehlgeschlagen: " + meldung(err));
+    } finally {
+      setBeschaeftigt(false);
+    }
+  }
+
+  return (
+    <Karte titel="Cloud-Sicherung (Beta)">
+      <p className="mb-3 text-sm text-mut">
+        Sichert Ihr komplettes Lager verschlüsselt übertragen auf unseren Server in Deutschland
+        (Open Telekom Cloud) – und holt es auf jedem anderen Gerät zurück: dort einfach mit
+        derselben E-Mail und demselben Passwort registrieren, dann hier „Aus der Cloud laden&quot;.
+      </p>
+      {status === null ? null : "fehler" in status ? (
+        status.fehler === KEIN_TOKEN ? (
+          <p className="text-sm text-warn">
+            Bitte einmal ab- und wieder anmelden, um die Cloud-Sicherung für dieses Konto
+            freizuschalten.
+          </p>
+        ) : (
+          <p className="text-sm text-mut">Cloud nicht erreichbar: {status.fehler}</p>
+        )
+      ) : !status.eingerichtet ? (
+        <p className="text-sm text-warn">
+          Die Cloud-Sicherung wird gerade eingerichtet – in Kürze verfügbar.
+        </p>
+      ) : (
+        <div className="space-y-3">
+          <label className="flex items-center gap-2 text-sm">
+            <input
+              type="checkbox"
+              checked={automatisch}
+              onChange={(e) => void automatischSetzen(e.target.checked)}
+            />
+            Automatisch synchronisieren (im Hintergrund, ca. jede Minute)
+          </label>
+          {zuletzt ? (
+            <p className="text-sm text-mut">Zuletzt abgeglichen: {formatDatumZeit(zuletzt)}</p>
+          ) : null}
+          {status.vorhanden ? (
+            <p className="text-sm">
+              Letzte Sicherung:{" "}
+              <strong>{status.aktualisiert ? formatDatumZeit(status.aktualisiert) : "–"}</strong>
+              {" · "}
+              {groesseKb(status.groesse)}
+            </p>
+          ) : (
+            <p className="text-sm text-mut">Noch keine Sicherung in der Cloud.</p>
+          )}
+          <div className="flex flex-wrap gap-2">
+            <button
+              type="button"
+              className="btn btn-acc"
+              disabled={beschaeftigt}
+              onClick={() => void hochladen()}
+            >
+              {beschaeftigt ? (
+                <LoaderCircle size={15} className="animate-spin" aria-hidden="true" />
+              ) : (
+                <CloudUpload size={15} aria-hidden="true" />
+              )}
+              Jetzt in die Cloud sichern
+            </button>
+            {status.vorhanden ? (
+              <button
+                type="button"
+                className="btn"
+                disabled={beschaeftigt}
+                onClick={() => void herunterladen()}
+              >
+                <CloudDownload size={15} aria-hidden="true" /> Aus der Cloud laden
+              </button>
+            ) : null}
+          </div>
+        </div>
+      )}
+    </Karte>
+  );
+}

@@ -1,0 +1,286 @@
+// The settings page's cloud card in real Chromium against the tests' own sync service: the
+// export's own "/api/sync" answers 404, so the page turns to http://sync.localhost, which the
+// browser maps to the service.
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+// @ts-expect-error plain ES module without types
+import { syncDienstStarten } from "../sync-dienst.mjs";
+import { seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
+import { basisUrl, chromiumStarten } from "./browser";
+import { konto } from "./rahmen-hilfen";
+
+interface Dienst {
+  port: number;
+  anfragen: { aktion: string }[];
+  zaehlen(aktion?: string): number;
+  modusSetzen(m: "normal" | "503" | "ablehnen" | "kaputt"): void;
+  kopie(email: string, token: string): { daten: string; aktualisiert: string } | null;
+  kopieSetzen(email: string, token: string, daten: string): { aktualisiert: string };
+  zuruecksetzen(): void;
+  beenden(): Promise<void>;
+}
+
+const KONTO = { ...konto(), cloudToken: "ef".repeat(32) };
+const DB = "norvelta-k" + KONTO.id;
+
+const SAAT: Saat = {
+  sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
+  artikel: [
+    { id: 1, artikelnummer: "ART-1", name: "PVC-Rohr", sectionId: 1, menge: 10 },
+    { id: 2, artikelnummer: "ART-2", name: "Muffe", sectionId: 1, menge: 4 },
+  ],
+};
+
+const ORTSZEIT = new Intl.DateTimeFormat("de-DE", {
+  dateStyle: "medium",
+  timeStyle: "short",
+  timeZone: "Europe/Berlin",
+});
+
+const UEBERSCHREIBEN =
+  "Die Cloud-Sicherung ist neuer als der letzte Abgleich dieses Geräts oder das Lager hier ist leer. Trotzdem mit den Daten dieses Geräts überschreiben?";
+const LADEN =
+  "Aus der Cloud laden? Die Daten auf DIESEM Gerät werden durch die Cloud-Sicherung ERSETZT.";
+
+let dienst: Dienst;
+let browser: Browser;
+
+beforeAll(async () => {
+  dienst = await syncDienstStarten(0);
+  browser = await chromiumStarten([
+    `--host-resolver-rules=MAP sync.localhost 127.0.0.1:${dienst.port}`,
+  ]);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await dienst?.beenden();
+});
+
+beforeEach(() => {
+  dienst.zuruecksetzen();
+});
+
+/** A valid backup without stock data, padded with blanks to `bytes`. */
+function leereKopie(bytes: number): string {
+  const text = JSON.stringify({
+    app: "quandor",
+    version: 5,
+    exportedAt: "2026-12-14T09:00:00.000Z",
+    sections: [],
+    articles: [],
+    movements: [],
+    inventuren: [],
+    auftraege: [],
+    kunden: [],
+    werkzeuge: [],
+    verleihe: [],
+  });
+  return text + " ".repeat(bytes - text.length);
+}
+
+async function geraet(
+  k: Record<string, unknown> = KONTO,
+): Promise<{ kontext: BrowserContext; seite: Page; fehler: string[] }> {
+  const kontext = await browser.newContext({
+    baseURL: basisUrl(),
+    locale: "de-DE",
+    timezoneId: "Europe/Berlin",
+  });
+  await kontext.addInitScript((konto) => {
+    localStorage.setItem("norvelta.konten", JSON.stringify([konto]));
+    localStorage.setItem("norvelta.aktiv", konto.id as string);
+  }, k);
+  const seite = await kontext.newPage();
+  const fehler: string[] = [];
+  seite.on("pageerror", (e) => fehler.push(String(e)));
+  return { kontext, seite, fehler };
+}
+
+function dialoge(seite: Page) {
+  const texte: string[] = [];
+  const antworten: boolean[] = [];
+  seite.on("dialog", (d) => {
+    texte.push(d.message());
+    void (antworten.shift() === false ? d.dismiss() : d.accept());
+  });
+  return { texte, antworten };
+}
+
+const cloudKarte = (seite: Page) => seite.getByRole("region", { name: "Cloud-Sicherung (Beta)" });
+const hinweis = (seite: Page, text: string) =>
+  seite.getByRole("status").filter({ hasText: text }).waitFor();
+
+async function meta(seite: Page, key: string): Promise<string | undefined> {
+  const alle = await tabelleLesen<{ key: string; wert: string }>(seite, "meta", DB);
+  return alle.find((m) => m.key === key)?.wert;
+}
+
+describe("Cloud-Karte", () => {
+  it.each<[string, Record<string, unknown>, (k: BrowserContext) => Promise<unknown>, string]>([
+    [
+      "ohne Token",
+      konto(),
+      async () => undefined,
+      "Bitte einmal ab- und wieder anmelden, um die Cloud-Sicherung für dieses Konto freizuschalten.",
+    ],
+    [
+      "Dienst nicht eingerichtet (503)",
+      KONTO,
+      async () => dienst.modusSetzen("503"),
+      "Die Cloud-Sicherung wird gerade eingerichtet – in Kürze verfügbar.",
+    ],
+    [
+      "Dienst nicht erreichbar",
+      KONTO,
+      (k) => k.route("http://sync.localhost/**", (r) => r.abort()),
+      "Cloud nicht erreichbar: offline",
+    ],
+  ])("%s: nur der Hinweis, keine Knöpfe", async (_fall, k, vorher, text) => {
+    const { kontext, seite, fehler } = await geraet(k);
+    await vorher(kontext);
+    await seite.goto("/einstellungen");
+    const karte = cloudKarte(seite);
+    await karte.getByText(text).waitFor();
+    expect(await karte.getByRole("button").count()).toBe(0);
+    expect(await karte.getByRole("checkbox").count()).toBe(0);
+    if (!("cloudToken" in k)) expect(dienst.anfragen).toEqual([]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("sichert, fragt vor dem Überschreiben einer neueren Kopie, lädt und meldet Fehler", async () => {
+    const alt = dienst.kopieSetzen(KONTO.email, KONTO.cloudToken, leereKopie(300));
+    const { kontext, seite, fehler } = await geraet();
+    // The automatic step stays off here: only the card's buttons transfer. The frame's first
+    // step on the seeding's first load, before the switch is off, finds the service not set up,
+    // so it neither restores the copy over the seeded data nor records a sync.
+    dienst.modusSetzen("503");
+    await seeden(seite, "/einstellungen", { ...SAAT, meta: { syncAn: "0" } }, DB);
+    dienst.modusSetzen("normal");
+    await seite.reload();
+    const d = dialoge(seite);
+    const karte = cloudKarte(seite);
+    const letzte = karte.getByText("Letzte Sicherung:");
+    await expect
+      .poll(() => letzte.textContent())
+      .toBe(`Letzte Sicherung: ${ORTSZEIT.format(new Date(alt.aktualisiert))} · 1 KB`);
+    expect(await karte.getByRole("checkbox").isChecked()).toBe(false);
+    expect(await karte.getByText("Zuletzt abgeglichen:").count()).toBe(0);
+    const sichern = karte.getByRole("button", { name: "Jetzt in die Cloud sichern" });
+
+    // This device never synced: the copy counts as newer. Declined, nothing goes up.
+    d.antworten.push(false);
+    await sichern.click();
+    await expect.poll(() => d.texte).toEqual([UEBERSCHREIBEN]);
+    await expect.poll(() => sichern.isEnabled()).toBe(true);
+    expect(dienst.zaehlen("sichern")).toBe(0);
+
+    await sichern.click();
+    await hinweis(seite, "In die Cloud gesichert. ✓");
+    const wolke = () => JSON.parse(dienst.kopie(KONTO.email, KONTO.cloudToken)?.daten ?? "null");
+    expect(wolke().articles.map((a: { name: string }) => a.name)).toEqual(["PVC-Rohr", "Muffe"]);
+    const neu = dienst.kopie(KONTO.email, KONTO.cloudToken)?.aktualisiert ?? "";
+    await expect.poll(() => letzte.textContent()).toContain(ORTSZEIT.format(new Date(neu)));
+    await karte.getByText("Zuletzt abgeglichen:").waitFor();
+    expect(await meta(seite, "syncServerstand")).toBe(neu);
+
+    // The copy is this device's own now: no question.
+    await sichern.click();
+    await expect.poll(() => dienst.zaehlen("sichern")).toBe(2);
+    expect(d.texte).toHaveLength(2);
+
+    // Another device uploads after this page asked: the click asks the service afresh.
+    dienst.kopieSetzen(KONTO.email, KONTO.cloudToken, leereKopie(1536));
+    d.antworten.push(false);
+    await sichern.click();
+    await expect.poll(() => d.texte.length).toBe(3);
+    expect(d.texte[2]).toBe(UEBERSCHREIBEN);
+    await expect.poll(() => letzte.textContent()).toContain("· 2 KB");
+    expect(dienst.zaehlen("sichern")).toBe(2);
+
+    const laden = karte.getByRole("button", { name: "Aus der Cloud laden" });
+    d.antworten.push(false);
+    await laden.click();
+    await expect.poll(() => d.texte.length).toBe(4);
+    expect(d.texte[3]).toBe(LADEN);
+    expect(await tabelleLesen(seite, "articles", DB)).toHaveLength(2);
+    await laden.click();
+    await hinweis(seite, "Cloud-Sicherung geladen. ✓");
+    expect(await tabelleLesen(seite, "articles", DB)).toEqual([]);
+    await seite.getByText("Noch keine Sektionen angelegt.").waitFor();
+
+    // Nothing here any more: an upload would wipe the cloud's stock, so it asks.
+    d.antworten.push(false);
+    await sichern.click();
+    await expect.poll(() => d.texte.length).toBe(6);
+    expect(d.texte[5]).toBe(UEBERSCHREIBEN);
+
+    dienst.modusSetzen("ablehnen");
+    await sichern.click();
+    await expect.poll(() => d.texte.length).toBe(8);
+    expect(d.texte.slice(6)).toEqual([
+      UEBERSCHREIBEN,
+      "Sichern fehlgeschlagen: Zugang verweigert.",
+    ]);
+    await laden.click();
+    await expect.poll(() => d.texte.length).toBe(10);
+    expect(d.texte.slice(8)).toEqual([LADEN, "Laden fehlgeschlagen: Zugang verweigert."]);
+    // An answer that is not JSON throws; the button is free again afterwards.
+    dienst.modusSetzen("kaputt");
+    await laden.click();
+    await expect.poll(() => d.texte.length).toBe(12);
+    expect(d.texte[11]).toMatch(/^Laden fehlgeschlagen: ./);
+    await expect.poll(() => laden.isEnabled()).toBe(true);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("nach einem Sichern von Hand und neuen Änderungen lädt der nächste Takt ohne Konflikt hoch", async () => {
+    const { kontext, seite, fehler } = await geraet();
+    await seeden(seite, "/einstellungen", SAAT, DB);
+    // The frame's first step uploads the seeded data.
+    await expect.poll(() => dienst.zaehlen("sichern"), { timeout: 20_000 }).toBe(1);
+    const d = dialoge(seite);
+    const karte = cloudKarte(seite);
+    expect(await karte.getByRole("checkbox").isChecked()).toBe(true);
+    const zuletzt = karte.getByText("Zuletzt abgeglichen:");
+    await zuletzt.waitFor();
+
+    const sektionen = seite.getByRole("region", { name: "Sektionen verwalten" });
+    const neueSektion = async (name: string) => {
+      await sektionen.getByPlaceholder("Neue Sektion, z. B. Rohre").fill(name);
+      await sektionen.getByRole("button", { name: "Anlegen" }).click();
+      await sektionen.getByRole("listitem").filter({ hasText: name }).waitFor();
+    };
+    await neueSektion("Platten");
+    await karte.getByRole("button", { name: "Jetzt in die Cloud sichern" }).click();
+    await hinweis(seite, "In die Cloud gesichert. ✓");
+    expect(dienst.zaehlen("sichern")).toBe(2);
+
+    await neueSektion("Bleche");
+    await expect
+      .poll(
+        async () => {
+          await seite.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+          return dienst.zaehlen("sichern");
+        },
+        { timeout: 20_000, interval: 500 },
+      )
+      .toBe(3);
+    expect(await seite.getByText("Cloud-Abgleich: Welcher Stand soll gelten?").count()).toBe(0);
+    const namen = JSON.parse(
+      dienst.kopie(KONTO.email, KONTO.cloudToken)?.daten ?? "null",
+    ).sections.map((s: { name: string }) => s.name);
+    expect(namen).toEqual(["Rohre", "Platten", "Bleche"]);
+    expect(d.texte).toEqual([]);
+
+    // The switch writes meta "syncAn"; the automatic step then stays silent.
+    await karte.getByRole("checkbox").uncheck();
+    await expect.poll(() => meta(seite, "syncAn")).toBe("0");
+    await karte.getByRole("checkbox").check();
+    await expect.poll(() => meta(seite, "syncAn")).toBe("1");
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
