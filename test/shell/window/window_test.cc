@@ -23,8 +23,9 @@ TEST_F(Window, OpensCentredWithTitleContentSizeAndMinimum) {
   EXPECT_NEAR(y, (screen.height - h) / 2, 2);
 
   gtk_window_resize(window, 400, 300);
-  spin_for(500);
-  EXPECT_EQ(js("return [innerWidth >= 900, innerHeight >= 600, innerWidth < 1280]"), "[true,true,true]");
+  const char* shrunk = "return [innerWidth >= 900, innerHeight >= 600, innerWidth < 1280]";
+  spin_until([&] { return js(shrunk) == "[true,true,true]"; });
+  EXPECT_EQ(js(shrunk), "[true,true,true]");
 }
 
 TEST_F(Window, ServesTheOriginWithTypesStatusesAndHeaders) {
@@ -215,7 +216,8 @@ TEST_F(Window, PageWindowWithoutSizeTakesTheOpenersContentSize) {
   ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
   WebKitWebView* page = app_->page_views()[0];
   ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)) && wait_loaded(page); }));
-  spin_for(300);
+  // The window manager may map the window before its final size arrives.
+  spin_until([&] { return run_js(page, "return [innerWidth, innerHeight]") == "[1280,820]"; });
   EXPECT_EQ(run_js(page, "return [innerWidth, innerHeight]"), "[1280,820]");
   GtkAllocation opener{}, opened{};
   gtk_widget_get_allocation(GTK_WIDGET(view()), &opener);
