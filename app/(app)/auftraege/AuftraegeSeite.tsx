@@ -6,6 +6,7 @@ import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
@@ -125,18 +126,15 @@ function Auftraege({
 
   return (
     <div className="space-y-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="text-2xl font-bold">Aufträge</h1>
-          <p className="mt-1 text-sm text-mut">
-            Auftrag anlegen → Material mit einem Klick buchen → Lieferschein oder Rechnung drucken.
-          </p>
-        </div>
+      <SeitenKopf
+        titel="Aufträge"
+        text="Auftrag anlegen → Material mit einem Klick buchen → Lieferschein oder Rechnung drucken."
+      >
         <button type="button" className="btn btn-acc" onClick={neu}>
           <Plus size={16} aria-hidden="true" />
           Neuer Auftrag
         </button>
-      </div>
+      </SeitenKopf>
 
       <div className="flex flex-wrap items-center gap-2">
         <FilterChips<StatusFilter>

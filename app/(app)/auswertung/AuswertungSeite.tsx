@@ -21,6 +21,7 @@ import {
   type OffenesAngebot,
 } from "@/analysis/auswertung";
 import { KpiKarte } from "@/frame/KpiKarte";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useAuftraege } from "@/store/auftraege";
 import { formatDatum, formatEuro, formatMenge } from "@/store/format";
 
@@ -54,16 +55,11 @@ export function AuswertungSeite() {
 
   return (
     <div className="space-y-6">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="flex items-center gap-2 text-2xl font-bold">
-            <ChartColumn size={24} className="text-acc" aria-hidden="true" />
-            Auswertung
-          </h1>
-          <p className="mt-1 text-sm text-mut">
-            Umsatz, Angebots-Pipeline und Ihre besten Kunden – auf einen Blick.
-          </p>
-        </div>
+      <SeitenKopf
+        titel="Auswertung"
+        icon={ChartColumn}
+        text="Umsatz, Angebots-Pipeline und Ihre besten Kunden – auf einen Blick."
+      >
         {a.anzahlAuftraege > 0 && (
           <button
             type="button"
@@ -75,7 +71,7 @@ export function AuswertungSeite() {
             Bericht als PDF
           </button>
         )}
-      </div>
+      </SeitenKopf>
       {a.anzahlAuftraege === 0 ? <KeineZahlen /> : <Zahlen a={a} />}
     </div>
   );

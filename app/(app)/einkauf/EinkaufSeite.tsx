@@ -26,6 +26,7 @@ import {
 import { useBestandImSpeicher, useBestandsZahl } from "@/store/einkauf";
 import { formatEuro } from "@/store/format";
 import { getMeta } from "@/store/meta";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import { EinkaufTabelle } from "./EinkaufTabelle";
 import { MailKarte } from "./MailKarte";
 
@@ -140,14 +141,10 @@ export function EinkaufSeite() {
 
   return (
     <div className="space-y-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="text-2xl font-bold">Einkauf</h1>
-          <p className="mt-1 text-sm text-mut">
-            Verbrauch aus den letzten 60 Tagen · Vorschlag füllt auf das Doppelte des
-            Mindestbestands bzw. 30 Tage Verbrauch auf.
-          </p>
-        </div>
+      <SeitenKopf
+        titel="Einkauf"
+        text="Verbrauch aus den letzten 60 Tagen · Vorschlag füllt auf das Doppelte des Mindestbestands bzw. 30 Tage Verbrauch auf."
+      >
         <div className="flex flex-wrap gap-2">
           <button
             type="button"
@@ -169,7 +166,7 @@ export function EinkaufSeite() {
             {"Bestellungen drucken (" + n + ")"}
           </button>
         </div>
-      </div>
+      </SeitenKopf>
 
       {liste.zeilen.length === 0 ? (
         <div className="card p-10 text-center">

@@ -2,6 +2,7 @@
 import { CircleCheck, ClipboardList, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { SuchFeld } from "@/frame/Formular";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { bucheBestand } from "@/store/bestand";
 import { formatDatumZeit } from "@/store/format";
@@ -202,11 +203,7 @@ function Laufend({
 
   return (
     <div className="space-y-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="text-2xl font-bold">Inventur läuft</h1>
-          <p className="mt-1 text-sm text-mut">{"Gestartet am " + formatDatumZeit(startedAt)}</p>
-        </div>
+      <SeitenKopf titel="Inventur läuft" text={"Gestartet am " + formatDatumZeit(startedAt)}>
         <div className="flex flex-wrap gap-2">
           <button type="button" className="btn btn-danger" onClick={abbrechen}>
             <X size={16} aria-hidden="true" />
@@ -222,7 +219,7 @@ function Laufend({
             Abschließen
           </button>
         </div>
-      </div>
+      </SeitenKopf>
 
       <div className="card p-4">
         <div className="flex items-center justify-between gap-3 text-sm">

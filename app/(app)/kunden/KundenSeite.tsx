@@ -6,6 +6,7 @@ import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useAuftraege } from "@/store/auftraege";
 import { formatEuro } from "@/store/format";
 import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
@@ -83,13 +84,10 @@ function Kunden({
 
   return (
     <div className="space-y-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="text-2xl font-bold">Kunden</h1>
-          <p className="mt-1 text-sm text-mut">
-            Ihr Kundenstamm – im Auftrag einfach auswählen, hier Umsatz und Kontakte im Blick.
-          </p>
-        </div>
+      <SeitenKopf
+        titel="Kunden"
+        text="Ihr Kundenstamm – im Auftrag einfach auswählen, hier Umsatz und Kontakte im Blick."
+      >
         <div className="flex flex-wrap gap-2">
           {kunden.length > 0 && (
             <button
@@ -107,7 +105,7 @@ function Kunden({
             Neuer Kunde
           </button>
         </div>
-      </div>
+      </SeitenKopf>
 
       <SuchFeld
         className="max-w-md"

@@ -6,6 +6,7 @@ import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import {
   emailsLesen,
   EMAILS_KEY,
@@ -79,17 +80,11 @@ function Lieferanten({
 
   return (
     <div className="space-y-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="flex items-center gap-2 text-2xl font-bold">
-            <Truck size={24} className="text-acc" aria-hidden="true" />
-            Lieferanten
-          </h1>
-          <p className="mt-1 text-sm text-mut">
-            Die Lieferanten aus Ihren Artikeln – hinterlegen Sie Kontaktdaten, dann geht die
-            Bestellung im Einkauf direkt an die richtige Adresse.
-          </p>
-        </div>
+      <SeitenKopf
+        titel="Lieferanten"
+        icon={Truck}
+        text="Die Lieferanten aus Ihren Artikeln – hinterlegen Sie Kontaktdaten, dann geht die Bestellung im Einkauf direkt an die richtige Adresse."
+      >
         {gezeigt.length > 0 && (
           <button
             type="button"
@@ -101,7 +96,7 @@ function Lieferanten({
             Liste als PDF
           </button>
         )}
-      </div>
+      </SeitenKopf>
 
       <SuchFeld
         className="max-w-md"

@@ -23,6 +23,7 @@ import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
+import { SeitenKopf } from "@/frame/SeitenKopf";
 import { werkzeugStatusLabel } from "@/store/labels";
 import type { Werkzeug } from "@/store/typen";
 import {
@@ -141,13 +142,10 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
 
   return (
     <div className="space-y-4">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="text-2xl font-bold">Werkzeuge</h1>
-          <p className="mt-1 text-sm text-mut">
-            Geräteverleih im Griff: Wer hat was mitgenommen – und wann kommt es zurück?
-          </p>
-        </div>
+      <SeitenKopf
+        titel="Werkzeuge"
+        text="Geräteverleih im Griff: Wer hat was mitgenommen – und wann kommt es zurück?"
+      >
         <div className="flex flex-wrap gap-2">
           <button
             type="button"
@@ -183,7 +181,7 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
             Neues Werkzeug
           </button>
         </div>
-      </div>
+      </SeitenKopf>
 
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
         {KARTEN.map(({ label, feld, Icon, ton }) => (
