@@ -93,6 +93,8 @@ export function gleicheLagerorte(
   vorher: readonly Pick<Artikel, "id" | "lagerort">[],
   jetzt: readonly Pick<Artikel, "id" | "lagerort">[],
 ): boolean {
+  // The usual case on a drag or a redraw: the same list, not worth a walk over every article.
+  if (vorher === jetzt) return true;
   if (vorher.length !== jetzt.length) return false;
   for (let i = 0; i < jetzt.length; i++) {
     const a = vorher[i];

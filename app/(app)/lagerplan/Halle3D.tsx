@@ -5,7 +5,6 @@ import {
   memo,
   useCallback,
   useEffect,
-  useMemo,
   useRef,
   useState,
   type CSSProperties,
@@ -13,7 +12,7 @@ import {
   type ReactNode,
 } from "react";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { regalLabel, regalNutzung, staerke3d, type RegalNutzung } from "@/plan/ansicht";
+import { regalLabel, staerke3d, type RegalNutzung } from "@/plan/ansicht";
 import {
   herausZoomen,
   hineinZoomen,
@@ -29,9 +28,9 @@ import {
   type Kamera,
 } from "@/plan/kamera";
 import { rasterBreite, rasterHoehe, type Lagerplan, type Regal } from "@/plan/lagerplan";
-import type { PlanTreffer, RegalStatistik } from "@/plan/laufweg";
+import type { PlanTreffer } from "@/plan/laufweg";
 import type { Artikel, Sektion } from "@/store/typen";
-import { useRegalZuordnung, type Zuordnung } from "./planDaten";
+import type { Zuordnung } from "./planDaten";
 
 /** Pixels per cell on the floor, and the height of a shelf. */
 const Z = 56;
@@ -45,13 +44,13 @@ export interface Halle3DProps {
   plan: Lagerplan;
   sektionen: readonly Sektion[];
   artikel: readonly Artikel[];
-  /** The analysis' lines; null without an analysis. */
-  zeilen: readonly RegalStatistik[] | null;
+  /** Accesses and critical flags per shelf, from the page's analysis. */
+  nutzung: RegalNutzung;
   treffer: PlanTreffer | null;
   ausgewaehlt: string | null;
   onRegalKlick: (id: string) => void;
-  /** The page's `artikelJeRegalname` of these articles and shelves, when it has one. */
-  zuordnung?: Zuordnung;
+  /** The page's `artikelJeRegalname` of these articles and shelves. */
+  zuordnung: Zuordnung;
 }
 
 interface Zug {
@@ -67,7 +66,7 @@ export function Halle3D({
   plan,
   sektionen,
   artikel,
-  zeilen,
+  nutzung,
   treffer,
   ausgewaehlt,
   onRegalKlick,
@@ -138,9 +137,6 @@ export function Halle3D({
     }
   }
 
-  const eigene = useRegalZuordnung(artikel, zuordnung ? [] : plan.regale);
-  const jeName = zuordnung ?? eigene;
-  const nutzung = useMemo(() => regalNutzung(zeilen), [zeilen]);
   const uebergang = ziehend ? "none" : UEBERGANG;
   const zielRegal = treffer?.regal;
   const ziel = treffer?.weg?.[2];
@@ -295,7 +291,7 @@ export function Halle3D({
           <Regale3D
             regale={plan.regale}
             artikel={artikel}
-            jeName={jeName}
+            jeName={zuordnung}
             nutzung={nutzung}
             ausgewaehlt={ausgewaehlt}
             gesucht={zielRegal?.id ?? null}

@@ -277,7 +277,7 @@ function PlanArbeitsplatz({
             plan={plan}
             sektionen={sektionen}
             artikel={artikel}
-            zeilen={analyse?.stats ?? null}
+            nutzung={nutzung}
             treffer={treffer}
             ausgewaehlt={ausgewaehltesRegal}
             zuordnung={jeName}
