@@ -11,6 +11,7 @@ import { mailGruppen } from "@/purchasing/einkauf";
 import { kontakteUndEmailsLaden, lieferantEmail } from "@/purchasing/kontakte";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
+import { briefkopfTextLesen } from "@/store/briefkopf";
 import { formatMenge } from "@/store/format";
 import {
   abgeschlosseneAuftraege,
@@ -20,7 +21,6 @@ import {
   letzteEntnahmenVor,
   neuesteAuftraege,
 } from "@/store/ki";
-import { getMeta } from "@/store/meta";
 import type { Artikel, Bewegung } from "@/store/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
 import { anzahlLesen, textLesen, type ToolEingabe } from "./eingaben";
@@ -342,7 +342,7 @@ export async function bestellungVorbereiten(e: ToolEingabe): Promise<object> {
   const [zeilen, { kontakte, emails }, briefkopf] = await Promise.all([
     vorschlaegeLesen(),
     kontakteUndEmailsLaden(),
-    getMeta("briefkopf"),
+    briefkopfTextLesen(),
   ]);
   const vorschlagVon = new Map<number, Bestellvorschlag>(zeilen.map((z) => [z.artikel.id, z]));
   const gruppen = mailGruppen(
@@ -375,7 +375,7 @@ export async function bestellungVorbereiten(e: ToolEingabe): Promise<object> {
         mailtoLink:
           bestellt.length === 0
             ? null
-            : mailtoFuerText(bestellungMailto(g.lieferant, bestellt, email, briefkopf ?? "")),
+            : mailtoFuerText(bestellungMailto(g.lieferant, bestellt, email, briefkopf)),
       };
     }),
   };

@@ -19,6 +19,7 @@ import type {
   Verleih,
   Werkzeug,
 } from "@/store/typen";
+import { upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 
 export const SICHERUNG_APP = "quandor";
@@ -406,10 +407,7 @@ export async function restore(
     articles: await alleVorbereiten(eintraege(datei, "articles"), (e) =>
       artikelVorbereiten(e, wandler),
     ),
-    movements: einfach("movements").map((b) => ({
-      ...b,
-      von: b.von ?? "",
-    })) as unknown as Bewegung[],
+    movements: einfach("movements").map(upgrade3Bewegung) as unknown as Bewegung[],
     inventuren: einfach("inventuren") as unknown as Inventur[],
     auftraege: einfach("auftraege") as unknown as Auftrag[],
     kunden: einfach("kunden") as unknown as Kunde[],

@@ -8,10 +8,15 @@ export interface BriefkopfEinstellung {
   logo: string;
 }
 
+/** The text alone, for mails that carry no logo; missing reads as empty. */
+export async function briefkopfTextLesen(): Promise<string> {
+  return (await getMeta("briefkopf")) ?? "";
+}
+
 /** Both values; a missing one reads as empty. */
 export async function briefkopfLesen(): Promise<BriefkopfEinstellung> {
-  const [text, logo] = await Promise.all([getMeta("briefkopf"), getMeta("briefkopfLogo")]);
-  return { text: text ?? "", logo: logo ?? "" };
+  const [text, logo] = await Promise.all([briefkopfTextLesen(), getMeta("briefkopfLogo")]);
+  return { text, logo: logo ?? "" };
 }
 
 export async function briefkopfSpeichern(text: string): Promise<void> {

@@ -52,6 +52,24 @@ function syncMelden(): void {
   if (typeof window !== "undefined") window.dispatchEvent(new Event(syncEreignis));
 }
 
+/** Uploads and, when the service took it, records the sync with `fingerabdruck` taken before. */
+async function hochladenUndMerken(
+  fingerabdruck: string,
+): Promise<{ aktualisiert: string } | { fehler: string }> {
+  const gesichert = await cloudSichern();
+  if (!("fehler" in gesichert)) await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
+  return gesichert;
+}
+
+/** Downloads and, when that worked, records the sync with `serverstand` and the new fingerprint. */
+async function ladenUndMerken(
+  serverstand: string | null,
+): Promise<{ ok: true } | { fehler: string }> {
+  const geladen = await cloudLaden();
+  if (!("fehler" in geladen)) await syncStandMerken(serverstand, await datenFingerabdruck());
+  return geladen;
+}
+
 export async function syncIstAn(): Promise<boolean> {
   return (await getMeta("syncAn")) !== "0";
 }
@@ -97,16 +115,14 @@ async function schritt(): Promise<SyncErgebnis> {
       konfliktStand = status.aktualisiert ?? "";
       return { art: "konflikt", cloudStand: konfliktStand };
     case "laden": {
-      const geladen = await cloudLaden();
+      const geladen = await ladenUndMerken(status.aktualisiert ?? "");
       if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
-      await syncStandMerken(status.aktualisiert ?? "", await datenFingerabdruck());
       logEvent("sync", "Neuerer Cloud-Stand automatisch geladen");
       return { art: "ok", getan: "geladen" };
     }
     case "hochladen": {
-      const gesichert = await cloudSichern();
+      const gesichert = await hochladenUndMerken(fingerabdruck);
       if ("fehler" in gesichert) return { art: "fehler", grund: gesichert.fehler };
-      await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
       return { art: "ok", getan: "hochgeladen" };
     }
     default:
@@ -122,17 +138,14 @@ async function schritt(): Promise<SyncErgebnis> {
 export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
   return mitSperre(async () => {
     if (wahl === "cloud") {
-      const geladen = await cloudLaden();
+      const geladen = await ladenUndMerken(konfliktStand || null);
       if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
-      await syncStandMerken(konfliktStand || null, await datenFingerabdruck());
       konfliktStand = null;
       logEvent("sync", "Konflikt: Cloud-Stand übernommen");
       return { art: "ok", getan: "geladen" };
     }
-    const fingerabdruck = await datenFingerabdruck();
-    const gesichert = await cloudSichern();
+    const gesichert = await hochladenUndMerken(await datenFingerabdruck());
     if ("fehler" in gesichert) return { art: "fehler", grund: gesichert.fehler };
-    await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
     konfliktStand = null;
     logEvent("sync", "Konflikt: eigener Stand hochgeladen");
     return { art: "ok", getan: "hochgeladen" };
@@ -141,12 +154,7 @@ export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
 
 /** The settings page's upload: recorded like a conflict choice, so the next step builds on it. */
 export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
-  return mitSperre(async () => {
-    const fingerabdruck = await datenFingerabdruck();
-    const gesichert = await cloudSichern();
-    if (!("fehler" in gesichert)) await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
-    return gesichert;
-  });
+  return mitSperre(async () => hochladenUndMerken(await datenFingerabdruck()));
 }
 
 /**
@@ -156,12 +164,9 @@ export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehl
 export function cloudManuellLaden(): Promise<{ ok: true } | { fehler: string }> {
   return mitSperre(async () => {
     const status = await cloudStatus();
-    const geladen = await cloudLaden();
-    if (!("fehler" in geladen)) {
-      const stand = "eingerichtet" in status && status.aktualisiert ? status.aktualisiert : null;
-      await syncStandMerken(stand, await datenFingerabdruck());
-    }
-    return geladen;
+    return ladenUndMerken(
+      "eingerichtet" in status && status.aktualisiert ? status.aktualisiert : null,
+    );
   });
 }
 

@@ -23,9 +23,9 @@ import {
   type LieferantEmails,
   type LieferantKontakte,
 } from "@/purchasing/kontakte";
+import { briefkopfTextLesen } from "@/store/briefkopf";
 import { useBestandImSpeicher, useBestandsZahl } from "@/store/einkauf";
 import { formatEuro } from "@/store/format";
-import { getMeta } from "@/store/meta";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { EinkaufTabelle } from "./EinkaufTabelle";
 import { MailKarte } from "./MailKarte";
@@ -97,11 +97,11 @@ export function EinkaufSeite() {
 
   useEffect(() => {
     let aktiv = true;
-    Promise.all([getMeta("briefkopf"), kontakteUndEmailsLaden()]).then(
+    Promise.all([briefkopfTextLesen(), kontakteUndEmailsLaden()]).then(
       ([briefkopf, { kontakte, emails }]) => {
         if (!aktiv) return;
         setKontakte(kontakte);
-        setGelesen({ briefkopf: briefkopf ?? "", emails });
+        setGelesen({ briefkopf, emails });
       },
       (e: unknown) => window.alert(String(e)),
     );
