@@ -5,6 +5,7 @@ import { auftragPdfBauen, listePdfBauen } from "@/documents/pdf";
 import { naechsteAuftragsnummer } from "@/store/auftraege";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
 import { kundenSortieren } from "@/store/kunden";
+import { entnahmenFuellen } from "./bestand-fixture";
 import type { Auftrag, AuftragStatus, Kunde } from "@/store/typen";
 
 const TAG = 86_400_000;
@@ -46,24 +47,7 @@ export async function fuellen(z: Mengen): Promise<void> {
       updatedAt: new Date(jetzt),
     })),
   );
-  for (let start = 0; start < z.bewegungen; start += 20_000) {
-    await d.movements.bulkAdd(
-      Array.from({ length: Math.min(20_000, z.bewegungen - start) }, (_, k) => {
-        const i = start + k;
-        return {
-          articleId: (i % z.artikel) + 1,
-          label: "x",
-          einheit: "Stück",
-          delta: -1,
-          neuerBestand: 10,
-          typ: "entnahme" as const,
-          notiz: "",
-          von: "",
-          createdAt: new Date(jetzt - (z.bewegungen - i) * 60_000),
-        };
-      }),
-    );
-  }
+  await entnahmenFuellen(d, z.bewegungen, z.artikel, jetzt);
   const kunden: Omit<Kunde, "id">[] = Array.from({ length: z.kunden }, (_, i) => ({
     name: `${["Tischlerei", "Sanitär", "Bau", "Elektro"][i % 4]} ${WORTE[i % 8]} ${i}`,
     ansprechpartner: i % 3 ? "Frau Muster " + i : "",

@@ -67,3 +67,30 @@ export async function bestandFuellen(d: NorveltaDB, z: Bestandsumfang): Promise<
   }
   return imFenster;
 }
+
+/** Adds `anzahl` withdrawals over the first `artikel` articles, one a minute back from `jetzt`. */
+export async function entnahmenFuellen(
+  d: NorveltaDB,
+  anzahl: number,
+  artikel: number,
+  jetzt: number,
+): Promise<void> {
+  for (let start = 0; start < anzahl; start += 20_000) {
+    await d.movements.bulkAdd(
+      Array.from({ length: Math.min(20_000, anzahl - start) }, (_, k) => {
+        const i = start + k;
+        return {
+          articleId: (i % artikel) + 1,
+          label: "x",
+          einheit: "Stück",
+          delta: -1,
+          neuerBestand: 10,
+          typ: "entnahme" as const,
+          notiz: "",
+          von: "",
+          createdAt: new Date(jetzt - (anzahl - i) * 60_000),
+        };
+      }),
+    );
+  }
+}

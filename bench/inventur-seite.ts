@@ -5,6 +5,7 @@ import { datenbankErstellen, DB_DEMO } from "@/store/db";
 import { INVENTUR_SCHLUESSEL } from "@/store/inventur";
 import type { Inventur, InventurPosition, Verleih, Werkzeug, WerkzeugStatus } from "@/store/typen";
 import { werkzeugeSortieren } from "@/store/werkzeuge";
+import { entnahmenFuellen } from "./bestand-fixture";
 
 const TAG = 86_400_000;
 const WORTE = ["Rohr", "Muffe", "Kabel", "Schraube", "Dübel", "Winkel", "Platte", "Ventil"];
@@ -56,24 +57,7 @@ async function fuellen(z: Mengen): Promise<void> {
       updatedAt: new Date(jetzt),
     })),
   );
-  for (let start = 0; start < z.bewegungen; start += 20_000) {
-    await d.movements.bulkAdd(
-      Array.from({ length: Math.min(20_000, z.bewegungen - start) }, (_, k) => {
-        const i = start + k;
-        return {
-          articleId: (i % z.artikel) + 1,
-          label: "x",
-          einheit: "Stück",
-          delta: -1,
-          neuerBestand: 10,
-          typ: "entnahme" as const,
-          notiz: "",
-          von: "",
-          createdAt: new Date(jetzt - (z.bewegungen - i) * 60_000),
-        };
-      }),
-    );
-  }
+  await entnahmenFuellen(d, z.bewegungen, z.artikel, jetzt);
   const werkzeuge: Omit<Werkzeug, "id">[] = Array.from({ length: z.werkzeuge }, (_, i) => {
     const status = STATUS[i % 5];
     const verliehen = status === "verliehen";

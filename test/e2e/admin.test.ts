@@ -1,16 +1,10 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import { konfig } from "@/store/konfig";
-import { chromiumStarten, neueSeite } from "./browser";
+import { browserFuerDatei, neueSeite } from "./browser";
 import { alsKontoAnmelden, demoFuerKontext, konto, speicherSetzen } from "./rahmen-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const KOPF = ["Zeit", "Ereignis", "Details", "Konto"];
 
@@ -49,7 +43,7 @@ async function registrieren(seite: Page, email: string) {
 
 describe("Betreiberseite", () => {
   it("zeigt Konten und Log, entfernt ein Konto und leert das Log", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     const fragen: string[] = [];
     seite.on("dialog", (d) => {
       fragen.push(d.message());
@@ -138,7 +132,7 @@ describe("Betreiberseite", () => {
     ["ein gewöhnliches Konto", (s: Page) => alsKontoAnmelden(s, "nutzer")],
     ["der Demo-Modus", async (s: Page) => demoFuerKontext(s.context())],
   ])("schickt %s mit vollem Laden zum Dashboard", async (_wer, anmelden) => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await anmelden(seite);
     await seite.addInitScript(() => {
       // Records whether the operator page painted anything before it was left.
@@ -159,7 +153,7 @@ describe("Betreiberseite", () => {
   });
 
   it("lässt ein Konto, das nur über seine Adresse Betreiber ist, sich selbst entfernen", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     seite.on("dialog", (d) => void d.accept());
     await speicherSetzen(seite, {
       "norvelta.konten": JSON.stringify([

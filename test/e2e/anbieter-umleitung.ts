@@ -1,7 +1,8 @@
 // Browser tests never reach the AI vendor: its API host is answered by the stand-in on
 // 127.0.0.1, and every other request that would leave the machine is aborted.
 import type { BrowserContext } from "playwright-core";
-import { CORS, type FakeAnbieter } from "../fake-anbieter";
+import { afterAll, beforeAll, beforeEach } from "vitest";
+import { CORS, fakeAnbieterStarten, type FakeAnbieter } from "../fake-anbieter";
 
 export const ANBIETER_HOST = "api.anthropic.com";
 
@@ -25,4 +26,22 @@ export async function anbieterUmleiten(
     return route.fulfill({ response: antwort, headers: { ...antwort.headers(), ...CORS } });
   });
   return blockiert;
+}
+
+/** The vendor stand-in for all tests of a file, with no queued answers or requests at each test. */
+export function fakeAnbieterFuerDatei(): () => FakeAnbieter {
+  let fake: FakeAnbieter | undefined;
+  beforeAll(async () => {
+    fake = await fakeAnbieterStarten();
+  });
+  afterAll(async () => {
+    await fake?.schliessen();
+  });
+  beforeEach(() => {
+    fake?.zuruecksetzen();
+  });
+  return () => {
+    if (!fake) throw new Error("Der Ersatz des Anbieters läuft noch nicht.");
+    return fake;
+  };
 }

@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const SAAT: Saat = {
   sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
@@ -48,7 +42,7 @@ function alleDialogeAnnehmen(seite: Page): string[] {
 
 describe("Artikeldetail und Artikeldialog", () => {
   it("lädt Dokumente hoch, öffnet nur harmlose Typen im Fenster und lehnt über 8 MB ab", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     const meldungen = alleDialogeAnnehmen(seite);
     await seite.getByRole("cell", { name: "ART-1" }).click();
@@ -103,7 +97,7 @@ describe("Artikeldetail und Artikeldialog", () => {
   });
 
   it("bearbeitet aus dem Detail heraus, behält eine Buchung und löscht Artikel samt Dokumenten", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     const meldungen = alleDialogeAnnehmen(seite);
     await seite.getByRole("cell", { name: "Rohr", exact: true }).click();
@@ -162,7 +156,7 @@ describe("Artikeldetail und Artikeldialog", () => {
   });
 
   it("nimmt ein Foto an und meldet eines, das nicht lesbar ist", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/artikel?neu=1", SAAT);
     const d = seite.getByRole("dialog", { name: "Neuer Artikel" });
     const foto = d.getByLabel("Foto-Datei");

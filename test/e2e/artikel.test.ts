@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 interface ArtikelZeile {
   id: number;
@@ -69,7 +63,7 @@ function dialog(seite: Page, titel: string) {
 
 describe("Artikelseite", () => {
   it("legt einen Artikel mit neuer Sektion an und lehnt einen negativen Anfangsbestand ab", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seite.goto("/artikel");
     await seite.getByText("Noch keine Artikel – leg den ersten an!").waitFor();
 
@@ -113,7 +107,7 @@ describe("Artikelseite", () => {
   });
 
   it("bucht mehr als den Bestand aus: Bestand 0, eine Bewegung mit der wirklichen Menge", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     await zeile(seite, "PVC-Rohr").getByRole("button", { name: "Entnahme buchen" }).click();
     const d = dialog(seite, "Buchung: PVC-Rohr DN 50");
@@ -138,7 +132,7 @@ describe("Artikelseite", () => {
   });
 
   it("folgt einer Buchung und einer Löschung in einem anderen Tab", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     await zeile(seite, "Muffe DN 50").waitFor();
     const andere = await kontext.newPage();
@@ -162,7 +156,7 @@ describe("Artikelseite", () => {
   });
 
   it("bucht 0,1 und 0,2 zu genau 0,3 und lehnt 0, -1 und Text ab", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     for (const menge of ["0,1", "0,2"]) {
       await zeile(seite, "Kabel").getByRole("button", { name: "Zugang buchen" }).click();
@@ -189,7 +183,7 @@ describe("Artikelseite", () => {
   });
 
   it("Enter im Suchfeld öffnet die Entnahme für die genaue Nummer, auch hinter einem Filter", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/artikel?s=2", SAAT);
     const suche = seite.getByPlaceholder("Suchen oder Barcode scannen, Enter bucht …");
     await expect(suche.evaluate((el) => el === document.activeElement)).resolves.toBe(true);
@@ -219,7 +213,7 @@ describe("Artikelseite", () => {
   });
 
   it("schließt einen Dialog nur bei einem Mausdruck auf dem Hintergrund", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seite.goto("/artikel?neu=1");
     const d = dialog(seite, "Neuer Artikel");
     await d.waitFor();
@@ -240,7 +234,7 @@ describe("Artikelseite", () => {
   });
 
   it("öffnet den Etikettenbogen der gezeigten Zeilen mit maskierten Namen", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/artikel", {
       sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
       artikel: [

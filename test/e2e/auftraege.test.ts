@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 interface AuftragZeile {
   id: number;
@@ -77,7 +71,7 @@ async function auftragLesen(seite: Page, id: number): Promise<AuftragZeile | und
 
 describe("Auftragsseite", () => {
   it("legt ein Angebot im Dialog an: Suche, Dezimalmenge, Bestandswarnung, Mengenfehler", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/auftraege", {
       sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
       artikel: [
@@ -160,7 +154,7 @@ describe("Auftragsseite", () => {
   });
 
   it("nimmt an, bucht mit Rückfrage, schließt ab; Storno gibt zurück, was entnommen wurde", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(
       seite,
       "/auftraege",
@@ -219,7 +213,7 @@ describe("Auftragsseite", () => {
   });
 
   it("meldet eine Buchung auf einen gelöschten Artikel und ändert nichts", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(
       seite,
       "/auftraege",
@@ -243,7 +237,7 @@ describe("Auftragsseite", () => {
   });
 
   it("löscht einen in einem zweiten Tab inzwischen gebuchten Auftrag nicht", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(
       seite,
       "/auftraege",
@@ -281,7 +275,7 @@ describe("Auftragsseite", () => {
   });
 
   it("filtert nach Status und Suche und summiert die laufenden Aufträge", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     const a = (
       id: number,
       nummer: string,
@@ -339,7 +333,7 @@ describe("Auftragsseite", () => {
   });
 
   it("druckt die Rechnung und schreibt sie als PDF mit Summen aus gerundeten Zeilen", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/auftraege", {
       kunden: [{ id: 1, name: "Tiedholm", adresse: "Am Sägewerk 3\n00222 Probedorf" }],
       auftraege: [
@@ -414,7 +408,7 @@ describe("Auftragsseite", () => {
   });
 
   it("öffnet /auftraege?q=…&neu=1 gefiltert und mit offenem Dialog", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/auftraege", {
       auftraege: [
         { id: 1, nummer: "A-2026-004", status: "offen", createdAt: TAG },

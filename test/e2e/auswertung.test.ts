@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei, neueSeite } from "./browser";
 import { demoSeite, seeden } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const ohneNbsp = (t: string | null) => (t ?? "").replace(/\u00a0/g, " ");
 
@@ -65,7 +59,7 @@ const euroAus = (titel: string) =>
 
 describe("Auswertung", () => {
   it("zeigt die Zahlen des Demo-Datenbestands, verlinkt sie und speichert den Bericht", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     // Demo mode without the sample-data marker: the banner fills the demo data set.
     await kontext.addInitScript(() => {
       localStorage.setItem("norvelta.demo", "1");
@@ -154,7 +148,7 @@ describe("Auswertung", () => {
   });
 
   it("zeigt ohne Aufträge den Hinweis und mit nur stornierten Aufträgen leere Zahlen", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seite.goto("/auswertung");
     await seite.getByText("Noch keine Zahlen da.").waitFor();
     expect(await seite.getByRole("button", { name: "Bericht als PDF" }).count()).toBe(0);
@@ -205,7 +199,7 @@ describe("Auswertung", () => {
   });
 
   it("zeigt Aufträge mit ungültigem Datum ohne Zeitfenster und meldet einen gescheiterten Bericht", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     const meldungen: string[] = [];
     seite.on("dialog", (d) => {
       meldungen.push(d.message());

@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const MINUTE = 60_000;
 const TAG = 86_400_000;
@@ -70,7 +64,7 @@ async function artikelSpalte(seite: Page): Promise<string[]> {
 
 describe("Bewegungsjournal", () => {
   it("filtert nach Typ, Zeitraum und Text", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/bewegungen?q=kabel", saat());
     const suche = seite.getByPlaceholder("Artikel oder Notiz suchen …");
     await expect(suche.inputValue()).resolves.toBe("kabel");
@@ -100,7 +94,7 @@ describe("Bewegungsjournal", () => {
   });
 
   it("storniert eine Entnahme mit einer Korrektur und bietet für „neu“ keinen Storno", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/bewegungen", saat());
     const zeilen = seite.locator("tbody tr");
     await expect(
@@ -146,7 +140,7 @@ describe("Bewegungsjournal", () => {
   });
 
   it("exportiert das ganze Journal als CSV", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/bewegungen", saat());
     await seite.getByLabel("Typ").selectOption({ label: "Zugang" });
     const [download] = await Promise.all([

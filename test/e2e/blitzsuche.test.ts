@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const SAAT: Saat = {
   sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
@@ -56,7 +50,7 @@ async function oeffnen(seite: Page): Promise<void> {
 
 describe("Blitzsuche", () => {
   it("öffnet und schließt mit Strg+K auch aus einem Textfeld und wählt mit Pfeilen, Maus und Enter", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     const suche = seite.getByRole("searchbox", { name: "Suchen", exact: true });
     await suche.fill("Rohr");
@@ -121,7 +115,7 @@ describe("Blitzsuche", () => {
   });
 
   it("wendet einen Treffer für die offene Seite an und schließt mit Escape nur sich selbst", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/artikel", SAAT);
     await seite.getByRole("button", { name: "Nur kritische" }).click();
     await expect.poll(() => seite.getByRole("row").filter({ hasText: "R-100" }).count()).toBe(1);
@@ -168,7 +162,7 @@ describe("Blitzsuche", () => {
   });
 
   it("übergibt Suche, Neuanlage und Scan an die offene Werkzeugseite", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/werkzeuge", {
       werkzeuge: [
         { id: 1, name: "Bohrhammer", inventarnummer: "W-01", status: "verliehen", anWen: "Max" },
@@ -210,7 +204,7 @@ describe("Blitzsuche", () => {
   });
 
   it("lässt die Seite weiterlaufen, wenn die Suche scheitert", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/kunden", SAAT);
     await seite.getByText("Tischlerei Tiedholm").first().waitFor();
     await seite.evaluate(() => {

@@ -1,11 +1,29 @@
 // Debian's Chromium driven by playwright-core; never a downloaded browser.
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { inject } from "vitest";
+import { afterAll, beforeAll, inject } from "vitest";
 // @ts-expect-error plain ES module without types
 import { chromiumStarten as chromiumStartenMit } from "../../tools/chromium.mjs";
 
 export function chromiumStarten(zusatz: string[] = []): Promise<Browser> {
   return chromiumStartenMit(zusatz);
+}
+
+/**
+ * One Chromium for all tests of a file: started before the first, closed after the last. Call at
+ * the top of the file; the answer gives the running browser inside the tests.
+ */
+export function browserFuerDatei(zusatz: string[] = []): () => Browser {
+  let browser: Browser | undefined;
+  beforeAll(async () => {
+    browser = await chromiumStarten(zusatz);
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  return () => {
+    if (!browser) throw new Error("Chromium ist noch nicht gestartet.");
+    return browser;
+  };
 }
 
 export function basisUrl(): string {

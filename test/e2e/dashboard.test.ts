@@ -1,8 +1,8 @@
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei, neueSeite } from "./browser";
 
 // Dexie's own browser build, so that the second tab commits the way the pages do and the
 // dashboard hears of it through Dexie's cross-tab signal.
@@ -11,13 +11,7 @@ const dexieSkript = readFileSync(
   "utf8",
 );
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 function kpi(seite: Page, label: string) {
   return seite
@@ -36,7 +30,7 @@ async function warteAufKpi(seite: Page, label: string, wert: string) {
 
 describe("Dashboard", () => {
   it("zeigt die Zahlen der Beispieldaten und folgt einer Buchung in einem anderen Tab", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     // Demo mode without the banner's own fill: the welcome card's button fills the database.
     await kontext.addInitScript(() => {
       localStorage.setItem("norvelta.demo", "1");
@@ -133,7 +127,7 @@ describe("Dashboard", () => {
   });
 
   it("zeigt außerhalb des Demomodus den Leitfaden und blendet ihn dauerhaft aus", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     // An active local account: its own, empty database.
     await kontext.addInitScript(() => {
       const konto = { id: "a1b2c3d4e5f6", name: "Greta Holm", email: "greta@beispiel.example" };
@@ -162,7 +156,7 @@ describe("Dashboard", () => {
   });
 
   it("sperrt „Beispieldaten laden“ während des Füllens und meldet ein Scheitern", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await kontext.addInitScript(() => {
       localStorage.setItem("norvelta.demo", "1");
       localStorage.setItem("norvelta.demoGefuellt", "1");

@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei, neueSeite } from "./browser";
 import { alsKontoAnmelden, KONTO_ID, speicherSetzen, zaehlen } from "./rahmen-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const BEISPIELDATEN = {
   sections: 4,
@@ -43,7 +37,7 @@ const ohneMeta = ({ meta: _meta, ...rest }: Record<string, number>) => rest;
 
 describe("Demo-Einstieg", () => {
   it("schaltet den Demo-Modus ein, füllt die Beispieldaten einmal und bleibt dabei", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await seite.goto("/demo");
     await seite.waitForURL("**/dashboard");
     await seite.getByText("Demo-Modus", { exact: true }).waitFor();
@@ -79,7 +73,7 @@ describe("Demo-Einstieg", () => {
   });
 
   it("lässt ein angemeldetes Konto aus dem Demo-Modus heraus", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await alsKontoAnmelden(seite);
     await seite.goto("/demo");
     await seite.waitForURL("**/dashboard");
@@ -94,7 +88,7 @@ describe("Demo-Einstieg", () => {
   });
 
   it("räumt eine aktive Kennung ohne Konto weg und startet im Demo-Bestand", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await speicherSetzen(seite, { "norvelta.konten": "[]", "norvelta.aktiv": "veraltet0000" });
     await seite.goto("/demo");
     await seite.waitForURL("**/dashboard");
@@ -115,7 +109,7 @@ describe("Demo-Einstieg", () => {
   });
 
   it("übergibt nach Zurück erneut an das Dashboard", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await seite.goto("/");
     await seite.goto("/demo");
     await seite.waitForURL("**/dashboard");
@@ -128,7 +122,7 @@ describe("Demo-Einstieg", () => {
   });
 
   it("übergibt auch, wenn der Speicher des Browsers gesperrt ist", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await kontext.addInitScript(() => {
       if (location.pathname !== "/demo") return;
       Object.defineProperty(window, "localStorage", {
@@ -151,7 +145,7 @@ describe("Demo-Einstieg", () => {
   });
 
   it("zeigt beim Laden nur die Startzeile", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     // Without scripts the prerendered line is all there is.
     await kontext.route("**/*.js", (r) => r.abort());
     await seite.goto("/demo");
@@ -163,7 +157,7 @@ describe("Demo-Einstieg", () => {
 
 describe("Demo-Banner", () => {
   async function imDemo() {
-    const neu = await neueSeite(browser);
+    const neu = await neueSeite(browser());
     await neu.seite.goto("/demo");
     await neu.seite.waitForURL("**/dashboard");
     await neu.seite.getByText("Demo-Modus", { exact: true }).waitFor();
@@ -190,7 +184,7 @@ describe("Demo-Banner", () => {
   });
 
   it("erscheint mit aktivem Konto nicht und füllt nichts", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await alsKontoAnmelden(seite);
     await seite.evaluate(() => localStorage.setItem("norvelta.demo", "1"));
     await seite.goto("/inventur");

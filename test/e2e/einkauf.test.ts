@@ -1,15 +1,9 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat, type SaatBewegung } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const TAG = 86_400_000;
 
@@ -106,7 +100,7 @@ function zeilenLesen(seite: Page) {
 
 describe("Einkaufsseite", () => {
   it("zeigt Reichweiten farbig und zählt nur Zeilen mit Haken und Menge über 0", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einkauf", SAAT);
     await expect
       .poll(() => zeilenLesen(seite))
@@ -160,7 +154,7 @@ describe("Einkaufsseite", () => {
   });
 
   it("bucht den Wareneingang und behält danach Mengen und Haken der bleibenden Zeilen", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einkauf", SAAT);
     await menge(seite, "Muffe").fill("1");
     await menge(seite, "Rohr").fill("4");
@@ -203,7 +197,7 @@ describe("Einkaufsseite", () => {
   });
 
   it("bricht einen Wareneingang bei einem anderswo gelöschten Artikel mit k von n ab und bucht nichts doppelt", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einkauf", SAAT);
     await zeile(seite, "Dübel").waitFor();
     for (const name of ["Kabel", "Schraube"]) await haken(seite, name).uncheck();
@@ -253,7 +247,7 @@ describe("Einkaufsseite", () => {
   });
 
   it("schreibt je Lieferant eine E-Mail, merkt eine hier getippte Adresse und zeigt sie bei den Lieferanten", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einkauf", {
       ...SAAT,
       meta: {

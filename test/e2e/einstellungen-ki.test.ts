@@ -1,39 +1,22 @@
 // The settings page's AI card in real Chromium; the vendor is the stand-in on 127.0.0.1.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import { konfig } from "@/store/konfig";
-import {
-  fakeAnbieterStarten,
-  fehler as anbieterFehler,
-  nachricht,
-  textBlock,
-  type FakeAnbieter,
-} from "../fake-anbieter";
-import { anbieterUmleiten } from "./anbieter-umleitung";
+import { fehler as anbieterFehler, nachricht, textBlock } from "../fake-anbieter";
+import { anbieterUmleiten, fakeAnbieterFuerDatei } from "./anbieter-umleitung";
 import { demoSeite } from "./artikel-hilfen";
-import { chromiumStarten } from "./browser";
+import { browserFuerDatei } from "./browser";
 
-let browser: Browser;
-let fake: FakeAnbieter;
-
-beforeAll(async () => {
-  [browser, fake] = await Promise.all([chromiumStarten(), fakeAnbieterStarten()]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await fake?.schliessen();
-});
-beforeEach(() => {
-  fake.zuruecksetzen();
-});
+const browser = browserFuerDatei();
+const fake = fakeAnbieterFuerDatei();
 
 const MESSAGES = "/v1/messages";
 const { kiSchluesselPrefix: PREFIX, kiKonsoleUrl: KONSOLE } = konfig;
 const SCHLUESSEL = PREFIX + "e2e-gespeichert-4711";
 
 async function kiKarte() {
-  const s = await demoSeite(browser);
-  const blockiert = await anbieterUmleiten(s.kontext, fake);
+  const s = await demoSeite(browser());
+  const blockiert = await anbieterUmleiten(s.kontext, fake());
   // Everything the page writes to its console, to show that the key never gets there.
   const konsole: string[] = [];
   s.seite.on("console", (m) => konsole.push(m.text()));
@@ -55,7 +38,9 @@ const gespeichert = (seite: Page) => seite.evaluate(() => localStorage.getItem("
 
 /** The credentials that reached the stand-in, in order. */
 const gesendeteSchluessel = () =>
-  fake.anfragen.filter((a) => a.pfad === MESSAGES).map((a) => a.kopf.authorization);
+  fake()
+    .anfragen.filter((a) => a.pfad === MESSAGES)
+    .map((a) => a.kopf.authorization);
 
 describe("KI-Karte der Einstellungen", () => {
   it("weist einen Schlüssel ohne Präfix ab, speichert getrimmt, zeigt ihn nur verdeckt und entfernt ihn mit leerem Feld", async () => {
@@ -121,7 +106,7 @@ describe("KI-Karte der Einstellungen", () => {
     await expect(rot.count()).resolves.toBe(0);
     await speichern.click();
     let freigeben = () => {};
-    fake.skript(MESSAGES, {
+    fake().skript(MESSAGES, {
       ...nachricht([textBlock("OK")]),
       warten: new Promise<void>((ok) => (freigeben = ok)),
     });
@@ -135,7 +120,7 @@ describe("KI-Karte der Einstellungen", () => {
     // A different key typed after saving goes nowhere; the stored one is tested.
     await feld.fill(PREFIX + "anders-ungespeichert");
     await expect(karte.getByText(/Verbindung erfolgreich/).count()).resolves.toBe(0);
-    fake.skript(MESSAGES, anbieterFehler(401, "authentication_error", "invalid x-api-key"));
+    fake().skript(MESSAGES, anbieterFehler(401, "authentication_error", "invalid x-api-key"));
     await testen.click();
     await rot.waitFor();
     await expect(rot.innerText()).resolves.toBe(

@@ -1,14 +1,8 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei, neueSeite } from "./browser";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 async function registrieren(seite: Page, email: string, passwort: string) {
   await seite.goto("/registrieren");
@@ -21,7 +15,7 @@ async function registrieren(seite: Page, email: string, passwort: string) {
 
 describe("Konto in den Einstellungen", () => {
   it("ändert das Passwort, meldet ab und mit dem neuen Passwort wieder an", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await registrieren(seite, "werkstatt@beispiel.example", "geheim123");
     await seite.getByRole("link", { name: "Einstellungen" }).first().click();
     await seite.getByText("werkstatt@beispiel.example · Konto seit").waitFor();
@@ -74,7 +68,7 @@ describe("Konto in den Einstellungen", () => {
   });
 
   it("zeigt im Demo-Modus den Weg zur Anmeldung und schaltet das Farbschema mit der Navigation", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await kontext.addInitScript(() => {
       localStorage.setItem("norvelta.demo", "1");
       localStorage.setItem("norvelta.demoGefuellt", "1");

@@ -2,18 +2,12 @@
 // backup, letterhead and logo, the notice line and the danger zone.
 import { readFile } from "node:fs/promises";
 import { Resvg } from "@resvg/resvg-js";
-import type { Browser, Download, Locator, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Download, Locator, Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
-import { chromiumStarten } from "./browser";
+import { browserFuerDatei } from "./browser";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const SAAT: Saat = {
   sektionen: [
@@ -89,7 +83,7 @@ async function meta(seite: Page, key: string): Promise<string | undefined> {
 
 describe("Einstellungen: Funktionen und Sektionen", () => {
   it("ein Schalter nimmt ein Modul aus der Navigation und zählt mit", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seite.goto("/einstellungen");
     const funktionen = karte(seite, "Funktionen");
     await funktionen.getByText("9 von 9 aktiv").waitFor();
@@ -114,7 +108,7 @@ describe("Einstellungen: Funktionen und Sektionen", () => {
   });
 
   it("legt an, weist Dubletten ab, benennt um und löscht nur leere Sektionen", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);
     const d = dialoge(seite);
     const sektionen = karte(seite, "Sektionen verwalten");
@@ -172,7 +166,7 @@ describe("Einstellungen: Funktionen und Sektionen", () => {
 
 describe("Einstellungen: Briefkopf und Logo", () => {
   it("speichert den Briefkopf getrimmt und das Logo als JPEG auf Weiß", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seite.goto("/einstellungen");
     const briefkopf = karte(seite, "Briefkopf (Lieferschein & Rechnung)");
     const feld = briefkopf.getByRole("textbox", { name: "Briefkopf" });
@@ -238,7 +232,7 @@ describe("Einstellungen: Briefkopf und Logo", () => {
 
 describe("Einstellungen: Daten & Sicherung", () => {
   it("Sicherung herunterladen und mit Dokumenten zurückspielen, dieselbe Datei zweimal", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);
     await seite.evaluate(async () => {
       const offen = await new Promise<IDBDatabase>((ok) => {
@@ -332,7 +326,7 @@ describe("Einstellungen: Daten & Sicherung", () => {
   });
 
   it("weist kaputte Sicherungen und CSV-Dateien ab und meldet den CSV-Import", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);
     const d = dialoge(seite);
     const daten = karte(seite, "Daten & Sicherung");
@@ -403,7 +397,7 @@ describe("Einstellungen: Daten & Sicherung", () => {
   });
 
   it("meldet eine fehlgeschlagene Sicherung", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);
     const d = dialoge(seite);
     // The browser's file reader fails, as on a device without space for the photo's copy.
@@ -437,7 +431,7 @@ describe("Einstellungen: Daten & Sicherung", () => {
 
 describe("Einstellungen: Uhr, Hinweise und Gefahrenzone", () => {
   it("Dateinamen um 00:30 MEZ tragen das UTC-Datum; ein früher Hinweis-Timer leert die Zeile", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seite.clock.install({ time: new Date("2026-12-15T00:30:00+01:00") });
     await kontext.addInitScript(() => {
       // Dexie recognises stored dates by their constructor; the clock replaces `Date`.
@@ -480,7 +474,7 @@ describe("Einstellungen: Uhr, Hinweise und Gefahrenzone", () => {
   });
 
   it("löscht nach zwei Fragen Sektionen, Artikel, Bewegungen und die laufende Inventur", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", { ...SAAT, meta: { briefkopf: "Muster GmbH" } });
     const zaehlung = JSON.stringify({
       startedAt: "2026-12-14T08:00:00.000Z",

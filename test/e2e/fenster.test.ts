@@ -1,18 +1,12 @@
 // The pages in a narrow window and in the light theme: tables scroll sideways inside their card
 // with readable columns, badges stay on one line, selects match the text fields, and the
 // accent texts keep their contrast on white.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import { demoSeite, type Saat, seeden } from "./artikel-hilfen";
-import { chromiumStarten } from "./browser";
+import { browserFuerDatei } from "./browser";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const LANG = "Edelstahl-Rundrohr geschweißt 1.4301 Ø 42,4 × 2 mm, geschliffen K320, 6 m Stange";
 
@@ -84,7 +78,7 @@ describe("Schmale Fenster", () => {
   ])(
     "Artikel und Bewegungen bei %i × %i: Köpfe lesbar, Tabelle scrollt in der Karte",
     async (b, h) => {
-      const { kontext, seite } = await demoSeite(browser);
+      const { kontext, seite } = await demoSeite(browser());
       await seite.setViewportSize({ width: b, height: h });
       await seeden(seite, "/artikel", SAAT);
       for (const pfad of ["/artikel", "/bewegungen"]) {
@@ -142,7 +136,7 @@ function kontrast(seite: Page, selektor: string) {
 
 describe("Helles Farbschema und Formularfelder", () => {
   it("hält 4,5:1 für Textlinks und die gewählte Buchungsrichtung, Auswahlfelder so hoch wie Textfelder", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await kontext.addInitScript(() => localStorage.setItem("quandor.theme", "light"));
     await seeden(seite, "/artikel", SAAT);
 

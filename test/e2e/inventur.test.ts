@@ -1,22 +1,16 @@
 import { readFile } from "node:fs/promises";
 import type { jsPDF } from "jspdf";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import type { Artikel, Bewegung, Inventur } from "@/store/typen";
 import { pdfLesen, stueck } from "../unit/pdf-lesen";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
-import { chromiumStarten, neueSeite } from "./browser";
+import { browserFuerDatei, neueSeite } from "./browser";
 import { alsKontoAnmelden, KONTO_ID, speicherSetzen } from "./rahmen-hilfen";
 
 const KONTO_DB = "norvelta-k" + KONTO_ID;
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const SAAT: Saat = {
   sektionen: [
@@ -100,7 +94,7 @@ function artikelHeimlichLoeschen(seite: Page, id: number) {
 
 describe("Inventur", () => {
   it("zählt über ein Neuladen hinweg, schließt mit Korrekturen ab und zeigt den Bericht", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     // 00:30 in Berlin is still the previous day in UTC.
     await seite.clock.setFixedTime(new Date("2026-12-14T23:30:00Z"));
     await kontext.addInitScript(() => {
@@ -202,7 +196,7 @@ describe("Inventur", () => {
   });
 
   it("lässt bei einem Fehler die Buchungen und die Zählung stehen und bucht beim zweiten Mal nichts doppelt", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/inventur", SAAT);
     const texte = dialogeBeantworten(seite, () => true);
     await seite.getByRole("button", { name: "Inventur starten" }).click();
@@ -237,7 +231,7 @@ describe("Inventur", () => {
   });
 
   it("führt die Zählungen zweier Fenster zusammen", async () => {
-    const { kontext, seite: a } = await demoSeite(browser);
+    const { kontext, seite: a } = await demoSeite(browser());
     await seeden(a, "/inventur", SAAT);
     await a.getByRole("button", { name: "Inventur starten" }).click();
     const b = await kontext.newPage();
@@ -259,7 +253,7 @@ describe("Inventur", () => {
   });
 
   it("zeigt einem anderen Datenbestand nur den Hinweis, nicht die fremde Zählung", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await speicherSetzen(seite, { "norvelta.demo": "1", "norvelta.demoGefuellt": "1" });
     await seeden(seite, "/inventur", SAAT);
     await seite.getByRole("button", { name: "Inventur starten" }).click();

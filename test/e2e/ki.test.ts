@@ -1,32 +1,14 @@
 // The assistant page in real Chromium; the vendor is the stand-in on 127.0.0.1.
 import { readFile } from "node:fs/promises";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import {
-  fakeAnbieterStarten,
-  fehler as anbieterFehler,
-  nachricht,
-  textBlock,
-  toolAufruf,
-  type FakeAnbieter,
-} from "../fake-anbieter";
-import { anbieterUmleiten } from "./anbieter-umleitung";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { fehler as anbieterFehler, nachricht, textBlock, toolAufruf } from "../fake-anbieter";
+import { anbieterUmleiten, fakeAnbieterFuerDatei } from "./anbieter-umleitung";
 import { demoSeite, seeden, type Saat } from "./artikel-hilfen";
-import { chromiumStarten } from "./browser";
+import { browserFuerDatei } from "./browser";
 
-let browser: Browser;
-let fake: FakeAnbieter;
-
-beforeAll(async () => {
-  [browser, fake] = await Promise.all([chromiumStarten(), fakeAnbieterStarten()]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await fake?.schliessen();
-});
-beforeEach(() => {
-  fake.zuruecksetzen();
-});
+const browser = browserFuerDatei();
+const fake = fakeAnbieterFuerDatei();
 
 const MESSAGES = "/v1/messages";
 
@@ -75,8 +57,8 @@ interface Optionen {
 }
 
 async function kiSeite({ schluessel, pfad = "/ki", vorher }: Optionen = {}) {
-  const s = await demoSeite(browser);
-  const blockiert = await anbieterUmleiten(s.kontext, fake);
+  const s = await demoSeite(browser());
+  const blockiert = await anbieterUmleiten(s.kontext, fake());
   if (schluessel) {
     await s.kontext.addInitScript((k) => localStorage.setItem("quandor.apikey", k), schluessel);
   }
@@ -106,7 +88,9 @@ async function fragen(seite: Page, text: string) {
 
 /** The request bodies that reached the stand-in's Messages endpoint. */
 const anfragenAnAnbieter = () =>
-  fake.anfragen.filter((a) => a.pfad === MESSAGES).map((a) => a.body as { messages: unknown[] });
+  fake()
+    .anfragen.filter((a) => a.pfad === MESSAGES)
+    .map((a) => a.body as { messages: unknown[] });
 
 /** The tool result of the last request, parsed. */
 function letztesToolErgebnis(body: unknown): Record<string, unknown> {
@@ -174,7 +158,7 @@ describe("KI-Seite", () => {
     await expect(seite.getByText(/^Hinweis:/).count()).resolves.toBe(0);
     let freigeben = () => {};
     const zweite = new Promise<void>((ok) => (freigeben = ok));
-    fake.skript(
+    fake().skript(
       MESSAGES,
       nachricht(
         [
@@ -225,13 +209,13 @@ describe("KI-Seite", () => {
 
   it("zeigt bei ungültigem Schlüssel die Meldung des Anbieters und behält bei einem Abbruch nach einem Tool dessen Anzeige", async () => {
     const { kontext, seite, fehler } = await kiSeite({ schluessel: "sk-test-falsch" });
-    fake.skript(MESSAGES, anbieterFehler(401, "authentication_error", "invalid x-api-key"));
+    fake().skript(MESSAGES, anbieterFehler(401, "authentication_error", "invalid x-api-key"));
     await fragen(seite, "Wie sieht unser Lager aus?");
     await expect(fehlerText(seite)).resolves.toBe(
       "Der API-Schlüssel ist ungültig. Bitte in den Einstellungen prüfen.",
     );
 
-    fake.skript(
+    fake().skript(
       MESSAGES,
       nachricht([toolAufruf("t1", "lagerstatus", {})], "tool_use"),
       anbieterFehler(500, "api_error", "Der Anbieter ist überlastet"),
@@ -256,7 +240,7 @@ describe("KI-Seite", () => {
       pfad: "/ki?agent=einkauf",
     });
     let link = "";
-    fake.skript(
+    fake().skript(
       MESSAGES,
       nachricht([toolAufruf("t1", "bestellung_vorbereiten", {})], "tool_use"),
       (anfrage) => {

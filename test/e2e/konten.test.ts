@@ -1,14 +1,8 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei, neueSeite } from "./browser";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 type Gespeichert = { id: string; email: string; name: string; rolle: string }[];
 
@@ -34,7 +28,7 @@ async function registrieren(seite: Page, email: string, passwort: string, name =
 
 describe("Registrierung und Anmeldung", () => {
   it("registriert, landet auf dem Dashboard und bindet die Seite an das neue Konto", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await kontext.addInitScript(() => {
       if (location.pathname === "/registrieren") localStorage.setItem("norvelta.demo", "1");
     });
@@ -62,7 +56,7 @@ describe("Registrierung und Anmeldung", () => {
   });
 
   it("meldet mit falschem Passwort ab und mit dem richtigen an", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await registrieren(seite, "jana@tessmar.de", "geheim123");
     await seite.evaluate(() => localStorage.removeItem("norvelta.aktiv"));
 
@@ -114,7 +108,7 @@ describe("Registrierung und Anmeldung", () => {
   });
 
   it("prüft die Wiederholung zuerst und hält Eingaben und Fehler beim Umschalten wie vorgesehen", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await seite.goto("/registrieren");
     await seite.getByLabel("Name / Firma (optional)").fill("Tessmar GmbH");
     await seite.getByLabel("Passwort *", { exact: true }).fill("geheim123");
@@ -158,7 +152,7 @@ describe("Registrierung und Anmeldung", () => {
   });
 
   it("öffnet nach einem Wechsel innerhalb der App im Anmeldemodus", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await seite.goto("/");
     await seite.getByRole("link", { name: "Anmelden" }).click();
     await seite.waitForURL("**/registrieren?modus=anmelden");

@@ -1,17 +1,11 @@
 import { readFile } from "node:fs/promises";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import type { Kunde } from "@/store/typen";
-import { chromiumStarten } from "./browser";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const pos = (menge: number, vkPreis: number) => ({
   articleId: 1,
@@ -55,7 +49,7 @@ const zeile = (seite: Page, name: string) => seite.getByRole("row").filter({ has
 
 describe("Kundenseite", () => {
   it("zeigt Zahlen, Verlauf, die Suche und den kodierten E-Mail-Link", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/kunden", SAAT);
     // Ordered by name.
     await expect(
@@ -101,7 +95,7 @@ describe("Kundenseite", () => {
   });
 
   it("legt an, lehnt leere Namen und ungültige E-Mails ab, bearbeitet und löscht ohne die Aufträge", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/kunden", { auftraege: SAAT.auftraege });
     await seite.getByText("Noch keine Kunden.").waitFor();
     await expect(seite.getByRole("button", { name: "Liste als PDF" }).count()).resolves.toBe(0);
@@ -163,7 +157,7 @@ describe("Kundenseite", () => {
   });
 
   it("schreibt die Kundenliste aller Kunden als PDF unter dem UTC-Datum, auch während einer Suche", async () => {
-    const { kontext, seite } = await demoSeite(browser);
+    const { kontext, seite } = await demoSeite(browser());
     // 00:30 in Berlin is still the previous day in UTC.
     await seite.clock.setFixedTime(new Date("2026-12-14T23:30:00Z"));
     await kontext.addInitScript(() => {

@@ -1,16 +1,10 @@
 import { readFile } from "node:fs/promises";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten } from "./browser";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei } from "./browser";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const leer = { email: "", telefon: "", ansprechpartner: "", notiz: "" };
 
@@ -93,7 +87,7 @@ const pdfKnopf = (seite: Page) => seite.getByRole("button", { name: "Liste als P
 
 describe("Lieferantenseite", () => {
   it("gruppiert und ordnet die Lieferanten, zeigt die Ersatzadresse und sucht darin", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/lieferanten", SAAT);
     await expect
       .poll(() => zeilenLesen(seite))
@@ -135,7 +129,7 @@ describe("Lieferantenseite", () => {
   });
 
   it("füllt den Dialog vor, speichert ohne Prüfung und getrimmt, Enter speichert, Abbrechen nicht", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/lieferanten", SAAT);
 
     // A supplier with a stored contact: every field from it, its own empty address included.
@@ -184,7 +178,7 @@ describe("Lieferantenseite", () => {
   });
 
   it("zeigt ohne Lieferanten und ohne Treffer die leeren Texte und liest kaputte Kontakte als keine", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/lieferanten", {
       sektionen: SAAT.sektionen,
       artikel: [
@@ -225,7 +219,7 @@ describe("Lieferantenseite", () => {
   });
 
   it("schreibt die gezeigten Zeilen in gezeigter Folge als PDF unter dem UTC-Datum", async () => {
-    const { kontext, seite, fehler } = await demoSeite(browser);
+    const { kontext, seite, fehler } = await demoSeite(browser());
     // 00:30 in Berlin is still the previous day in UTC.
     await seite.clock.setFixedTime(new Date("2026-12-14T23:30:00Z"));
     await kontext.addInitScript(() => {

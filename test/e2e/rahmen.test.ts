@@ -1,17 +1,11 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 // @ts-expect-error plain ES module without types
 import { buendeln } from "../../bench/buendeln.mjs";
-import { chromiumStarten, neueSeite } from "./browser";
+import { browserFuerDatei, neueSeite } from "./browser";
 import { alsKontoAnmelden, demoFuerKontext } from "./rahmen-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const ANMELDUNG = "/registrieren?modus=anmelden";
 
@@ -30,7 +24,7 @@ describe("Zugangsschutz", () => {
   it.each(["/dashboard", "/inventur", "/einstellungen", "/admin"])(
     "%s ohne Konto und Demo führt zur Anmeldung und ist per Zurück nicht erreichbar",
     async (pfad) => {
-      const { kontext, seite } = await neueSeite(browser);
+      const { kontext, seite } = await neueSeite(browser());
       await seite.goto("/impressum");
       await seite.goto(pfad);
       await warteAufPfad(seite, ANMELDUNG);
@@ -44,7 +38,7 @@ describe("Zugangsschutz", () => {
     ["/impressum", "Impressum"],
     ["/datenschutz", "Datenschutz"],
   ])("%s ist ohne Konto offen, mit Navigation", async (pfad, titel) => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await seite.goto(pfad);
     await expect(seite.getByRole("heading", { name: titel }).isVisible()).resolves.toBe(true);
     await expect(seitenleiste(seite).count()).resolves.toBe(13);
@@ -57,7 +51,7 @@ describe("Zugangsschutz", () => {
   });
 
   it("prüft bei jedem Seitenwechsel erneut: Abmeldung in einem anderen Fenster", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await alsKontoAnmelden(seite);
     await seite.goto("/inventur");
     await seite.getByRole("heading", { name: "Inventur", exact: true }).waitFor();
@@ -87,7 +81,7 @@ describe("Zugangsschutz", () => {
 
 describe("Navigation", () => {
   it("zeigt die Einträge in fester Reihenfolge und markiert den aktiven", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await demoFuerKontext(kontext);
     await seite.goto("/lagerplan?x=1");
     await seite.getByRole("heading", { name: "Lagerplan" }).waitFor();
@@ -116,7 +110,7 @@ describe("Navigation", () => {
   });
 
   it("hängt „Betreiber“ für den Betreiber zuletzt an; auf /admin ist nur er aktiv", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await alsKontoAnmelden(seite, "betreiber");
     await seite.goto("/admin");
     await seite.getByRole("heading", { name: "Betreiber" }).waitFor();
@@ -130,7 +124,7 @@ describe("Navigation", () => {
   });
 
   it("blendet ein abgeschaltetes Modul sofort aus, Kernmodule nicht", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await demoFuerKontext(kontext);
     await seite.goto("/einkauf");
     await seite.getByRole("heading", { name: "Einkauf" }).waitFor();
@@ -173,7 +167,7 @@ describe("Navigation", () => {
   });
 
   it("öffnet die Blitzsuche über das Fensterereignis", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await demoFuerKontext(kontext);
     await seite.goto("/kunden");
     await seite.getByRole("heading", { name: "Kunden" }).waitFor();
@@ -190,7 +184,7 @@ describe("Navigation", () => {
   });
 
   it("schmaler Bildschirm: Menü-Schublade öffnet und schließt", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await demoFuerKontext(kontext);
     await seite.setViewportSize({ width: 390, height: 800 });
     await seite.goto("/kunden");

@@ -1,25 +1,16 @@
 // The backup file in real Chromium: the browser's file reader writes the data URLs, its Blobs
 // carry the download, its IndexedDB takes the restore. No page offers the backup yet, so the
 // store's code is bundled into a served page.
-import type { Browser } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 // @ts-expect-error plain ES module without types
 import { buendeln } from "../../bench/buendeln.mjs";
-import { chromiumStarten, neueSeite } from "./browser";
+import { browserFuerDatei, neueSeite } from "./browser";
 
-let browser: Browser;
-
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 describe("backup file in the browser", () => {
   it("round trip keeps ids, photo and document; the Blob form equals the text", async () => {
-    const { seite, fehler, kontext } = await neueSeite(browser);
+    const { seite, fehler, kontext } = await neueSeite(browser());
     const anfragen: string[] = [];
     seite.on("request", (r) => anfragen.push(r.url()));
     await seite.goto("/404.html");

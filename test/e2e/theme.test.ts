@@ -1,19 +1,12 @@
-import type { Browser } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromiumStarten, neueSeite } from "./browser";
+import { describe, expect, it } from "vitest";
+import { browserFuerDatei, neueSeite } from "./browser";
 import { themeBeimErstenInhalt } from "./rahmen-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 describe("Farbschema", () => {
   it("startet dunkel, schaltet um und ist nach dem Neuladen vor dem ersten Bild hell", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await seite.goto("/impressum");
     const html = seite.locator("html");
     await expect(html.getAttribute("data-theme")).resolves.toBeNull();

@@ -1,19 +1,13 @@
 import type { AddressInfo } from "node:net";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { konfig } from "@/store/konfig";
 // @ts-expect-error plain ES module without types
 import { serverStarten } from "../../tools/serve.mjs";
-import { basisUrl, chromiumStarten, neueSeite } from "./browser";
+import { basisUrl, browserFuerDatei, neueSeite } from "./browser";
 import { themeBeimErstenInhalt } from "./rahmen-hilfen";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await chromiumStarten();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = browserFuerDatei();
 
 const PRODUKT = "Norvelta – Lager & Inventur mit KI";
 const KURZ =
@@ -109,7 +103,7 @@ describe("Seitenköpfe", () => {
 
   it("gibt jeder Route ihren Titel im Browser-Tab und ihre Nutzlast-Datei", async () => {
     // Without scripts: the title is the page file's own, not one set later.
-    const kontext = await browser.newContext({ baseURL: basisUrl(), javaScriptEnabled: false });
+    const kontext = await browser().newContext({ baseURL: basisUrl(), javaScriptEnabled: false });
     const seite = await kontext.newPage();
     const gesehen: [string, string][] = [];
     for (const [pfad] of TITEL) {
@@ -126,7 +120,7 @@ describe("Seitenköpfe", () => {
     ["/", PRODUKT],
     ["/impressum", "Impressum – Norvelta"],
   ])("%s trägt die gemeinsamen Kopfangaben in ihrer Reihenfolge", async (pfad, titel) => {
-    const kontext = await browser.newContext({ baseURL: basisUrl(), javaScriptEnabled: false });
+    const kontext = await browser().newContext({ baseURL: basisUrl(), javaScriptEnabled: false });
     const seite = await kontext.newPage();
     await seite.goto(pfad);
     expect(await kopfLesen(seite)).toEqual(gemeinsamerKopf(titel));
@@ -247,7 +241,7 @@ describe("Startseite", () => {
   ];
 
   it("zeigt Texte und Links, öffnet keine Datenbank und lädt keine Datei vorab", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     const anfragen: string[] = [];
     seite.on("request", (r) => anfragen.push(new URL(r.url()).pathname));
     await seite.goto("/");
@@ -279,7 +273,7 @@ describe("Startseite", () => {
   });
 
   it("ist mit gespeichertem hellem Schema vom ersten Bild an hell", async () => {
-    const { kontext, seite } = await neueSeite(browser);
+    const { kontext, seite } = await neueSeite(browser());
     await kontext.addInitScript(() => localStorage.setItem("quandor.theme", "light"));
     await themeBeimErstenInhalt(seite);
     await seite.goto("/");
@@ -293,7 +287,7 @@ describe("Startseite", () => {
   });
 
   it("wechselt zum Impressum innerhalb der App über dessen Nutzlast-Datei", async () => {
-    const { kontext, seite, fehler } = await neueSeite(browser);
+    const { kontext, seite, fehler } = await neueSeite(browser());
     await seite.goto("/impressum");
     const inhalt = () => seite.locator("h1").locator("..").innerText();
     const vollGeladen = await inhalt();
@@ -326,7 +320,7 @@ describe("Webseiten-Modus des Testservers", () => {
   afterAll(() => schliessen?.());
 
   it("beantwortet unbekannte Pfade mit der 404-Seite, ohne Suchindex", async () => {
-    const seite = await browser.newPage();
+    const seite = await browser().newPage();
     const antwort = await seite.goto(url + "/gibt-es-nicht");
     expect(antwort?.status()).toBe(404);
     await seite.getByText("This page could not be found.").waitFor();
