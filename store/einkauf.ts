@@ -1,19 +1,16 @@
 // The purchasing page's watch on the stock data.
-import { useLiveQuery } from "dexie-react-hooks";
-import { useEffect } from "react";
-import { artikelAbonnieren } from "./artikelCache";
-import { bewegungsfensterAbonnieren } from "./bewegungsfenster";
-import { aktuelleDb, db } from "./db";
+import { useCallback, useEffect, useState } from "react";
+import { artikelAbonnieren, artikelAenderungen } from "./artikelCache";
+import { bewegungsfensterAbonnieren, bewegungsfensterAenderungen } from "./bewegungsfenster";
+import { aktuelleDb } from "./db";
 
-/**
- * Count of movements + count of articles × 100000, live: changes with every booking and with
- * every article created or deleted, which is when the reorder list is computed again.
- */
-export function useBestandsZahl(): number | undefined {
-  return useLiveQuery(async () => {
-    const [bewegungen, artikel] = await Promise.all([db.movements.count(), db.articles.count()]);
-    return bewegungen + artikel * 100_000;
-  }, []);
+function useBestandHalten(hoerer: (() => void) | null): void {
+  const d = aktuelleDb();
+  useEffect(() => {
+    const melden = hoerer ?? (() => undefined);
+    const weg = [artikelAbonnieren(d, melden), bewegungsfensterAbonnieren(d, melden)];
+    return () => weg.forEach((w) => w());
+  }, [d, hoerer]);
 }
 
 /**
@@ -21,12 +18,22 @@ export function useBestandsZahl(): number | undefined {
  * so that reads from memory between two of its computations take in only what changed.
  */
 export function useBestandImSpeicher(): void {
+  useBestandHalten(null);
+}
+
+/**
+ * Like `useBestandImSpeicher`, and gives the number of changes the articles and movements held
+ * in memory have taken in (a booking, an article created, edited or deleted, here or in another
+ * window): when it changes, the reorder list is computed again. Taken from the caches' own
+ * counts, so no write makes the tables be counted; a failed read changes nothing.
+ */
+export function useBestandsStand(): number {
   const d = aktuelleDb();
-  useEffect(() => {
-    const weg = [
-      artikelAbonnieren(d, () => undefined),
-      bewegungsfensterAbonnieren(d, () => undefined),
-    ];
-    return () => weg.forEach((w) => w());
-  }, [d]);
+  const [stand, setStand] = useState(0);
+  const melden = useCallback(
+    () => setStand(artikelAenderungen(d) + bewegungsfensterAenderungen(d)),
+    [d],
+  );
+  useBestandHalten(melden);
+  return stand;
 }

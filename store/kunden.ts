@@ -2,6 +2,7 @@
 // name only, so deleting a customer leaves every order as it is.
 import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
+import { nachNameSortieren } from "./sortierung";
 import type { Kunde } from "./typen";
 
 export type KundenFelder = Pick<
@@ -14,16 +15,9 @@ export function useKunden(): Kunde[] | undefined {
   return useLiveQuery(() => db.kunden.toArray(), []);
 }
 
-/**
- * By name in UTF-16 code unit order, as the database's name index orders them (capitals before
- * small letters, umlauts after every plain letter), equal names by key. Never `localeCompare`.
- */
+/** By name in the order of the database's name index, equal names by key. */
 export function kundenSortieren(kunden: readonly Kunde[]): Kunde[] {
-  return [...kunden].sort((a, b) => {
-    const x = a.name ?? "";
-    const y = b.name ?? "";
-    return x < y ? -1 : x > y ? 1 : a.id - b.id;
-  });
+  return nachNameSortieren(kunden);
 }
 
 /** Adds a customer (`id` undefined) or writes the six fields of an existing one. */

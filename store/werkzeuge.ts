@@ -3,6 +3,7 @@
 import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
 import { aktuellerNutzerName } from "./nutzer";
+import { nachNameSortieren } from "./sortierung";
 import type { AktionsErgebnis, Verleih, Werkzeug, WerkzeugStatus } from "./typen";
 
 const NICHT_GEFUNDEN = "Werkzeug nicht gefunden.";
@@ -12,16 +13,9 @@ export function useWerkzeuge(): Werkzeug[] | undefined {
   return useLiveQuery(() => db.werkzeuge.toArray(), []);
 }
 
-/**
- * By name in UTF-16 code unit order, as the database's name index orders them, equal names by
- * key. Sorting here rather than walking the index keeps records whose name is no valid key.
- */
+/** By name in the order of the database's name index, equal names by key. */
 export function werkzeugeSortieren(werkzeuge: readonly Werkzeug[]): Werkzeug[] {
-  return [...werkzeuge].sort((a, b) => {
-    const x = String(a.name ?? "");
-    const y = String(b.name ?? "");
-    return x < y ? -1 : x > y ? 1 : a.id - b.id;
-  });
+  return nachNameSortieren(werkzeuge);
 }
 
 /** All tools by name; `undefined` while loading. */

@@ -12,17 +12,18 @@ export const CHROMIUM_ARGS = [
   "--disable-quic",
 ];
 
-export function chromiumStarten(zusatz = []) {
-  return chromium.launch({
+function startOptionen(zusatz) {
+  return {
     executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
     args: [...CHROMIUM_ARGS, ...zusatz],
-  });
+  };
+}
+
+export function chromiumStarten(zusatz = []) {
+  return chromium.launch(startOptionen(zusatz));
 }
 
 /** A browser with an on-disk profile in `verzeichnis`, so IndexedDB and Blobs live on disk as in use. */
 export function chromiumMitProfil(verzeichnis, zusatz = []) {
-  return chromium.launchPersistentContext(verzeichnis, {
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-    args: [...CHROMIUM_ARGS, ...zusatz],
-  });
+  return chromium.launchPersistentContext(verzeichnis, startOptionen(zusatz));
 }

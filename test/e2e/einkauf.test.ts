@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { browserFuerDatei } from "./browser";
@@ -6,6 +8,12 @@ import { demoSeite, seeden, tabelleLesen, type Saat, type SaatBewegung } from ".
 const browser = browserFuerDatei();
 
 const TAG = 86_400_000;
+
+// Dexie's own browser build: the second window commits as the pages do, and the page hears of it.
+const dexieSkript = readFileSync(
+  createRequire(import.meta.url).resolve("dexie/dist/dexie.js"),
+  "utf8",
+);
 
 /** One withdrawal of `menge` two days ago: `menge` / 60 per day. */
 function entnahme(articleId: number, menge: number): SaatBewegung {
@@ -242,6 +250,37 @@ describe("Einkaufsseite", () => {
       [5, 1],
       [2, 22.5],
     ]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("nimmt einen in einem anderen Fenster kritisch gewordenen Artikel auf und behält die Eingaben", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einkauf", SAAT);
+    await zeile(seite, "Dübel").waitFor();
+    await menge(seite, "Rohr").fill("3");
+    expect(await zeile(seite, "Platte").count()).toBe(0);
+
+    // Another window raises the minimum stock of Platte: an edit, no booking.
+    const andere = await kontext.newPage();
+    await andere.goto("/impressum");
+    await andere.addScriptTag({ content: dexieSkript });
+    await andere.evaluate(async () => {
+      interface Db {
+        open(): Promise<unknown>;
+        close(): void;
+        table(n: string): { update(id: number, f: object): Promise<number> };
+      }
+      const D = (window as unknown as { Dexie: new (n: string) => Db }).Dexie;
+      const d = new D("norvelta-demo");
+      await d.open();
+      await d.table("articles").update(4, { mindestbestand: 200 });
+      d.close();
+    });
+    await andere.close();
+
+    await zeile(seite, "Platte").waitFor();
+    await expect(menge(seite, "Rohr").inputValue()).resolves.toBe("3");
     expect(fehler).toEqual([]);
     await kontext.close();
   });

@@ -24,7 +24,7 @@ import {
   type LieferantKontakte,
 } from "@/purchasing/kontakte";
 import { briefkopfTextLesen } from "@/store/briefkopf";
-import { useBestandImSpeicher, useBestandsZahl } from "@/store/einkauf";
+import { useBestandsStand } from "@/store/einkauf";
 import { formatEuro } from "@/store/format";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { EinkaufTabelle } from "./EinkaufTabelle";
@@ -43,12 +43,12 @@ interface Gelesen {
 
 /**
  * The reorder list with the user's inputs, computed when the page opens and again whenever
- * `zahl` changes, from the articles and movements held in memory. One run at a time: changes
+ * `stand` changes, from the articles and movements held in memory. One run at a time: changes
  * during a run start one more run after it, and the result of a run that a change overtook is
  * dropped, so a goods receipt of many lines does not pile up runs and no older list replaces a
  * newer one. Texts and ticks are carried over by `eingabenNachRechnung`.
  */
-function useBestellListe(zahl: number | undefined) {
+function useBestellListe(stand: number) {
   const [liste, setListe] = useState<Liste | null>(null);
   const lage = useRef({ laeuft: false, nochmal: false, aktiv: true, gezeigt: false });
   useEffect(() => {
@@ -59,7 +59,7 @@ function useBestellListe(zahl: number | undefined) {
     };
   }, []);
   useEffect(() => {
-    // The first run starts at once, beside the first count; that count then runs it once more.
+    // The first run starts at once, when the page opens; later changes run it again.
     const l = lage.current;
     if (l.laeuft) {
       l.nochmal = true;
@@ -85,13 +85,12 @@ function useBestellListe(zahl: number | undefined) {
         l.laeuft = false;
       }
     })();
-  }, [zahl]);
+  }, [stand]);
   return [liste, setListe] as const;
 }
 
 export function EinkaufSeite() {
-  useBestandImSpeicher();
-  const [liste, setListe] = useBestellListe(useBestandsZahl());
+  const [liste, setListe] = useBestellListe(useBestandsStand());
   const [gelesen, setGelesen] = useState<Gelesen | null>(null);
   const [kontakte, setKontakte] = useState<LieferantKontakte>({});
 
