@@ -22,7 +22,7 @@ import {
   neuesteAuftraege,
 } from "@/store/ki";
 import type { Artikel, Bewegung } from "@/store/typen";
-import { istUeberfaellig } from "@/store/werkzeuge";
+import { istUeberfaellig, werkzeugeSortieren } from "@/store/werkzeuge";
 import { anzahlLesen, textLesen, type ToolEingabe } from "./eingaben";
 import { artikelLabel, bestandText, ms, runde2, tagVon, textOderNull, wertVon } from "./ergebnis";
 
@@ -222,12 +222,7 @@ export async function auftraegeUebersicht(): Promise<object> {
 
 export async function werkzeugUebersicht(): Promise<object> {
   const jetzt = new Date();
-  // The order of the name index: plain character codes, equal names by id.
-  const alle = (await alleWerkzeuge()).sort((a, b) => {
-    const x = String(a.name);
-    const y = String(b.name);
-    return x < y ? -1 : x > y ? 1 : a.id - b.id;
-  });
+  const alle = werkzeugeSortieren(await alleWerkzeuge());
   if (alle.length === 0) {
     return { meldung: 'Noch keine Werkzeuge angelegt (Menüpunkt „Werkzeuge").' };
   }
