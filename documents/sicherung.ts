@@ -21,6 +21,7 @@ import type {
 } from "@/store/typen";
 import { upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
+import { feldtypenPassen, type SicherungsTabelle } from "./sicherungFeldtypen";
 
 export const SICHERUNG_APP = "quandor";
 export const SICHERUNG_VERSION = 5;
@@ -300,12 +301,19 @@ function zeitLesen(wert: unknown): Date | null {
   return Number.isNaN(d.getTime()) ? null : d;
 }
 
-/** The table's entries: a missing or null key holds none; anything but a list of objects is not a backup. */
-function eintraege(datei: Eintrag, name: string): Eintrag[] {
+/**
+ * The table's entries: a missing or null key holds none. Anything but a list of objects whose
+ * fields have their types is not a backup; this is the one pass that checks them, before any
+ * record is converted or written.
+ */
+function eintraege(datei: Eintrag, name: SicherungsTabelle): Eintrag[] {
   const wert = datei[name];
   if (wert === undefined || wert === null) return [];
-  if (!Array.isArray(wert) || !wert.every(istObjekt)) throw keineSicherung();
-  return wert;
+  if (!Array.isArray(wert)) throw keineSicherung();
+  for (const e of wert as unknown[]) {
+    if (!istObjekt(e) || !feldtypenPassen(name, e)) throw keineSicherung();
+  }
+  return wert as Eintrag[];
 }
 
 /** A copy of the entry with its times as dates and its id kept, or left out when it has none. */
@@ -391,7 +399,7 @@ async function alleVorbereiten<T>(
 
 /**
  * Checks a parsed backup and prepares its records for the database: only the known tables are
- * read, times become dates, older articles get their defaults, data URLs become files. Nothing
+ * read, every field has its type (`FELDTYPEN`), times become dates, older articles get their defaults, data URLs become files. Nothing
  * here touches the database, so the one transaction of the restore waits on nothing else.
  * `dokumente` is present in the result exactly when the file has that key.
  */

@@ -228,6 +228,74 @@ describe("restore", () => {
     expect((await d.movements.toArray())[0].von).toBe("");
   });
 
+  it("restores a file of an older version with the nulls and gaps that version wrote", async () => {
+    const text = datei({
+      version: 2,
+      sections: [{ id: 1, name: "Alt", farbe: "#fbbf24", createdAt: "2020-01-01T00:00:00Z" }],
+      articles: [
+        {
+          id: 1,
+          artikelnummer: "X",
+          name: "Alt",
+          sectionId: 1,
+          menge: 3,
+          einheit: "Stück",
+          mindestbestand: null,
+          lagerort: "",
+          preis: null,
+          notiz: "",
+          createdAt: "2020-01-01T00:00:00Z",
+          updatedAt: "2020-01-02T00:00:00Z",
+        },
+        // Fields of version 3 written as null give their defaults.
+        {
+          id: 2,
+          artikelnummer: "Y",
+          name: "Neuer",
+          sectionId: 1,
+          menge: 0,
+          ekPreis: null,
+          lieferant: null,
+          masse: null,
+          gewicht: null,
+          createdAt: "2020-01-01T00:00:00Z",
+          updatedAt: "2020-01-01T00:00:00Z",
+        },
+      ],
+      movements: [
+        { id: 1, articleId: 1, delta: 3, neuerBestand: 3, von: null, createdAt: "2020-01-03" },
+      ],
+      inventuren: [
+        {
+          id: 1,
+          startedAt: "2020-02-01T00:00:00Z",
+          finishedAt: "2020-02-01T01:00:00Z",
+          positionen: [{ artikelnummer: "X", name: "Alt", einheit: "Stück", soll: 3, ist: 3 }],
+          differenzen: 0,
+        },
+      ],
+      auftraege: [
+        {
+          id: 1,
+          nummer: "A-2020-001",
+          status: "offen",
+          positionen: [
+            { articleId: 1, label: "X · Alt", einheit: "Stück", menge: 1, vkPreis: null },
+          ],
+          createdAt: "2020-03-01T00:00:00Z",
+          updatedAt: "2020-03-01T00:00:00Z",
+        },
+      ],
+    });
+    await sicherungEinspielen(text, wandler);
+    const [alt, neuer] = await d.articles.toArray();
+    expect(alt).toMatchObject({ ekPreis: null, lieferant: "", masse: "", menge: 3 });
+    expect(neuer).toMatchObject({ ekPreis: null, lieferant: "", masse: "", gewicht: null });
+    expect((await d.movements.toArray())[0].von).toBe("");
+    expect((await d.inventuren.toArray())[0].positionen).toHaveLength(1);
+    expect((await d.auftraege.toArray())[0].positionen[0].vkPreis).toBeNull();
+  });
+
   it.each([
     ["a time", "2026-12-14T09:30:00.000Z", new Date("2026-12-14T09:30:00.000Z")],
     ["null", null, null],
@@ -320,6 +388,79 @@ describe("a file that is no backup changes nothing", () => {
     await expect(sicherungEinspielen(text, wandler)).rejects.toThrow(KEINE_SICHERUNG);
     expect(await bestand()).toEqual(vorher);
     expect(abruf.mock.calls.filter(([url]) => !String(url).startsWith("data:"))).toEqual([]);
+  });
+
+  /** The first record of `tabelle` as the file holds it, with `felder` over it. */
+  const mit = (tabelle: keyof ReturnType<typeof datenbestand>, felder: Record<string, unknown>) => {
+    const roh = JSON.parse(JSON.stringify(datenbestand()[tabelle].at(-1)));
+    return datei({ [tabelle]: [{ ...roh, ...felder }] });
+  };
+  const auftragPosition = (felder: Record<string, unknown>) => [
+    { ...datenbestand().auftraege[0].positionen[0], ...felder },
+  ];
+  const inventurPosition = (felder: Record<string, unknown>) => [
+    { ...datenbestand().inventuren[0].positionen[0], ...felder },
+  ];
+
+  it.each([
+    ["article: a word as stock", mit("articles", { menge: "viel" })],
+    ["article: a number as name", mit("articles", { name: 42 })],
+    ["article: a text as section", mit("articles", { sectionId: "x" })],
+    ["article: section 0", mit("articles", { sectionId: 0 })],
+    ["article: a fractional section", mit("articles", { sectionId: 1.5 })],
+    ["article: null as stock", mit("articles", { menge: null })],
+    // JSON has no infinity, but a number beyond the double range parses to one.
+    [
+      "article: an infinite stock",
+      mit("articles", { menge: 0 }).replace('"menge":0', '"menge":1e999'),
+    ],
+    ["article: a price as text", mit("articles", { ekPreis: "3,50" })],
+    ["article: the older price as text", mit("articles", { ekPreis: undefined, preis: "teuer" })],
+    ["article: a flag as minimum", mit("articles", { mindestbestand: true })],
+    ["article: null as note", mit("articles", { notiz: null })],
+    ["article: a list as unit", mit("articles", { einheit: ["Stück"] })],
+    ["article: a price history that is no list", mit("articles", { preisHistorie: {} })],
+    [
+      "article: a history price as text",
+      mit("articles", { preisHistorie: [{ datum: "2026-01-01T00:00:00.000Z", ekPreis: "2" }] }),
+    ],
+    ["article: a history entry that is no object", mit("articles", { preisHistorie: [2.5] })],
+    ["section: null as name", mit("sections", { name: null })],
+    ["section: a number as colour", mit("sections", { farbe: 0xfbbf24 })],
+    ["movement: a text as amount", mit("movements", { delta: "-2" })],
+    ["movement: a negative article", mit("movements", { articleId: -7 })],
+    ["movement: a number as kind", mit("movements", { typ: 5 })],
+    ["movement: an object as acting user", mit("movements", { von: {} })],
+    ["count: positions that are no list", mit("inventuren", { positionen: "keine" })],
+    [
+      "count: null as counted quantity",
+      mit("inventuren", { positionen: inventurPosition({ ist: null }) }),
+    ],
+    ["count: a text as number of differences", mit("inventuren", { differenzen: "1" })],
+    ["order: a position that is no object", mit("auftraege", { positionen: [7] })],
+    [
+      "order: a position's quantity as text",
+      mit("auftraege", { positionen: auftragPosition({ menge: "2" }) }),
+    ],
+    [
+      "order: a position's article as text",
+      mit("auftraege", { positionen: auftragPosition({ articleId: "7" }) }),
+    ],
+    [
+      "order: a position's price as text",
+      mit("auftraege", { positionen: auftragPosition({ vkPreis: "4,20" }) }),
+    ],
+    ["order: null as status", mit("auftraege", { status: null })],
+    ["customer: a number as e-mail", mit("kunden", { email: 1 })],
+    ["tool: a flag as status", mit("werkzeuge", { status: false })],
+    ["lending: a text as tool", mit("verleihe", { werkzeugId: "6" })],
+    ["document: a text as size", mit("dokumente", { groesse: "1 KB" })],
+    ["document: null as article", mit("dokumente", { articleId: null })],
+  ])("wrong field type, %s: the German message, nothing written", async (_fall, text) => {
+    await datenbestandSchreiben(d);
+    const vorher = await bestand();
+    await expect(sicherungEinspielen(text, wandler)).rejects.toThrow(KEINE_SICHERUNG);
+    expect(await bestand()).toEqual(vorher);
   });
 
   it("text that is not JSON fails with the parser's message", async () => {

@@ -389,11 +389,25 @@ describe("automatic step", () => {
     expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
   });
 
-  it("a downloaded text that is no backup changes nothing", async () => {
+  it.each([
+    ["another program's file", () => ({ app: "andere" })],
+    [
+      "a backup whose article holds the wrong types",
+      async () => {
+        const datei = JSON.parse(await sicherungErstellen(false));
+        Object.assign(datei.articles[0], { menge: "viel", name: 42, sectionId: "x" });
+        return datei;
+      },
+    ],
+  ])("a downloaded text that is no backup changes nothing: %s", async (_fall, kopie) => {
     anmelden();
     netz();
-    dienst.kopieSetzen(KONTO.email, token, JSON.stringify({ app: "andere" }));
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const text = JSON.stringify(await kopie());
+    d = frischeDb();
+    dienst.kopieSetzen(KONTO.email, token, text);
     await expect(syncAusfuehren()).rejects.toThrow("Das ist keine gültige Norvelta-Sicherung.");
+    expect(await d.articles.count()).toBe(0);
     expect(await stand()).toEqual({ serverstand: null, fingerabdruck: null, zuletzt: null });
     expect(logEintraege()).toEqual([]);
   });
