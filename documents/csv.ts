@@ -109,6 +109,37 @@ export async function bewegungenCsv(): Promise<string> {
   return bewegungenCsvText(bewegungen);
 }
 
+/** Cell separators of the files spreadsheet programs write: German ones ";", others "," or tab. */
+export const TRENNER = [";", ",", "\t"] as const;
+export type Trenner = (typeof TRENNER)[number];
+
+/**
+ * A byte that no text in Windows-1252 holds: a control character other than tab and line ends,
+ * or one of the five that the code page leaves unassigned.
+ */
+function keinText1252(b: number): boolean {
+  if (b < 0x20) return b !== 0x09 && b !== 0x0a && b !== 0x0d;
+  return b === 0x7f || b === 0x81 || b === 0x8d || b === 0x8f || b === 0x90 || b === 0x9d;
+}
+
+/**
+ * The text of a CSV file's bytes: UTF-16 by its byte-order mark; UTF-8 when the bytes are valid
+ * UTF-8, with or without mark; otherwise Windows-1252, in which German spreadsheet programs
+ * still save CSV. Bytes that are no text in that code page either are refused.
+ */
+export function csvTextDekodieren(daten: ArrayBuffer | Uint8Array): string {
+  const bytes = daten instanceof Uint8Array ? daten : new Uint8Array(daten);
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder("utf-16le").decode(bytes);
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder("utf-16be").decode(bytes);
+  try {
+    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch {
+    // Not UTF-8: the other encoding a user's disk holds is the Windows code page.
+  }
+  if (bytes.some(keinText1252)) throw new Error(FEHLER_UNLESBAR);
+  return new TextDecoder("windows-1252").decode(bytes);
+}
+
 /**
  * Splits the text into records at line ends outside quotes, so a quoted cell may hold a line
  * break. Blank records are dropped.
@@ -130,8 +161,8 @@ export function csvDatensaetze(text: string): string[] {
   return saetze.filter((s) => s.trim() !== "");
 }
 
-/** The cells of one record, each trimmed. */
-export function csvZeileLesen(zeile: string): string[] {
+/** The cells of one record, each trimmed. Quoted cells may hold the separator. */
+export function csvZeileLesen(zeile: string, trenner: Trenner = ";"): string[] {
   const zellen: string[] = [];
   let zelle = "";
   let inQuotes = false;
@@ -145,7 +176,7 @@ export function csvZeileLesen(zeile: string): string[] {
         } else inQuotes = false;
       } else zelle += c;
     } else if (c === '"') inQuotes = true;
-    else if (c === ";") {
+    else if (c === trenner) {
       zellen.push(zelle.trim());
       zelle = "";
     } else zelle += c;
@@ -215,6 +246,31 @@ function spaltenFinden(koepfe: string[]): Record<Feld, number> {
 }
 
 /**
+ * The separator of a file and its columns, taken from the header line: of the separators that
+ * give a name column, the one that splits the header into the most known columns, then into the
+ * most cells; ";" first on a tie. Null when none gives a name column.
+ */
+function kopfLesen(kopf: string): { trenner: Trenner; spalten: Record<Feld, number> } | null {
+  let beste: { trenner: Trenner; spalten: Record<Feld, number> } | null = null;
+  let besteBekannt = 0;
+  let besteZellen = 0;
+  for (const trenner of TRENNER) {
+    const koepfe = csvZeileLesen(kopf, trenner).map((k) => k.toLowerCase());
+    const spalten = spaltenFinden(koepfe);
+    if (spalten.name < 0) continue;
+    // Split at a separator it does not use, a header is one cell that holds every token at once:
+    // it counts as one known column.
+    const bekannt = new Set(Object.values(spalten).filter((i) => i >= 0)).size;
+    if (bekannt > besteBekannt || (bekannt === besteBekannt && koepfe.length > besteZellen)) {
+      beste = { trenner, spalten };
+      besteBekannt = bekannt;
+      besteZellen = koepfe.length;
+    }
+  }
+  return beste;
+}
+
+/**
  * Reads the whole file into article rows before anything is written; a file that cannot be
  * read fails here with its German message. Rows without name are left out.
  */
@@ -222,12 +278,13 @@ export function artikelCsvLesen(text: string): CsvArtikelZeile[] {
   if (text.includes("\u0000")) throw new Error(FEHLER_UNLESBAR);
   const saetze = csvDatensaetze(text.startsWith(BOM) ? text.slice(1) : text);
   if (saetze.length < 2) throw new Error(FEHLER_KEINE_DATEN);
-  const spalten = spaltenFinden(csvZeileLesen(saetze[0]).map((k) => k.toLowerCase()));
-  if (spalten.name < 0) throw new Error(FEHLER_KEIN_NAME);
+  const kopf = kopfLesen(saetze[0]);
+  if (kopf === null) throw new Error(FEHLER_KEIN_NAME);
+  const { trenner, spalten } = kopf;
 
   const zeilen: CsvArtikelZeile[] = [];
   for (const satz of saetze.slice(1)) {
-    const zellen = csvZeileLesen(satz);
+    const zellen = csvZeileLesen(satz, trenner);
     const zelle = (f: Feld) => (spalten[f] < 0 ? "" : (zellen[spalten[f]] ?? ""));
     const text = (f: Feld) => textLesen(zelle(f));
     const zahl = (f: Feld) => parseZahl(zelle(f));

@@ -11,6 +11,7 @@ import {
   bewegungenCsv,
   bewegungenCsvText,
   csvDatensaetze,
+  csvTextDekodieren,
   csvZeileLesen,
   csvZelle,
   FEHLER_ANFUEHRUNG,
@@ -214,6 +215,86 @@ describe("CSV reading", () => {
 
   it("leaves out rows without name", () => {
     expect(artikelCsvLesen("Name;Menge\n;5\nRohr;1").map((z) => z.name)).toEqual(["Rohr"]);
+  });
+});
+
+/**
+ * Windows-1252 bytes of a Latin-1 text. Node's decoder reads 0x80 to 0x9F (€, „, “) as Latin-1
+ * (nodejs/node#60888), unlike the browsers: the browser test covers those.
+ */
+function cp1252(text: string): Uint8Array {
+  return Uint8Array.from(text, (z) => z.charCodeAt(0));
+}
+
+function utf16be(text: string): Uint8Array {
+  return new Uint8Array(Buffer.from(text, "utf16le").swap16());
+}
+
+describe("CSV files from other programs", () => {
+  const FREMD = "Artikelnummer;Name;Maße\r\nÄ-1;Größe ß;Ø 5 mm\r\n";
+  const utf8 = new TextEncoder().encode(FREMD);
+
+  it.each([
+    ["UTF-8 without mark", utf8],
+    ["UTF-8 with mark", new Uint8Array([0xef, 0xbb, 0xbf, ...utf8])],
+    ["UTF-16 LE with mark", new Uint8Array(Buffer.from("\uFEFF" + FREMD, "utf16le"))],
+    ["UTF-16 BE with mark", utf16be("\uFEFF" + FREMD)],
+    ["Windows-1252", cp1252(FREMD)],
+  ])("reads %s with its umlauts and ß", (_fall, bytes) => {
+    expect(artikelCsvLesen(csvTextDekodieren(bytes))).toMatchObject([
+      { artikelnummer: "Ä-1", name: "Größe ß", masse: "Ø 5 mm" },
+    ]);
+    // Also from the file's whole buffer, as the page hands it on.
+    expect(csvTextDekodieren(bytes.slice().buffer)).toBe(csvTextDekodieren(bytes));
+  });
+
+  it.each([
+    [
+      "a PNG image",
+      new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d]),
+    ],
+    // Valid UTF-8 by accident: every second byte is a NUL.
+    ["UTF-16 without mark", new Uint8Array(Buffer.from(FREMD, "utf16le"))],
+    ["Windows-1252 with an unassigned byte", cp1252("Name\r\nRohr\u0081\r\n")],
+  ])("refuses a file that is neither: %s", (_fall, bytes) => {
+    expect(() => artikelCsvLesen(csvTextDekodieren(bytes))).toThrow(FEHLER_UNLESBAR);
+  });
+
+  it.each([
+    ["semicolons", "Artikelnummer;Name;Menge;Maße\nA-1;Rohr;4,5;Ø 5", { menge: 4.5, masse: "Ø 5" }],
+    ["commas", "Artikelnummer,Name,Menge,Maße\nA-1,Rohr,4.5,Ø 5", { menge: 4.5, masse: "Ø 5" }],
+    ["tabs", "Artikelnummer\tName\tMenge\tMaße\nA-1\tRohr\t4,5\tØ 5", { menge: 4.5, masse: "Ø 5" }],
+    [
+      "commas, quoted cells holding the other separators",
+      'Artikelnummer,Name,Notiz\nA-1,"Rohr; 1"" DN 50","a\tb, c"',
+      { name: 'Rohr; 1" DN 50', notiz: "a\tb, c" },
+    ],
+    [
+      "tabs, quoted cells holding the other separators",
+      'Artikelnummer\tName\tNotiz\nA-1\t"Rohr; DN 50"\t"a, b"',
+      { name: "Rohr; DN 50", notiz: "a, b" },
+    ],
+    [
+      "semicolons, a comma in a heading and a decimal comma",
+      "Artikelnummer;Name;Gewicht (kg, netto)\nA-1;Rohr;1,5",
+      { name: "Rohr", gewicht: 1.5 },
+    ],
+  ])("takes the separator from the header: %s", (_fall, text, erwartet) => {
+    expect(artikelCsvLesen(text)).toEqual([
+      expect.objectContaining({ artikelnummer: "A-1", ...erwartet }),
+    ]);
+  });
+
+  it("keeps the own separator when a single column leaves the choice open", () => {
+    expect(artikelCsvLesen("Name\nSchraube, M6\tverzinkt")[0].name).toBe("Schraube, M6\tverzinkt");
+  });
+
+  it.each([
+    ["semicolons", "Artikelnummer;Bezeichnung;Menge\nA-1;Rohr;4"],
+    ["commas", "Artikelnummer,Bezeichnung,Menge\nA-1,Rohr,4"],
+    ["tabs", "Artikelnummer\tBezeichnung\tMenge\nA-1\tRohr\t4"],
+  ])("refuses a header with no name column (%s)", (_fall, text) => {
+    expect(() => artikelCsvLesen(text)).toThrow(FEHLER_KEIN_NAME);
   });
 });
 

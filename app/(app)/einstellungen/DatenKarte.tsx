@@ -1,7 +1,7 @@
 "use client";
 import { Download, LoaderCircle, Upload } from "lucide-react";
 import { useRef, useState } from "react";
-import { artikelCsv, artikelCsvImport } from "@/documents/csv";
+import { artikelCsv, artikelCsvImport, csvTextDekodieren } from "@/documents/csv";
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import {
   KEINE_SICHERUNG,
@@ -52,7 +52,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
 
   async function importieren(datei: File) {
     try {
-      const ergebnis = await artikelCsvImport(await datei.text());
+      // Spreadsheet programs save in UTF-8 or UTF-16 or in the Windows code page: the bytes decide.
+      const ergebnis = await artikelCsvImport(csvTextDekodieren(await datei.arrayBuffer()));
       zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
     } catch (err) {
       window.alert("CSV-Import fehlgeschlagen: " + meldung(err));
