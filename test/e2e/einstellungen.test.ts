@@ -344,6 +344,25 @@ describe("Einstellungen: Daten & Sicherung", () => {
         "kein JSON",
         "Import fehlgeschlagen: Das ist keine gültige Norvelta-Sicherung.",
       ],
+      [
+        "falsche-typen.json",
+        JSON.stringify({
+          app: "quandor",
+          version: 5,
+          articles: [
+            {
+              id: 1,
+              artikelnummer: "ART-1",
+              name: 42,
+              sectionId: "x",
+              menge: "viel",
+              createdAt: "2026-12-01T08:00:00.000Z",
+              updatedAt: "2026-12-01T08:00:00.000Z",
+            },
+          ],
+        }),
+        "Import fehlgeschlagen: Das ist keine gültige Norvelta-Sicherung.",
+      ],
     ]) {
       const anzahl = d.texte.length;
       await waehlen(seite, wiederherstellen, datei(name, "application/json", text));
@@ -392,6 +411,47 @@ describe("Einstellungen: Daten & Sicherung", () => {
       "Blech",
       "Schelle",
     ]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("liest eine Windows-1252-Datei mit Kommas aus einem anderen Tabellenprogramm mit ihren Umlauten", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einstellungen", SAAT);
+    const d = dialoge(seite);
+    const text =
+      "Artikelnummer,Name,Sektion,Menge,EK-Preis,Notiz\r\n" +
+      'Ö-1,"Größe Ä, 1/2""",Bleche,3,"4,50",Preis 5 € – „neu“\r\n' +
+      "Ü-2,Maßband ß,Messzeug,1,2.5,\r\n";
+    // The bytes of 0x80 to 0x9F are where the code page differs from Latin-1.
+    const oben: Record<string, number> = { "€": 0x80, "„": 0x84, "“": 0x93, "–": 0x96 };
+    const bytes = Buffer.from(Array.from(text, (z) => oben[z] ?? z.charCodeAt(0)));
+    expect(bytes.toString("utf8")).toContain("\uFFFD");
+    const daten = karte(seite, "Daten & Sicherung");
+    await waehlen(
+      seite,
+      daten.getByRole("button", { name: "Artikel aus CSV importieren" }),
+      datei("excel.csv", "text/csv", bytes),
+    );
+    await hinweis(seite).filter({ hasText: "2 Artikel aus CSV importiert. ✓" }).waitFor();
+    const artikel = await tabelleLesen<Record<string, unknown>>(seite, "articles");
+    expect(artikel.slice(3)).toEqual([
+      expect.objectContaining({
+        artikelnummer: "Ö-1",
+        name: 'Größe Ä, 1/2"',
+        menge: 3,
+        ekPreis: 4.5,
+        notiz: "Preis 5 € – „neu“",
+      }),
+      expect.objectContaining({ artikelnummer: "Ü-2", name: "Maßband ß", menge: 1, ekPreis: 2.5 }),
+    ]);
+    const sektionen = await tabelleLesen<{ name: string }>(seite, "sections");
+    expect(sektionen.map((x) => x.name)).toEqual(["Rohre", "Leer", "Bleche", "Messzeug"]);
+
+    await seite.goto("/artikel");
+    await seite.getByText("Maßband ß").first().waitFor();
+    await seite.getByText('Größe Ä, 1/2"').first().waitFor();
+    expect(d.texte).toEqual([]);
     expect(fehler).toEqual([]);
     await kontext.close();
   });
