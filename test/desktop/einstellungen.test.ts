@@ -1,6 +1,8 @@
 // Settings in the desktop program: the theme chosen survives a restart of the program, and the
 // program ends when the session's view closes; the page's main road from a module switch to
 // deleting all stock data, with the backup landing in the Downloads folder.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type Programm, programmStarten, type Umgebung, umgebungAnlegen } from "./programm";
 import { demoStarten } from "./wege";
@@ -131,6 +133,34 @@ describe("Einstellungen im Desktopprogramm", () => {
       expect(await q.tabelle(db, "sections")).toEqual([]);
       expect(await q.tabelle(db, "movements")).toEqual([]);
       expect(await q.tabelle(db, "auftraege")).toHaveLength(auftraege.length);
+    } finally {
+      await q.beenden();
+      await u.entfernen();
+    }
+  });
+
+  it("importiert eine Windows-1252-Datei mit Kommas aus einem anderen Tabellenprogramm mit ihren Umlauten", async () => {
+    const u = await umgebungAnlegen();
+    const q = await programmStarten(u);
+    try {
+      await demoStarten(q, "/einstellungen");
+      const text = 'Artikelnummer,Name,Sektion,Menge\r\nÖ-1,"Größe Ä, 1/2 €",Bleche,3\r\n';
+      const bytes = Buffer.from(Array.from(text, (z) => (z === "€" ? 0x80 : z.charCodeAt(0))));
+      const pfad = join(u.wurzel, "excel.csv");
+      writeFileSync(pfad, bytes);
+      // The host's file chooser is a GTK dialog outside the page: the file goes to the input.
+      await (await q.browser.$('input[aria-label="CSV-Datei"]')).addValue(pfad);
+      type Artikel = { artikelnummer: string; name: string; menge: number };
+      const neu = await q.bis(
+        async () =>
+          (await q.tabelle<Artikel>("norvelta-demo", "articles")).find(
+            (a) => a.artikelnummer === "Ö-1",
+          ),
+        "den importierten Artikel",
+      );
+      expect(neu).toMatchObject({ name: "Größe Ä, 1/2 €", menge: 3 });
+      await q.oeffnen("/artikel");
+      await q.textAbwarten("Größe Ä, 1/2 €");
     } finally {
       await q.beenden();
       await u.entfernen();
