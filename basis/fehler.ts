@@ -17,7 +17,11 @@ export const FEHLER_TEXTE = {
   bildFehler: "Bild konnte nicht verarbeitet werden",
   keineDataUrl: "Keine Data-URL.",
 
+  sicherungUngueltig: "Das ist keine gültige Norvelta-Sicherung.",
+
   // Services and the browser.
+  // The assistant's request without a service and without a key; the pages show their own texts.
+  kiKeinSchluessel: "no-key",
   cloudKeinJson: "Die Antwort des Cloud-Dienstes ist kein JSON-Objekt.",
   kiSchluesselUngueltig: "Der API-Schlüssel ist ungültig. Bitte in den Einstellungen prüfen.",
   kiRateLimit: "Rate-Limit erreicht – bitte einen Moment warten.",
@@ -50,6 +54,7 @@ export const FEHLER_TEXTE = {
   cloudSichernMisslungen: "Sichern fehlgeschlagen: ",
   cloudLadenMisslungen: "Laden fehlgeschlagen: ",
   konfliktMisslungen: "Fehlgeschlagen: ",
+  fotoMisslungen: "Foto konnte nicht verarbeitet werden: ",
   demoMisslungen: "Die Beispieldaten konnten nicht vollständig geladen werden: ",
 } as const;
 
