@@ -41,6 +41,7 @@ export const FEHLER_TEXTE = {
   datenbankNeuer:
     "Die Daten stammen aus einer neueren Version von Norvelta. Bitte das Programm aktualisieren.",
   unbekannt: "Ein unerwarteter Fehler ist aufgetreten.",
+  seiteNichtAngezeigt: "Diese Seite konnte nicht angezeigt werden.",
 
   // Lead texts in front of a failure's text.
   berichtMisslungen: "Der Bericht konnte nicht erstellt werden: ",
