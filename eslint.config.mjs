@@ -21,9 +21,21 @@ const nurInAi = {
   message: "Der KI-Client wird nur in ai/ verwendet.",
 };
 const erdgeschoss = {
-  group: ["@/*", "!@/store", "!@/store/*", "../*"],
+  group: ["@/*", "!@/store", "!@/store/*", "!@/basis", "!@/basis/*", "../*"],
   message:
     "store/ ist das Erdgeschoss und importiert kein Modul darüber: Was der Store braucht, gehört nach store/, was ein Fachmodul braucht, nach oben.",
+};
+
+const unterBasis = {
+  group: ["@/*", "!@/basis", "!@/basis/*", "../*"],
+  message: "basis/ liegt unter allen Ordnern und importiert nur aus basis/.",
+};
+// Messages and failures reach the user through one module, so that every failure text comes
+// from the one table of error texts.
+const keinAlert = {
+  object: "window",
+  property: "alert",
+  message: "Meldungen über melden(text) oder meldeFehler(fehler) aus frame/meldung.ts zeigen.",
 };
 
 export default tseslint.config(
@@ -61,6 +73,7 @@ export default tseslint.config(
     rules: {
       "no-restricted-imports": ["error", { paths: [nurImStore, ...nurInDocuments, nurInAi] }],
       "no-restricted-syntax": ["error", keinPdfImport],
+      "no-restricted-properties": ["error", keinAlert],
       "@typescript-eslint/no-unused-vars": [
         "error",
         { argsIgnorePattern: "^_", varsIgnorePattern: "^_" },
@@ -77,6 +90,19 @@ export default tseslint.config(
     },
   },
   {
+    files: ["basis/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { paths: [nurImStore, ...nurInDocuments, nurInAi], patterns: [unterBasis] },
+      ],
+    },
+  },
+  {
+    files: ["frame/meldung.ts"],
+    rules: { "no-restricted-properties": "off" },
+  },
+  {
     files: ["documents/**"],
     rules: {
       "no-restricted-imports": ["error", { paths: [nurImStore, nurInAi] }],
@@ -89,6 +115,10 @@ export default tseslint.config(
   },
   {
     files: ["test/**", "bench/**", "tools/**"],
-    rules: { "no-restricted-imports": "off", "no-restricted-syntax": "off" },
+    rules: {
+      "no-restricted-imports": "off",
+      "no-restricted-syntax": "off",
+      "no-restricted-properties": "off",
+    },
   },
 );

@@ -1,4 +1,5 @@
 // Password hash, cloud token and random ids through the browser's Web Crypto.
+import { AppFehler } from "@/basis/fehler";
 import { konfig } from "@/store/konfig";
 
 export const PBKDF2_ITERATIONEN = 100_000;
@@ -6,9 +7,7 @@ export const PBKDF2_ITERATIONEN = 100_000;
 function subtle(): SubtleCrypto {
   const s = globalThis.crypto?.subtle;
   if (!s) {
-    throw new Error(
-      "Die Verschlüsselungsfunktionen des Browsers sind nicht verfügbar (nur über HTTPS oder localhost).",
-    );
+    throw new AppFehler("kryptoFehlt");
   }
   return s;
 }

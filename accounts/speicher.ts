@@ -1,5 +1,6 @@
 // Reading and writing the account list in local storage. Every call reads afresh, so a
 // change made by another page of the same origin is seen at the next call.
+import { AppFehler } from "@/basis/fehler";
 import type { Konto } from "./typen";
 
 export const KONTEN_KEY = "norvelta.konten";
@@ -39,10 +40,7 @@ function schreiben(key: string, wert: string): void {
   try {
     localStorage.setItem(key, wert);
   } catch (e) {
-    throw new Error(
-      "Die Kontodaten konnten nicht im Browser gespeichert werden (Speicher voll oder gesperrt).",
-      { cause: e },
-    );
+    throw new AppFehler("kontenNichtGespeichert", { cause: e });
   }
 }
 

@@ -2,6 +2,7 @@
 // has none (the desktop window answers 404), the vendor's API called from the page with the
 // user's own key. The key goes nowhere else and never into an error text.
 import type Anthropic from "@anthropic-ai/sdk";
+import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import { kiTools } from "./tools";
 
 /** Local-storage key of the user's own key for the vendor's API. */
@@ -48,12 +49,10 @@ export interface KiAntwort {
 export const KI_MODELL = "claude-opus-4-8";
 export const KI_MAX_TOKENS = 10000;
 
-export const KEIN_SCHLUESSEL = "no-key";
-export const SCHLUESSEL_UNGUELTIG =
-  "Der API-Schlüssel ist ungültig. Bitte in den Einstellungen prüfen.";
-export const RATE_LIMIT = "Rate-Limit erreicht – bitte einen Moment warten.";
-export const ZIEL_UNSICHER =
-  "Die Adresse des KI-Anbieters ist nicht verschlüsselt (https); der Schlüssel wird nicht gesendet.";
+export const KEIN_SCHLUESSEL = FEHLER_TEXTE.kiKeinSchluessel;
+export const SCHLUESSEL_UNGUELTIG = FEHLER_TEXTE.kiSchluesselUngueltig;
+export const RATE_LIMIT = FEHLER_TEXTE.kiRateLimit;
+export const ZIEL_UNSICHER = FEHLER_TEXTE.kiZielUnsicher;
 
 type ClientModul = typeof import("@anthropic-ai/sdk");
 
@@ -117,7 +116,7 @@ async function dienstAntwort(antwort: Response): Promise<KiAntwort> {
 async function direkt(inhalt: KiAnfrageInhalt, apiKey: string): Promise<KiAntwort> {
   const sdk = await clientLaden();
   const client = new sdk.default({ apiKey, dangerouslyAllowBrowser: true });
-  if (!sicheresZiel(client.baseURL)) throw new Error(ZIEL_UNSICHER);
+  if (!sicheresZiel(client.baseURL)) throw new AppFehler("kiZielUnsicher");
   try {
     const antwort = await client.messages.create({
       model: KI_MODELL,
@@ -129,8 +128,8 @@ async function direkt(inhalt: KiAnfrageInhalt, apiKey: string): Promise<KiAntwor
     });
     return antwort as unknown as KiAntwort;
   } catch (e) {
-    if (e instanceof sdk.AuthenticationError) throw new Error(SCHLUESSEL_UNGUELTIG);
-    if (e instanceof sdk.RateLimitError) throw new Error(RATE_LIMIT);
+    if (e instanceof sdk.AuthenticationError) throw new AppFehler("kiSchluesselUngueltig");
+    if (e instanceof sdk.RateLimitError) throw new AppFehler("kiRateLimit");
     throw e;
   }
 }
@@ -156,7 +155,7 @@ export async function kiAnfrage(
   try {
     const dienst = await eigenerDienst(inhalt, apiKey);
     if (dienst) return await dienstAntwort(dienst);
-    if (!apiKey) throw new Error(KEIN_SCHLUESSEL);
+    if (!apiKey) throw new AppFehler("kiKeinSchluessel");
     return await direkt(inhalt, apiKey);
   } catch (e) {
     throw ohneSchluessel(e, apiKey);

@@ -1,4 +1,5 @@
 // One conversation turn: the model may call tools several times before it answers.
+import { fehlerText, fehlerTextform } from "@/basis/fehler";
 import { istKritisch } from "@/store/bestand";
 import { alleArtikel, alleSektionen } from "@/store/ki";
 import {
@@ -48,11 +49,6 @@ function istToolAufruf(b: KiInhaltsBlock): b is KiToolAufruf {
   return b.type === "tool_use";
 }
 
-/** What a thrown tool failure tells the model: "<name>: <message>" for an error object. */
-function fehlerText(e: unknown): string {
-  return e instanceof Error ? e.name + ": " + e.message : String(e);
-}
-
 /**
  * One user turn over `nachrichten` (which stays unchanged): requests, tool runs and results
  * until the model stops asking for tools or 8 requests are made. Resolves to the extended
@@ -81,7 +77,8 @@ export async function kiGespraech(
         try {
           ergebnis = await fuehreToolAus(b.name, b.input);
         } catch (e) {
-          ergebnis = JSON.stringify({ fehler: fehlerText(e) });
+          // The model reads the failure with its kind: "<name>: <text>".
+          ergebnis = JSON.stringify({ fehler: fehlerTextform(e) });
         }
         ergebnisse.push({ type: "tool_result", tool_use_id: b.id, content: ergebnis });
       }
@@ -89,7 +86,7 @@ export async function kiGespraech(
     }
     return liste;
   } catch (e) {
-    const fehler = e instanceof Error ? e : new Error(String(e));
+    const fehler = e instanceof Error ? e : new Error(fehlerText(e));
     throw Object.assign(fehler, { nachrichten: liste });
   }
 }

@@ -11,7 +11,7 @@ import {
   Trash2,
 } from "lucide-react";
 import { useRef, type ReactNode } from "react";
-import { fehlerText, type Richtung } from "@/articles/buchung";
+import type { Richtung } from "@/articles/buchung";
 import { dokumentOeffnen } from "@/articles/dokumentOeffnen";
 import { FotoVorschau } from "@/articles/FotoVorschau";
 import {
@@ -22,6 +22,7 @@ import {
 } from "@/articles/formular";
 import { druckeArtikelEtikett } from "@/documents/etiketten";
 import { SektionBadge } from "@/frame/SektionBadge";
+import { meldeFehler, melden } from "@/frame/meldung";
 import {
   dokumentHinzufuegen,
   dokumentLoeschen,
@@ -96,13 +97,13 @@ export function ArtikelDetail({
     if (dateiEingabe.current) dateiEingabe.current.value = "";
     if (!datei) return;
     if (datei.size > DOKUMENT_MAX_BYTES) {
-      window.alert(DOKUMENT_ZU_GROSS);
+      melden(DOKUMENT_ZU_GROSS);
       return;
     }
     try {
       await dokumentHinzufuegen(geoeffnet.id, datei);
     } catch (err) {
-      window.alert(fehlerText(err));
+      meldeFehler(err);
     }
   }
 
@@ -111,7 +112,7 @@ export function ArtikelDetail({
     try {
       await dokumentLoeschen(d.id);
     } catch (err) {
-      window.alert(fehlerText(err));
+      meldeFehler(err);
     }
   }
 

@@ -1,7 +1,6 @@
 "use client";
 import { Camera, Plus, Trash2 } from "lucide-react";
 import { useMemo, useRef, useState, type FormEvent } from "react";
-import { fehlerText } from "@/articles/buchung";
 import { bildVerkleinern } from "@/articles/bild";
 import { FotoVorschau } from "@/articles/FotoVorschau";
 import {
@@ -10,6 +9,7 @@ import {
   vorschlaege,
   type ArtikelFormular,
 } from "@/articles/formular";
+import { FEHLER_TEXTE, fehlerText, fehlerTextform } from "@/basis/fehler";
 import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { artikelAendern, artikelNeuSpeichern } from "@/store/artikel";
@@ -72,7 +72,7 @@ export function ArtikelDialog({
         return;
       }
     } catch (err) {
-      setFehler(fehlerText(err));
+      setFehler(fehlerTextform(err));
       setBusy(false);
       return;
     }
@@ -86,7 +86,7 @@ export function ArtikelDialog({
     try {
       setze("sektion", String(await sektionFuerName(name)));
     } catch (err) {
-      setFehler(fehlerText(err));
+      setFehler(fehlerTextform(err));
     }
   }
 
@@ -96,10 +96,7 @@ export function ArtikelDialog({
     try {
       setBild(await bildVerkleinern(datei));
     } catch (err) {
-      setFehler(
-        "Foto konnte nicht verarbeitet werden: " +
-          (err instanceof Error ? err.message : String(err)),
-      );
+      setFehler(FEHLER_TEXTE.fotoMisslungen + fehlerText(err));
     }
   }
 

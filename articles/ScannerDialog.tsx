@@ -2,6 +2,7 @@
 // Camera barcode scanner: delivers the first decoded text once, then stops the camera. The
 // reader is a large script and is loaded only when the dialog opens for the first time.
 import { useEffect, useRef, useState } from "react";
+import { fehlerText } from "@/basis/fehler";
 import { Modal } from "@/frame/Modal";
 
 interface Stopper {
@@ -50,10 +51,9 @@ export function ScannerDialog({
       stopperNehmen(steuerung);
     })().catch((e: unknown) => {
       if (fertig) return;
-      const nachricht = e instanceof Error ? e.message : String(e);
       setFehler(
         "Kamera konnte nicht gestartet werden (" +
-          nachricht +
+          fehlerText(e) +
           "). Tipp: Ein USB-Barcode-Scanner funktioniert ohne Kamera direkt im Suchfeld.",
       );
     });

@@ -1,7 +1,8 @@
 // Picture helpers: scale down to JPEG, and convert between file content and data URLs.
+import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 
-export const BILD_FEHLER = "Bild konnte nicht verarbeitet werden";
-export const BILD_UNLESBAR = "Die Datei ist kein lesbares Bild.";
+export const BILD_FEHLER = FEHLER_TEXTE.bildFehler;
+export const BILD_UNLESBAR = FEHLER_TEXTE.bildUnlesbar;
 
 /** Target size of a picture scaled to at most `maxKante` on its longest side; never enlarged. */
 export function zielGroesse(
@@ -23,7 +24,7 @@ export async function bildVerkleinern(bild: Blob, maxKante = 800): Promise<Blob>
     bitmap = await createImageBitmap(bild);
   } catch {
     // The host's decode failure is English and technical; the callers show this text.
-    throw new Error(BILD_UNLESBAR);
+    throw new AppFehler("bildUnlesbar");
   }
   const ziel = zielGroesse(bitmap.width, bitmap.height, maxKante);
   const canvas = document.createElement("canvas");
@@ -32,7 +33,7 @@ export async function bildVerkleinern(bild: Blob, maxKante = 800): Promise<Blob>
   const ctx = canvas.getContext("2d");
   if (!ctx) {
     bitmap.close();
-    throw new Error(BILD_FEHLER);
+    throw new AppFehler("bildFehler");
   }
   // JPEG has no transparency: transparent areas would turn black without a white ground.
   ctx.fillStyle = "#ffffff";
@@ -54,14 +55,14 @@ export function blobZuDataUrl(blob: Blob): Promise<string> {
   });
 }
 
-export const KEINE_DATA_URL = "Keine Data-URL.";
+export const KEINE_DATA_URL = FEHLER_TEXTE.keineDataUrl;
 
 /**
  * The Blob with the content and MIME type of a data URL. Any other text is refused before it
  * reaches `fetch`, which would otherwise load a web address named in a backup file.
  */
 export async function dataUrlZuBlob(dataUrl: string): Promise<Blob> {
-  if (!istDataUrl(dataUrl)) throw new Error(KEINE_DATA_URL);
+  if (!istDataUrl(dataUrl)) throw new AppFehler("keineDataUrl");
   const antwort = await fetch(dataUrl);
   return antwort.blob();
 }

@@ -18,8 +18,3 @@ export function buchungsVorschau(bestand: number, richtung: Richtung, menge: num
 export function buchungsDelta(richtung: Richtung, menge: number): number {
   return richtung === "entnahme" ? -menge : menge;
 }
-
-/** The standard text form of a failure: "Error: message". */
-export function fehlerText(e: unknown): string {
-  return String(e);
-}

@@ -3,9 +3,11 @@
 // as a download instead.
 import { dokumentAnzeigbar } from "@/articles/formular";
 import { dateiHerunterladen } from "@/documents/download";
+import { melden } from "@/frame/meldung";
 import type { Dokument } from "@/store/typen";
 
 const FREIGABE_MS = 60_000;
+export const POPUP_DOKUMENT = "Bitte Popups für Norvelta erlauben, um Dokumente zu öffnen.";
 
 export function dokumentOeffnen(d: Pick<Dokument, "name" | "typ" | "blob">): void {
   if (!dokumentAnzeigbar(d.typ)) {
@@ -15,6 +17,6 @@ export function dokumentOeffnen(d: Pick<Dokument, "name" | "typ" | "blob">): voi
   // The stored type decides how the window shows it, not whatever type the Blob carries.
   const url = URL.createObjectURL(new Blob([d.blob], { type: d.typ }));
   const fenster = window.open(url, "_blank");
-  if (!fenster) window.alert("Bitte Popups für Norvelta erlauben, um Dokumente zu öffnen.");
+  if (!fenster) melden(POPUP_DOKUMENT);
   setTimeout(() => URL.revokeObjectURL(url), FREIGABE_MS);
 }

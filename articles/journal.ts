@@ -1,4 +1,5 @@
 // Option lists and texts of the movement journal page.
+import { fehlerText, istFehler } from "@/basis/fehler";
 import { formatMenge } from "@/store/format";
 import type { Zeitraum } from "@/store/journal";
 import type { Bewegung, BewegungTyp } from "@/store/typen";
@@ -39,10 +40,9 @@ export function stornoFrage(b: Pick<Bewegung, "label" | "delta" | "einheit">): s
 
 export const STORNO_OHNE_ARTIKEL = "Der Artikel existiert nicht mehr – Storno nicht möglich.";
 
-/** Alert text of a failed reversal. */
+/** Alert text of a failed reversal: an article deleted meanwhile is told as such. */
 export function stornoFehlerText(e: unknown): string {
-  const nachricht = e instanceof Error ? e.message : String(e);
-  return nachricht === "Artikel nicht gefunden" ? STORNO_OHNE_ARTIKEL : nachricht;
+  return istFehler(e, "artikelFehlt") ? STORNO_OHNE_ARTIKEL : fehlerText(e);
 }
 
 export function journalFussText(anzahl: number): string {

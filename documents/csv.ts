@@ -1,5 +1,6 @@
 // CSV files for spreadsheets set to German conventions: BOM, ";" and decimal comma, CR LF.
 // Writing and reading are plain functions; the database is reached through store/ only.
+import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelAnlegen, sektionFuerName } from "@/store/bestand";
 import { db } from "@/store/db";
 import { formatDatumZeit, parseZahl } from "@/store/format";
@@ -18,11 +19,10 @@ export const ARTIKEL_KOPF =
   "Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;EK-Preis;VK-Preis;Lieferant;Gewicht (kg);Maße;Notiz";
 export const BEWEGUNGEN_KOPF = "Datum;Artikel;Typ;Menge;Einheit;Neuer Bestand;Wer;Notiz";
 
-export const FEHLER_KEINE_DATEN = "Die CSV enthält keine Datenzeilen.";
-export const FEHLER_KEIN_NAME = 'Spalte "Name" fehlt in der CSV.';
-export const FEHLER_UNLESBAR = "Die Datei ist keine lesbare CSV-Datei.";
-export const FEHLER_ANFUEHRUNG =
-  "Die CSV-Datei ist nicht lesbar: Ein Anführungszeichen wird nicht geschlossen.";
+export const FEHLER_KEINE_DATEN = FEHLER_TEXTE.csvKeineDaten;
+export const FEHLER_KEIN_NAME = FEHLER_TEXTE.csvKeinName;
+export const FEHLER_UNLESBAR = FEHLER_TEXTE.csvUnlesbar;
+export const FEHLER_ANFUEHRUNG = FEHLER_TEXTE.csvAnfuehrung;
 
 // A spreadsheet would run a cell starting with one of these as a formula. A text that already
 // starts with "'" before such a character gets one more, so that reading drops exactly one.
@@ -136,7 +136,7 @@ export function csvTextDekodieren(daten: ArrayBuffer | Uint8Array): string {
   } catch {
     // Not UTF-8: the other encoding a user's disk holds is the Windows code page.
   }
-  if (bytes.some(keinText1252)) throw new Error(FEHLER_UNLESBAR);
+  if (bytes.some(keinText1252)) throw new AppFehler("csvUnlesbar");
   return new TextDecoder("windows-1252").decode(bytes);
 }
 
@@ -156,7 +156,7 @@ export function csvDatensaetze(text: string): string[] {
       start = i + 1;
     }
   }
-  if (inQuotes) throw new Error(FEHLER_ANFUEHRUNG);
+  if (inQuotes) throw new AppFehler("csvAnfuehrung");
   saetze.push(text.slice(start));
   return saetze.filter((s) => s.trim() !== "");
 }
@@ -275,11 +275,11 @@ function kopfLesen(kopf: string): { trenner: Trenner; spalten: Record<Feld, numb
  * read fails here with its German message. Rows without name are left out.
  */
 export function artikelCsvLesen(text: string): CsvArtikelZeile[] {
-  if (text.includes("\u0000")) throw new Error(FEHLER_UNLESBAR);
+  if (text.includes("\u0000")) throw new AppFehler("csvUnlesbar");
   const saetze = csvDatensaetze(text.startsWith(BOM) ? text.slice(1) : text);
-  if (saetze.length < 2) throw new Error(FEHLER_KEINE_DATEN);
+  if (saetze.length < 2) throw new AppFehler("csvKeineDaten");
   const kopf = kopfLesen(saetze[0]);
-  if (kopf === null) throw new Error(FEHLER_KEIN_NAME);
+  if (kopf === null) throw new AppFehler("csvKeinName");
   const { trenner, spalten } = kopf;
 
   const zeilen: CsvArtikelZeile[] = [];

@@ -1,5 +1,6 @@
 // Print views: one self-contained HTML page written into a new blank window that prints itself
 // once loaded. Every text from records or callers passes through `htmlEscape` first.
+import { melden } from "@/frame/meldung";
 
 /** Escapes the four characters that could turn a text into markup; the apostrophe stays. */
 export function htmlEscape(text: unknown): string {
@@ -74,7 +75,7 @@ export const POPUP_BLOCKIERT =
 export function druckFenster(titel: string, body: string, breite = 820, hoehe = 900): void {
   const fenster = window.open("", "_blank", "width=" + breite + ",height=" + hoehe);
   if (!fenster) {
-    window.alert(POPUP_BLOCKIERT);
+    melden(POPUP_BLOCKIERT);
     return;
   }
   fenster.document.open();

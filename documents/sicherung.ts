@@ -1,6 +1,7 @@
 // The backup file: every record of the data tables in one JSON text, photos and documents
 // embedded as data URLs. The cloud copy uploads the same text without documents.
 import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/articles/bild";
+import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import {
   DATENTABELLEN,
   type Datentabelle,
@@ -26,7 +27,7 @@ import { feldtypenPassen, type SicherungsTabelle } from "./sicherungFeldtypen";
 export const SICHERUNG_APP = "quandor";
 export const SICHERUNG_VERSION = 5;
 export const SICHERUNG_TYP = "application/json";
-export const KEINE_SICHERUNG = "Das ist keine gültige Norvelta-Sicherung.";
+export const KEINE_SICHERUNG = FEHLER_TEXTE.sicherungUngueltig;
 
 /** A record as JSON carries it: times as ISO-8601 text. */
 type AlsText<T> = {
@@ -289,7 +290,7 @@ function istObjekt(wert: unknown): wert is Eintrag {
 }
 
 function keineSicherung(): Error {
-  return new Error(KEINE_SICHERUNG);
+  return new AppFehler("sicherungUngueltig");
 }
 
 /** A date from ISO text or milliseconds; null when there is none to be had. */

@@ -2,6 +2,7 @@
 import type { ReactNode } from "react";
 import { Blitzsuche } from "./Blitzsuche";
 import { DemoBanner } from "./DemoBanner";
+import { SeitenFehlerGrenze } from "./SeitenFehlerGrenze";
 import { Seitenleiste } from "./Seitenleiste";
 import { SyncKonfliktBanner } from "./SyncKonfliktBanner";
 import { Zugangsschutz } from "./Zugangsschutz";
@@ -17,7 +18,7 @@ export function AppRahmen({ children }: { children: ReactNode }) {
             <DemoBanner />
             <SyncKonfliktBanner />
             <Blitzsuche />
-            {children}
+            <SeitenFehlerGrenze>{children}</SeitenFehlerGrenze>
           </Zugangsschutz>
         </div>
       </div>

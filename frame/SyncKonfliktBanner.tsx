@@ -1,6 +1,7 @@
 "use client";
 import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
 import { type ReactNode, useEffect, useRef, useState } from "react";
+import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
 import { syncAusfuehren, syncKonfliktLoesen, type KonfliktWahl } from "@/sync/abgleich";
 
 const ZEIT = new Intl.DateTimeFormat("de-DE", { dateStyle: "medium", timeStyle: "short" });
@@ -65,10 +66,9 @@ export function SyncKonfliktBanner() {
       const e = await syncKonfliktLoesen(wahl);
       if (entfernt.current) return;
       if (e.art === "ok") setCloudZeit(null);
-      else setFehler("Fehlgeschlagen: " + (e.art === "fehler" ? e.grund : e.art));
+      else setFehler(FEHLER_TEXTE.konfliktMisslungen + (e.art === "fehler" ? e.grund : e.art));
     } catch (e) {
-      if (!entfernt.current)
-        setFehler("Fehlgeschlagen: " + (e instanceof Error ? e.message : String(e)));
+      if (!entfernt.current) setFehler(FEHLER_TEXTE.konfliktMisslungen + fehlerText(e));
     } finally {
       wahlLaeuft.current = false;
       if (!entfernt.current) setLaeuft(false);

@@ -1,6 +1,7 @@
 // The row actions of the orders and tools pages: each operation answers with an
 // `AktionsErgebnis`, and whatever goes wrong is shown with the alert dialog.
 import type { AktionsErgebnis } from "@/store/typen";
+import { meldeFehler, melden } from "./meldung";
 
 /**
  * Runs `aktion` and shows its refusal (`fehler`) with the alert dialog. A thrown error is shown
@@ -13,8 +14,8 @@ export async function aktionAusfuehren(
   try {
     ergebnis = await aktion();
   } catch (fehler) {
-    window.alert(String(fehler));
+    meldeFehler(fehler, undefined, { mitArt: true });
     return;
   }
-  if (ergebnis.fehler) window.alert(ergebnis.fehler);
+  if (ergebnis.fehler) melden(ergebnis.fehler);
 }

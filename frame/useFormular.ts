@@ -1,5 +1,6 @@
 "use client";
 import { useState, type FormEvent } from "react";
+import { fehlerText } from "@/basis/fehler";
 import type { AktionsErgebnis } from "@/store/typen";
 
 /**
@@ -38,7 +39,7 @@ export function useFormular<T extends { [K in keyof T]: string }>(
           }
           setFehler(ergebnis.fehler);
         } catch (err) {
-          setFehler(String(err));
+          setFehler(fehlerText(err));
         }
         setSendet(false);
       })();

@@ -2,6 +2,7 @@
 // each carrying the whole plan. A write replaces the stored text only when it is still the text
 // this page last read or wrote; otherwise another page changed the plan, and this page takes the
 // stored plan instead of overwriting it.
+import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
 import { planParsen, planText, type Lagerplan } from "./lagerplan";
 
 export type ErsetzenErgebnis = { ok: true } | { ok: false; gespeichert: string | null };
@@ -18,7 +19,7 @@ export interface PlanSchreiberRueckmeldung {
   neuGeladen(plan: Lagerplan): void;
 }
 
-export const FEHLER_SPEICHERN = "Der Lagerplan konnte nicht gespeichert werden: ";
+export const FEHLER_SPEICHERN = FEHLER_TEXTE.planNichtGespeichert;
 export const FREMD_GEAENDERT =
   "Der Lagerplan wurde inzwischen an anderer Stelle geändert und wird neu geladen.";
 
@@ -52,7 +53,7 @@ export function planSchreiber(
       rueckmeldung.neuGeladen(planParsen(ergebnis.gespeichert));
     } catch (e) {
       // The plan stays in memory; the next change writes it whole again.
-      rueckmeldung.melden(FEHLER_SPEICHERN + (e instanceof Error ? e.message : String(e)));
+      rueckmeldung.melden(FEHLER_SPEICHERN + fehlerText(e));
     }
   }
 

@@ -1,6 +1,7 @@
 // What the purchasing page derives from the reorder list and the user's inputs, and the goods
 // receipt. The inputs are a quantity text and a tick per article id; only lines that are ticked
 // and whose text reads as a number above 0 are ordered, printed, mailed or received.
+import { fehlerText } from "@/basis/fehler";
 import { bucheBestand } from "@/store/bestand";
 import { parseZahl } from "@/store/format";
 import { bestellWert, type BestellPosition } from "./bestellung";
@@ -109,10 +110,9 @@ export async function wareneingangBuchen(
     try {
       await bucheBestand(artikel.id, menge, "zugang", "Wareneingang");
     } catch (e) {
-      const meldung = e instanceof Error ? e.message : String(e);
       return {
         gebucht: k,
-        fehler: `Wareneingang abgebrochen nach ${k} von ${positionen.length} Positionen: ${meldung}`,
+        fehler: `Wareneingang abgebrochen nach ${k} von ${positionen.length} Positionen: ${fehlerText(e)}`,
       };
     }
     k += 1;

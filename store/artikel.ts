@@ -1,5 +1,6 @@
 // Articles as the pages read them live, and the plain edits of the article dialog and detail.
 import { useLiveQuery } from "dexie-react-hooks";
+import { AppFehler } from "@/basis/fehler";
 import { artikelAnlegen } from "./bestand";
 import { useAlleArtikel } from "./artikelCache";
 import { db } from "./db";
@@ -115,7 +116,7 @@ export async function artikelAendern(
   await db.transaction("rw", db.articles, async () => {
     const jetzt = new Date();
     const gespeichert = await db.articles.get(id);
-    if (!gespeichert) throw new Error("Artikel nicht gefunden");
+    if (!gespeichert) throw new AppFehler("artikelFehlt");
     await db.articles.update(id, {
       ...felder,
       preisHistorie: preisHistorieNach(

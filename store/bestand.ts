@@ -1,5 +1,6 @@
 // Stock booking, article creation and sections. Every change of an existing article's stock
 // goes through the booking core below, inside one transaction over articles and movements.
+import { AppFehler } from "@/basis/fehler";
 import { db, type NorveltaDB } from "./db";
 import { artikelLabel, sektionFarben } from "./labels";
 import { aktuellerNutzerName } from "./nutzer";
@@ -34,9 +35,9 @@ export async function bucheImTransaktion(
   notiz: string,
   von: string,
 ): Promise<BuchungsErgebnis> {
-  if (typeof delta !== "number" || !Number.isFinite(delta)) throw new Error("Ungültige Menge");
+  if (typeof delta !== "number" || !Number.isFinite(delta)) throw new AppFehler("mengeUngueltig");
   const artikel = await d.articles.get(articleId);
-  if (!artikel) throw new Error("Artikel nicht gefunden");
+  if (!artikel) throw new AppFehler("artikelFehlt");
   const alt = Number.isFinite(artikel.menge) ? artikel.menge : 0;
   const neuerBestand = runde3(Math.max(0, alt + delta));
   const angewendet = runde3(neuerBestand - alt);
@@ -64,7 +65,7 @@ export async function bucheBestand(
   typ: BewegungTyp,
   notiz = "",
 ): Promise<number> {
-  if (typeof delta !== "number" || !Number.isFinite(delta)) throw new Error("Ungültige Menge");
+  if (typeof delta !== "number" || !Number.isFinite(delta)) throw new AppFehler("mengeUngueltig");
   const von = await aktuellerNutzerName();
   const { neuerBestand } = await db.transaction("rw", db.articles, db.movements, () =>
     bucheImTransaktion(db, articleId, delta, typ, notiz, von),

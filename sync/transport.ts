@@ -1,11 +1,8 @@
 // The client side of the cloud copy: status, upload and download of the account's data set.
 // The copy is the backup text without documents; the service keeps one per e-mail and token.
 import { aktivesKonto, logEvent } from "@/accounts/konten";
-import {
-  KEINE_SICHERUNG,
-  sicherungErstellen,
-  sicherungInhaltEinspielen,
-} from "@/documents/sicherung";
+import { AppFehler } from "@/basis/fehler";
+import { sicherungErstellen, sicherungInhaltEinspielen } from "@/documents/sicherung";
 import { syncPost } from "./posten";
 
 export type SyncAktion = "status" | "sichern" | "laden" | "token_wechseln";
@@ -54,7 +51,7 @@ function istErfolg(status: number): boolean {
 async function antwortLesen(antwort: Response): Promise<SyncAntwort> {
   const wert: unknown = JSON.parse(await antwort.text());
   if (typeof wert !== "object" || wert === null || Array.isArray(wert)) {
-    throw new Error("Die Antwort des Cloud-Dienstes ist kein JSON-Objekt.");
+    throw new AppFehler("cloudKeinJson");
   }
   return wert as SyncAntwort;
 }
@@ -124,7 +121,7 @@ export async function cloudLaden(): Promise<{ ok: true } | { fehler: string }> {
   const antwort = await syncPost(anfrage);
   const body = await antwortLesen(antwort);
   if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
-  if (typeof body.daten !== "string") throw new Error(KEINE_SICHERUNG);
+  if (typeof body.daten !== "string") throw new AppFehler("sicherungUngueltig");
   const datei: unknown = JSON.parse(body.daten);
   if (typeof datei === "object" && datei !== null)
     delete (datei as { dokumente?: unknown }).dokumente;

@@ -4,6 +4,7 @@ import Link from "next/link";
 import { useSearchParams } from "next/navigation";
 import { Suspense, useEffect, useRef, useState, type FormEvent, type ReactNode } from "react";
 import { kontoAnmelden, kontoRegistrieren } from "@/accounts/konten";
+import { fehlerText } from "@/basis/fehler";
 
 type Modus = "registrieren" | "anmelden";
 
@@ -88,7 +89,7 @@ export function RegistrierenSeite() {
         return;
       }
     } catch (err) {
-      fertig(err instanceof Error ? err.message : String(err));
+      fertig(fehlerText(err));
       return;
     }
     // A full page load, so the new identity opens its own database.

@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 // @ts-expect-error plain ES module without types
 import { buendeln } from "../../bench/buendeln.mjs";
 import { browserFuerDatei, neueSeite } from "./browser";
+import { demoSeite, seeden } from "./artikel-hilfen";
 import { alsKontoAnmelden, demoFuerKontext } from "./rahmen-hilfen";
 
 const browser = browserFuerDatei();
@@ -208,6 +209,75 @@ describe("Navigation", () => {
     await menue.click();
     await schliessen.click();
     await schliessen.waitFor({ state: "detached" });
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
+
+describe("Fehlergrenze der Seiten", () => {
+  // While the session flag is set, every read of the customers table fails in IndexedDB. Set
+  // before the page loads, so the first read already fails (nothing is cached yet).
+  function kundenLesenScheitert() {
+    const kaputt = (store: IDBObjectStore) =>
+      store.name === "kunden" && sessionStorage.getItem("kundenKaputt") === "1";
+    const arten = ["get", "getAll", "getAllKeys", "count", "openCursor", "openKeyCursor"];
+    for (const [proto, store] of [
+      [IDBObjectStore.prototype, (x: IDBObjectStore) => x],
+      [IDBIndex.prototype, (x: IDBIndex) => x.objectStore],
+    ] as const) {
+      const p = proto as unknown as Record<string, (...a: unknown[]) => unknown>;
+      for (const art of arten) {
+        const echt = p[art];
+        p[art] = function (this: IDBObjectStore & IDBIndex, ...a: unknown[]) {
+          if (kaputt(store(this))) throw new DOMException("Lesefehler", "UnknownError");
+          return echt.apply(this, a);
+        };
+      }
+    }
+  }
+
+  const kaputtSetzen = (seite: Page, an: boolean) =>
+    seite.evaluate((an) => sessionStorage.setItem("kundenKaputt", an ? "1" : "0"), an);
+
+  it("zeigt eine Seite, deren Abfrage scheitert, als Meldung im Rahmen und fängt neu an", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await kontext.addInitScript(kundenLesenScheitert);
+    await seeden(seite, "/kunden", { kunden: [{ id: 1, name: "Tischlerei Tiedholm" }] });
+    await seite.getByText("Tischlerei Tiedholm").first().waitFor();
+    const nav = (name: string) => seite.locator("aside nav").getByRole("link", { name });
+    const meldung = seite
+      .getByRole("alert")
+      .filter({ hasText: "Diese Seite konnte nicht angezeigt werden." });
+
+    await kaputtSetzen(seite, true);
+    await seite.goto("/kunden");
+    await meldung.waitFor();
+    await expect(meldung.textContent()).resolves.toContain("Lesefehler");
+    // The frame stays: navigation, and the page's path.
+    await expect(seite.locator("aside").isVisible()).resolves.toBe(true);
+    await expect(seitenleiste(seite).count()).resolves.toBe(13);
+    expect(pfadUndSuche(seite)).toBe("/kunden");
+
+    // Another path starts afresh.
+    await nav("Artikel").click();
+    await seite.getByRole("heading", { name: "Artikel" }).waitFor();
+    await expect(meldung.count()).resolves.toBe(0);
+
+    // Once the table reads again, "Erneut versuchen" shows the page.
+    await nav("Kunden").click();
+    await meldung.waitFor();
+    await kaputtSetzen(seite, false);
+    await meldung.getByRole("button", { name: "Erneut versuchen" }).click();
+    await seite.getByText("Tischlerei Tiedholm").first().waitFor();
+    await expect(meldung.count()).resolves.toBe(0);
+
+    await kaputtSetzen(seite, true);
+    await seite.goto("/kunden");
+    await meldung.getByRole("link", { name: "Zum Dashboard" }).click();
+    await warteAufPfad(seite, "/dashboard");
+    // The dashboard of a store without articles greets.
+    await seite.getByRole("heading", { name: "Willkommen bei Norvelta!" }).waitFor();
+    await expect(meldung.count()).resolves.toBe(0);
     expect(fehler).toEqual([]);
     await kontext.close();
   });

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { AppFehler } from "@/basis/fehler";
 import {
   journalFussText,
   mengeMitVorzeichen,
@@ -105,7 +106,9 @@ describe("Storno-Texte", () => {
   });
 
   it.each([
-    [new Error("Artikel nicht gefunden"), STORNO_OHNE_ARTIKEL],
+    [new AppFehler("artikelFehlt"), STORNO_OHNE_ARTIKEL],
+    // Only the reason decides, never the message's wording.
+    [new Error("Artikel nicht gefunden"), "Artikel nicht gefunden"],
     [new Error("QuotaExceededError"), "QuotaExceededError"],
   ])("Fehlertext %s", (e, text) => {
     expect(stornoFehlerText(e)).toBe(text);

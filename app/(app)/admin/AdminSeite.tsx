@@ -13,6 +13,7 @@ import {
   type LogEintrag,
 } from "@/accounts/konten";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { meldeFehler } from "@/frame/meldung";
 import { formatDatum } from "@/store/format";
 
 const GEZEIGT = 50;
@@ -23,10 +24,6 @@ const kurzeZeit = new Intl.DateTimeFormat("de-DE", { dateStyle: "short", timeSty
 function zeitText(iso: string): string {
   const d = new Date(iso);
   return Number.isNaN(d.getTime()) ? "–" : kurzeZeit.format(d);
-}
-
-function meldung(fehler: unknown): string {
-  return fehler instanceof Error ? fehler.message : String(fehler);
 }
 
 interface Stand {
@@ -63,7 +60,7 @@ export function AdminSeite() {
     try {
       kontoEntfernen(k.id);
     } catch (fehler) {
-      window.alert("Das Konto konnte nicht entfernt werden: " + meldung(fehler));
+      meldeFehler(fehler, "kontoNichtEntfernt");
       return;
     }
     // Without its account the page load has no identity left; the next one starts afresh.
@@ -76,7 +73,7 @@ export function AdminSeite() {
     try {
       logLeeren();
     } catch (fehler) {
-      window.alert("Das Log konnte nicht geleert werden: " + meldung(fehler));
+      meldeFehler(fehler, "logNichtGeleert");
       return;
     }
     setStand(lesen(email));

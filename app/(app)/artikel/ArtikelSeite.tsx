@@ -3,7 +3,7 @@ import { AlertTriangle, Plus, QrCode, ScanLine } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { ArtikelDetail } from "@/articles/ArtikelDetail";
 import { ArtikelDialog } from "@/articles/ArtikelDialog";
-import { fehlerText, type Richtung } from "@/articles/buchung";
+import type { Richtung } from "@/articles/buchung";
 import { artikelLoeschenFrage } from "@/articles/formular";
 import {
   artikelFiltern,
@@ -19,6 +19,7 @@ import {
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
 import { SuchFeld } from "@/frame/Formular";
+import { meldeFehler } from "@/frame/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import { imLeerlauf } from "@/store/leerlauf";
@@ -92,7 +93,7 @@ function ArtikelListe({
       bearbeiten: (artikel) => setDialog({ art: "bearbeiten", artikel }),
       loeschen: (artikel) => {
         if (!window.confirm(artikelLoeschenFrage(artikel))) return;
-        artikelLoeschen(artikel.id).catch((err: unknown) => window.alert(fehlerText(err)));
+        artikelLoeschen(artikel.id).catch((err: unknown) => meldeFehler(err));
       },
     }),
     [],
@@ -130,7 +131,7 @@ function ArtikelListe({
               title="QR-Etiketten der angezeigten Artikel als Bogen drucken (Filter zählt)"
               onClick={() => {
                 druckeEtikettenBogen(gezeigt.map(artikelEtikett)).catch((err: unknown) =>
-                  window.alert(fehlerText(err)),
+                  meldeFehler(err),
                 );
               }}
             >

@@ -4,10 +4,10 @@ import {
   buchungsDelta,
   buchungsMenge,
   buchungsVorschau,
-  fehlerText,
   MENGE_FEHLER,
   type Richtung,
 } from "@/articles/buchung";
+import { fehlerTextform } from "@/basis/fehler";
 import { DialogFuss } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { bucheBestand } from "@/store/bestand";
@@ -42,7 +42,7 @@ export function BuchungDialog({
     try {
       await bucheBestand(artikel.id, buchungsDelta(richtung, menge), richtung, notiz.trim());
     } catch (err) {
-      setFehler(fehlerText(err));
+      setFehler(fehlerTextform(err));
       setBusy(false);
       return;
     }

@@ -5,6 +5,7 @@ import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
+import { meldeFehler } from "@/frame/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import {
@@ -114,7 +115,7 @@ function Auftraege({
       pdf: (a, art: BelegArt) => {
         import("@/documents/pdf")
           .then(({ pdfAuftrag }) => pdfAuftrag(a, art, optionen(a)))
-          .catch((fehler: unknown) => window.alert(String(fehler)));
+          .catch((fehler: unknown) => meldeFehler(fehler));
       },
       mail: (a) => {
         window.location.href = auftragMailto(a, kundeVon(a)?.email ?? "", briefkopf.text);

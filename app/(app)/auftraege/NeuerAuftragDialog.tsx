@@ -1,6 +1,7 @@
 "use client";
 import { AlertTriangle, X } from "lucide-react";
 import { useMemo, useState } from "react";
+import { fehlerTextform } from "@/basis/fehler";
 import { DialogFuss, Feld, SuchFeld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { useAlleArtikel } from "@/store/artikelCache";
@@ -125,7 +126,7 @@ function Formular({
       });
       onClose();
     } catch (e) {
-      setFehler(String(e));
+      setFehler(fehlerTextform(e));
       setSpeichert(false);
     }
   }

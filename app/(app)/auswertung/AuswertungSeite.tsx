@@ -20,12 +20,14 @@ import {
   type Monat,
   type OffenesAngebot,
 } from "@/analysis/auswertung";
+import { FEHLER_TEXTE } from "@/basis/fehler";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { meldeFehler } from "@/frame/meldung";
 import { useAuftraege } from "@/store/auftraege";
 import { formatDatum, formatEuro, formatMenge } from "@/store/format";
 
-export const BERICHT_FEHLER = "Der Bericht konnte nicht erstellt werden: ";
+export const BERICHT_FEHLER = FEHLER_TEXTE.berichtMisslungen;
 
 // Both quotation marks close with the plain double quote, as everywhere in the user texts.
 const KEINE_ANGEBOTE =
@@ -40,9 +42,7 @@ function berichtAlsPdf(a: Auswertung) {
   // The PDF writer and its library load with the first report only.
   import("@/documents/pdf")
     .then(({ pdfAuswertung }) => pdfAuswertung(bericht))
-    .catch((fehler: unknown) =>
-      window.alert(BERICHT_FEHLER + (fehler instanceof Error ? fehler.message : String(fehler))),
-    );
+    .catch((fehler: unknown) => meldeFehler(fehler, "berichtMisslungen"));
 }
 
 export function AuswertungSeite() {

@@ -13,6 +13,7 @@ import {
 } from "@/articles/journal";
 import { bewegungenCsv } from "@/documents/csv";
 import { bewegungenCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
+import { meldeFehler, melden } from "@/frame/meldung";
 import { formatDatumZeit, formatMenge } from "@/store/format";
 import type { JournalFilter, Zeitraum } from "@/store/journal";
 import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegungen";
@@ -25,13 +26,13 @@ import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebe
 async function stornieren(b: Bewegung): Promise<void> {
   try {
     if (!(await artikelLesen(b.articleId))) {
-      window.alert(STORNO_OHNE_ARTIKEL);
+      melden(STORNO_OHNE_ARTIKEL);
       return;
     }
     if (!window.confirm(stornoFrage(b))) return;
     await bewegungStornieren(b);
   } catch (err) {
-    window.alert(stornoFehlerText(err));
+    melden(stornoFehlerText(err));
   }
 }
 
@@ -39,7 +40,7 @@ async function exportieren(): Promise<void> {
   try {
     dateiHerunterladen(await bewegungenCsv(), bewegungenCsvDateiname(new Date()), CSV_TYP);
   } catch (err) {
-    window.alert(String(err));
+    meldeFehler(err);
   }
 }
 

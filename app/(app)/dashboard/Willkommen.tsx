@@ -2,6 +2,7 @@
 import Link from "next/link";
 import { Package } from "lucide-react";
 import { useState } from "react";
+import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
 import { demoFuellenEinmal } from "@/frame/demoModus";
 
 /** The first-start card of a data set without sections and articles. */
@@ -15,10 +16,7 @@ export function Willkommen() {
     // Not awaited by the page: the live queries show the records as they are written.
     demoFuellenEinmal()
       .catch((e: unknown) => {
-        setFehler(
-          "Die Beispieldaten konnten nicht vollständig geladen werden: " +
-            (e instanceof Error ? e.message : String(e)),
-        );
+        setFehler(FEHLER_TEXTE.demoMisslungen + fehlerText(e));
       })
       .finally(() => setLaeuft(false));
   }

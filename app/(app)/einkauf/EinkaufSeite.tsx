@@ -2,6 +2,7 @@
 import { PackageCheck, Printer } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { druckeBestellungen } from "@/documents/belege";
+import { meldeFehler, melden } from "@/frame/meldung";
 import {
   bestellvorschlaegeImSpeicher,
   type Bestellvorschlag,
@@ -80,7 +81,7 @@ function useBestellListe(stand: number) {
           }));
         } while (l.nochmal);
       } catch (e) {
-        if (l.aktiv) window.alert(String(e));
+        if (l.aktiv) meldeFehler(e);
       } finally {
         l.laeuft = false;
       }
@@ -102,7 +103,7 @@ export function EinkaufSeite() {
         setKontakte(kontakte);
         setGelesen({ briefkopf, emails });
       },
-      (e: unknown) => window.alert(String(e)),
+      (e: unknown) => meldeFehler(e),
     );
     return () => {
       aktiv = false;
@@ -132,7 +133,7 @@ export function EinkaufSeite() {
     try {
       // Each line is unticked as soon as its booking committed: a retry cannot book it twice.
       const ergebnis = await wareneingangBuchen(positionen, (id) => setzeHaken(id, false));
-      if (ergebnis.fehler) window.alert(ergebnis.fehler);
+      if (ergebnis.fehler) melden(ergebnis.fehler);
     } finally {
       setBucht(false);
     }

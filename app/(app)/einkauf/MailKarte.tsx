@@ -1,6 +1,7 @@
 "use client";
 import { Mail, Send } from "lucide-react";
 import type { Dispatch, SetStateAction } from "react";
+import { meldeFehler } from "@/frame/meldung";
 import { bestellungMailto } from "@/purchasing/bestellung";
 import type { MailGruppe } from "@/purchasing/einkauf";
 import { positionenText } from "@/purchasing/einkauf";
@@ -38,7 +39,7 @@ export function MailKarte({
     }));
     // Stored as typed, on every edit; the stored record is re-read in the same transaction, so
     // a contact saved meanwhile elsewhere keeps its other fields.
-    kontaktEmailSetzen(label, email).catch((e: unknown) => window.alert(String(e)));
+    kontaktEmailSetzen(label, email).catch((e: unknown) => meldeFehler(e));
   }
 
   return (

@@ -1,6 +1,8 @@
 "use client";
 import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
 import { useEffect, useState } from "react";
+import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
+import { meldeFehler, melden } from "@/frame/meldung";
 import { formatDatumZeit } from "@/store/format";
 import {
   cloudManuellLaden,
@@ -12,7 +14,7 @@ import {
   syncZuletztLesen,
 } from "@/sync/abgleich";
 import { cloudStatus, KEIN_TOKEN, type CloudStatus } from "@/sync/transport";
-import { groesseKb, meldung } from "./einstellungen";
+import { groesseKb } from "./einstellungen";
 import { Karte } from "./Karte";
 
 const UEBERSCHREIBEN_FRAGE =
@@ -25,7 +27,7 @@ async function statusAbfragen(): Promise<CloudStatus> {
   try {
     return await cloudStatus();
   } catch (err) {
-    return { fehler: meldung(err) };
+    return { fehler: fehlerText(err) };
   }
 }
 
@@ -68,13 +70,13 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
       }
       const ergebnis = await cloudManuellSichern();
       if ("fehler" in ergebnis) {
-        window.alert("Sichern fehlgeschlagen: " + ergebnis.fehler);
+        melden(FEHLER_TEXTE.cloudSichernMisslungen + ergebnis.fehler);
         return;
       }
       zeigeHinweis("In die Cloud gesichert. ✓");
       setStatus(await statusAbfragen());
     } catch (err) {
-      window.alert("Sichern fehlgeschlagen: " + meldung(err));
+      meldeFehler(err, "cloudSichernMisslungen");
     } finally {
       setBeschaeftigt(false);
     }
@@ -85,10 +87,10 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     setBeschaeftigt(true);
     try {
       const ergebnis = await cloudManuellLaden();
-      if ("fehler" in ergebnis) window.alert("Laden fehlgeschlagen: " + ergebnis.fehler);
+      if ("fehler" in ergebnis) melden(FEHLER_TEXTE.cloudLadenMisslungen + ergebnis.fehler);
       else zeigeHinweis("Cloud-Sicherung geladen. ✓");
     } catch (err) {
-      window.alert("Laden fehlgeschlagen: " + meldung(err));
+      meldeFehler(err, "cloudLadenMisslungen");
     } finally {
       setBeschaeftigt(false);
     }

@@ -1,6 +1,7 @@
 "use client";
 import { Download, LoaderCircle, Upload } from "lucide-react";
 import { useRef, useState } from "react";
+import { FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelCsv, artikelCsvImport, csvTextDekodieren } from "@/documents/csv";
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import {
@@ -8,8 +9,9 @@ import {
   sicherungEinspielen,
   sicherungHerunterladen,
 } from "@/documents/sicherung";
+import { meldeFehler, melden } from "@/frame/meldung";
 import { DateiWahl } from "./DateiWahl";
-import { csvImportHinweis, meldung } from "./einstellungen";
+import { csvImportHinweis } from "./einstellungen";
 import { Karte } from "./Karte";
 
 const WIEDERHERSTELLEN_FRAGE =
@@ -28,7 +30,7 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     try {
       await sicherungHerunterladen(gezeichnet);
     } catch (err) {
-      window.alert("Sicherung fehlgeschlagen: " + meldung(err));
+      meldeFehler(err, "sicherungMisslungen");
     } finally {
       setSichert(false);
     }
@@ -45,8 +47,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
       zeigeHinweis("Sicherung erfolgreich wiederhergestellt. ✓");
     } catch (err) {
       // A file that is not JSON at all is no backup either; the parser's own text is English.
-      const text = err instanceof SyntaxError ? KEINE_SICHERUNG : meldung(err);
-      window.alert("Import fehlgeschlagen: " + text);
+      if (err instanceof SyntaxError) melden(FEHLER_TEXTE.importMisslungen + KEINE_SICHERUNG);
+      else meldeFehler(err, "importMisslungen");
     }
   }
 
@@ -56,7 +58,7 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
       const ergebnis = await artikelCsvImport(csvTextDekodieren(await datei.arrayBuffer()));
       zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
     } catch (err) {
-      window.alert("CSV-Import fehlgeschlagen: " + meldung(err));
+      meldeFehler(err, "csvImportMisslungen");
     }
   }
 

@@ -1,9 +1,10 @@
 "use client";
 import { BadgeCheck, Check, LoaderCircle, Zap } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { KEIN_SCHLUESSEL, kiSchluesselKey, testeKiVerbindung } from "@/ai/anfrage";
+import { kiSchluesselKey, testeKiVerbindung } from "@/ai/anfrage";
+import { fehlerText, istFehler } from "@/basis/fehler";
 import { konfig } from "@/store/konfig";
-import { kiSchluesselFehler, meldung } from "./einstellungen";
+import { kiSchluesselFehler } from "./einstellungen";
 import { Karte } from "./Karte";
 
 type TestStand =
@@ -50,7 +51,7 @@ export function KiKarte() {
       if (text) localStorage.setItem(kiSchluesselKey, text);
       else localStorage.removeItem(kiSchluesselKey);
     } catch (err) {
-      setSpeicherFehler(meldung(err));
+      setSpeicherFehler(fehlerText(err));
       return;
     }
     setSchluessel(text);
@@ -66,8 +67,8 @@ export function KiKarte() {
       await testeKiVerbindung(localStorage.getItem(kiSchluesselKey) || null);
       stand = { art: "ok" };
     } catch (err) {
-      const text = meldung(err);
-      stand = { art: "fehler", text: text === KEIN_SCHLUESSEL ? KEIN_SCHLUESSEL_TEXT : text };
+      const text = istFehler(err, "kiKeinSchluessel") ? KEIN_SCHLUESSEL_TEXT : fehlerText(err);
+      stand = { art: "fehler", text };
     }
     if (nummer === testNummer.current) setTest(stand);
   }

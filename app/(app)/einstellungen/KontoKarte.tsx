@@ -9,6 +9,8 @@ import {
   passwortAendern,
   type Konto,
 } from "@/accounts/konten";
+import { fehlerText } from "@/basis/fehler";
+import { meldeFehler } from "@/frame/meldung";
 import { formatDatum } from "@/store/format";
 import { Karte } from "./Karte";
 
@@ -55,7 +57,7 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
       setNeuesPasswort("");
       zeigeHinweis("Passwort geändert. ✓");
     } catch (err) {
-      setFehler(err instanceof Error ? err.message : String(err));
+      setFehler(fehlerText(err));
     } finally {
       setSpeichert(false);
     }
@@ -66,7 +68,7 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     try {
       kontoAbmelden();
     } catch (err) {
-      window.alert(err instanceof Error ? err.message : String(err));
+      meldeFehler(err);
       return;
     }
     location.assign("/");

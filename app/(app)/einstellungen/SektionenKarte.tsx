@@ -2,6 +2,7 @@
 import { Pencil, Plus, Trash2 } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { melden } from "@/frame/meldung";
 import { sektionFarben } from "@/store/labels";
 import {
   sektionAnlegen,
@@ -26,7 +27,7 @@ export function SektionenKarte({
     e.preventDefault();
     if (!name.trim()) return;
     const ergebnis = await sektionAnlegen(name, farbe);
-    if (ergebnis.fehler) window.alert(ergebnis.fehler);
+    if (ergebnis.fehler) melden(ergebnis.fehler);
     // The chosen colour stays for the next section.
     else setName("");
   }
@@ -41,12 +42,12 @@ export function SektionenKarte({
   async function loeschen(s: Sektion) {
     const anzahl = artikelJeSektion.get(s.id) ?? 0;
     if (anzahl > 0) {
-      window.alert(sektionBelegtText(s.name, anzahl));
+      melden(sektionBelegtText(s.name, anzahl));
       return;
     }
     if (!window.confirm(`Sektion "${s.name}" löschen?`)) return;
     const ergebnis = await sektionLoeschen(s.id, s.name);
-    if (ergebnis.fehler) window.alert(ergebnis.fehler);
+    if (ergebnis.fehler) melden(ergebnis.fehler);
   }
 
   return (

@@ -1,10 +1,5 @@
 // Texts of the settings page that are worked out rather than written down.
 
-/** A failure as the alerts show it: an error's message, any other thrown value as text. */
-export function meldung(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
-
 /** The size of the cloud copy in whole kilobytes, at least 1. */
 export function groesseKb(bytes: number): string {
   return Math.max(1, Math.round(bytes / 1024)) + " KB";

@@ -3,6 +3,7 @@ import { CircleCheck, ClipboardList, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { SuchFeld } from "@/frame/Formular";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { meldeFehler, melden } from "@/frame/meldung";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { bucheBestand } from "@/store/bestand";
 import { formatDatumZeit } from "@/store/format";
@@ -122,10 +123,6 @@ function StartAnsicht({
   );
 }
 
-function fehlerText(fehler: unknown): string {
-  return fehler instanceof Error ? fehler.message : String(fehler);
-}
-
 function Laufend({
   sitzung,
   sektionen,
@@ -178,7 +175,7 @@ function Laufend({
   async function abschliessen() {
     const abschluss = abschlussBerechnen(aktuelleArtikel.current, counts);
     if (!abschluss) {
-      window.alert(NICHTS_GEZAEHLT);
+      melden(NICHTS_GEZAEHLT);
       return;
     }
     if (!window.confirm(abschlussFrage(abschluss))) return;
@@ -195,7 +192,7 @@ function Laufend({
     } catch (fehler) {
       // Corrections booked so far stay; the count stays open, and a new finish books only what
       // still differs.
-      window.alert("Inventur konnte nicht abgeschlossen werden: " + fehlerText(fehler));
+      meldeFehler(fehler, "inventurNichtAbgeschlossen");
     } finally {
       setEingefroren(null);
     }

@@ -3,8 +3,10 @@ import { Loader2, Mic, MicOff, Send, Sparkles } from "lucide-react";
 import Link from "next/link";
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
 import { kiAgent, kiAgenten, istKiAgentId, type KiAgent, type KiAgentId } from "@/ai/agenten";
-import { KEIN_SCHLUESSEL, kiSchluesselKey, type KiNachricht } from "@/ai/anfrage";
+import { kiSchluesselKey, type KiNachricht } from "@/ai/anfrage";
 import { gespraechBeiFehler, kiGespraech } from "@/ai/gespraech";
+import { fehlerText, istFehler } from "@/basis/fehler";
+import { meldeFehler } from "@/frame/meldung";
 import { useUebergabe, type Uebergabe } from "@/frame/uebergabe";
 import { useBestandImSpeicher } from "@/store/einkauf";
 import { Gespraech } from "./Gespraech";
@@ -117,8 +119,7 @@ function KiTeam({
         );
       } catch (e) {
         gespraechSetzen(gespraechBeiFehler(e) ?? bisher);
-        const meldung = e instanceof Error ? e.message : String(e);
-        setFehler(meldung === KEIN_SCHLUESSEL ? KEIN_SCHLUESSEL_TEXT : meldung);
+        setFehler(istFehler(e, "kiKeinSchluessel") ? KEIN_SCHLUESSEL_TEXT : fehlerText(e));
       } finally {
         stand.current.laeuft = false;
         setBeschaeftigt(false);
@@ -138,7 +139,7 @@ function KiTeam({
     // The agent selected now, not the one that answered.
     import("@/documents/pdf")
       .then(({ pdfKiAntwort }) => pdfKiAntwort(agent.name, antwort))
-      .catch((e: unknown) => window.alert(e instanceof Error ? e.message : String(e)));
+      .catch((e: unknown) => meldeFehler(e));
   };
 
   const diktieren = () => {

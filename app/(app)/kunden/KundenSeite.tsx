@@ -5,6 +5,7 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
+import { meldeFehler } from "@/frame/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useAuftraege } from "@/store/auftraege";
@@ -67,7 +68,7 @@ function Kunden({
       bearbeiten: (kunde) => setDialog({ art: "bearbeiten", kunde }),
       loeschen: (kunde) => {
         if (!window.confirm(kundeLoeschenFrage(kunde))) return;
-        kundeLoeschen(kunde.id).catch((fehler: unknown) => window.alert(String(fehler)));
+        kundeLoeschen(kunde.id).catch((fehler: unknown) => meldeFehler(fehler));
       },
     }),
     [],
@@ -79,7 +80,7 @@ function Kunden({
     const liste = kundenlistePdf(sortiert, auswertung);
     import("@/documents/pdf")
       .then(({ pdfListe }) => pdfListe(liste))
-      .catch((fehler: unknown) => window.alert(String(fehler)));
+      .catch((fehler: unknown) => meldeFehler(fehler));
   }
 
   return (

@@ -1,6 +1,7 @@
 "use client";
 import { Boxes, DoorOpen, LayoutGrid, Plus, RotateCcw, Wand } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
+import { melden } from "@/frame/meldung";
 import { regalNutzung } from "@/plan/ansicht";
 import { leererPlan, planParsen, type Lagerplan } from "@/plan/lagerplan";
 import { laufwegAus, sucheImPlan } from "@/plan/laufweg";
@@ -91,7 +92,7 @@ function PlanArbeitsplatz({
   const schreiberRef = useRef<PlanSchreiber | null>(null);
   if (!schreiberRef.current) {
     schreiberRef.current = planSchreiber({ ersetzen: lagerplanErsetzen }, gelesen, {
-      melden: (text) => window.alert(text),
+      melden,
       neuGeladen: (neu) => {
         planRef.current = neu;
         zugGueltig.current = false;
@@ -120,7 +121,7 @@ function PlanArbeitsplatz({
 
   function regaleAusLagerorten() {
     const neu = regaleAusLagerortenPlatzieren(planRef.current, artikel);
-    if (!neu) window.alert(KEINE_NEUEN_ORTE);
+    if (!neu) melden(KEINE_NEUEN_ORTE);
     else aendern(neu);
   }
 

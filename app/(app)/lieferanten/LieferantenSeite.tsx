@@ -5,6 +5,7 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
+import { meldeFehler } from "@/frame/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import {
@@ -48,7 +49,7 @@ function listeAlsPdf(gezeigt: readonly LieferantZeile[]) {
   const liste = lieferantenlistePdf(gezeigt);
   import("@/documents/pdf")
     .then(({ pdfListe }) => pdfListe(liste))
-    .catch((fehler: unknown) => window.alert(String(fehler)));
+    .catch((fehler: unknown) => meldeFehler(fehler));
 }
 
 function Lieferanten({

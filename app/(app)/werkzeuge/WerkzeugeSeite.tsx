@@ -22,6 +22,7 @@ import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { KpiKarte } from "@/frame/KpiKarte";
+import { meldeFehler, melden } from "@/frame/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { werkzeugStatusLabel } from "@/store/labels";
@@ -72,10 +73,6 @@ type Dialog =
 
 const KEINER: Dialog = { art: "keiner" };
 
-function fehlerZeigen(fehler: unknown) {
-  window.alert(String(fehler));
-}
-
 function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
   const [filter, setFilter] = useState<StatusFilter>("alle");
   const [suche, setSuche] = useState(() => start.q ?? "");
@@ -105,7 +102,7 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
       zuruecknehmen: (w) => void aktionAusfuehren(() => werkzeugZuruecknehmen(w.id)),
       instand: (w) => void aktionAusfuehren(() => werkzeugStatusSetzen(w.id, "verfuegbar")),
       ausgeben: (werkzeug) => setDialog({ art: "ausgeben", werkzeug }),
-      etikett: (w) => druckeWerkzeugEtikett(w).catch(fehlerZeigen),
+      etikett: (w) => druckeWerkzeugEtikett(w).catch((fehler: unknown) => meldeFehler(fehler)),
       historie: (werkzeug) => setDialog({ art: "historie", werkzeug }),
       bearbeiten: (werkzeug) => setDialog({ art: "bearbeiten", werkzeug }),
       loeschen: (w) =>
@@ -128,7 +125,7 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
     // The scanner leaves the screen before any question is asked.
     flushSync(() => setScannerOffen(false));
     const antwort = scanAntwort(neueste.current, text);
-    if (antwort.art === "meldung") window.alert(antwort.text);
+    if (antwort.art === "meldung") melden(antwort.text);
     else if (antwort.art === "ausgeben") setDialog({ art: "ausgeben", werkzeug: antwort.werkzeug });
     else if (window.confirm(antwort.frage)) {
       void aktionAusfuehren(() => werkzeugZuruecknehmen(antwort.werkzeug.id));
@@ -137,7 +134,7 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
 
   function listeAlsPdf() {
     const liste = verleihlistePdf(alle);
-    import("@/documents/pdf").then(({ pdfListe }) => pdfListe(liste)).catch(fehlerZeigen);
+    import("@/documents/pdf").then(({ pdfListe }) => pdfListe(liste)).catch(meldeFehler);
   }
 
   return (
@@ -161,7 +158,7 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
             className="btn"
             title="QR-Etiketten der angezeigten Werkzeuge als Bogen drucken"
             onClick={() => {
-              druckeEtikettenBogen(gezeigt.map(werkzeugEtikett)).catch(fehlerZeigen);
+              druckeEtikettenBogen(gezeigt.map(werkzeugEtikett)).catch(meldeFehler);
             }}
           >
             <QrCode size={16} aria-hidden="true" />
