@@ -21,7 +21,7 @@ const nurInAi = {
   message: "Der KI-Client wird nur in ai/ verwendet.",
 };
 const erdgeschoss = {
-  group: ["@/*", "!@/store", "!@/store/*", "../*"],
+  group: ["@/*", "!@/store", "!@/store/*", "!@/basis", "!@/basis/*", "../*"],
   message:
     "store/ ist das Erdgeschoss und importiert kein Modul darüber: Was der Store braucht, gehört nach store/, was ein Fachmodul braucht, nach oben.",
 };

@@ -1,7 +1,7 @@
 // Local accounts of the device: registration, login, logout, password change, removal.
 // None of these functions loads a page: the caller ends every identity change with a full
 // page load, because the database of a page load is chosen once when it loads.
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { syncPost } from "@/sync/posten";
 import { cloudTokenAbleiten, passwortHash, zufallsHex } from "./krypto";
 import { logEintragen } from "./log";

@@ -12,7 +12,7 @@ import { kontakteUndEmailsLaden, lieferantEmail } from "@/purchasing/kontakte";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
 import { briefkopfTextLesen } from "@/store/briefkopf";
-import { formatMenge } from "@/store/format";
+import { formatMenge } from "@/basis/format";
 import {
   abgeschlosseneAuftraege,
   alleArtikel,
@@ -21,7 +21,7 @@ import {
   letzteEntnahmenVor,
   neuesteAuftraege,
 } from "@/store/ki";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 import { istUeberfaellig, werkzeugeSortieren } from "@/store/werkzeuge";
 import { anzahlLesen, textLesen, type ToolEingabe } from "./eingaben";
 import { artikelLabel, bestandText, ms, runde2, tagVon, textOderNull, wertVon } from "./ergebnis";

@@ -2,10 +2,10 @@
 import { berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
-import { formatMenge } from "@/store/format";
+import { formatMenge } from "@/basis/format";
 import { alleArtikel, alleSektionen, bewegungenSeit, bewegungenVonArtikel } from "@/store/ki";
 import { planTextLesen } from "@/store/lagerplan";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelFuerOrt, einArtikel } from "./artikelSuche";
 import { vorschlaegeLesen } from "./auswertung";
 import {

@@ -1,7 +1,7 @@
 // Conventions of the tools' answers: labels, amounts, rounding and days as the model reads them.
-import { formatMenge } from "@/store/format";
-import { artikelLabel } from "@/store/labels";
-import type { Artikel } from "@/store/typen";
+import { formatMenge } from "@/basis/format";
+import { artikelLabel } from "@/basis/labels";
+import type { Artikel } from "@/basis/typen";
 
 export { artikelLabel };
 

@@ -11,11 +11,11 @@ import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
 import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard";
 import { planTextLesen } from "@/store/lagerplan";
-import { formatEuro, formatMenge, formatZahl } from "@/store/format";
-import { artikelLabel } from "@/store/labels";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
+import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
+import { artikelLabel } from "@/basis/labels";
+import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
-import { zeitMs } from "@/store/zeit";
+import { zeitMs } from "@/basis/zeit";
 
 export type EmpfehlungArt =
   | "werkzeug"

@@ -30,9 +30,9 @@ import {
   useArtikelDokumente,
 } from "@/store/artikel";
 import { istKritisch } from "@/store/bestand";
-import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/format";
-import { bewegungTypLabel } from "@/store/labels";
-import type { Artikel, Dokument, Sektion } from "@/store/typen";
+import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/basis/format";
+import { bewegungTypLabel } from "@/basis/labels";
+import type { Artikel, Dokument, Sektion } from "@/basis/typen";
 import { Modal } from "@/frame/Modal";
 import { IconKnopf } from "@/frame/IconKnopf";
 

@@ -3,7 +3,7 @@
 // as a download instead.
 import { dokumentAnzeigbar } from "@/articles/formular";
 import { dateiHerunterladen } from "@/documents/download";
-import type { Dokument } from "@/store/typen";
+import type { Dokument } from "@/basis/typen";
 
 const FREIGABE_MS = 60_000;
 

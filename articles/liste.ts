@@ -1,6 +1,6 @@
 // Rows of the articles list: filters, sort orders and the exact number lookup of scan-to-book.
 import { istKritisch } from "@/store/bestand";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 
 export type SortSchluessel = "nummer" | "name" | "bestand" | "wert";
 

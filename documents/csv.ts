@@ -2,9 +2,9 @@
 // Writing and reading are plain functions; the database is reached through store/ only.
 import { artikelAnlegen, sektionFuerName } from "@/store/bestand";
 import { db } from "@/store/db";
-import { formatDatumZeit, parseZahl } from "@/store/format";
-import { bewegungTypLabel } from "@/store/labels";
-import type { Artikel, Bewegung, Sektion } from "@/store/typen";
+import { formatDatumZeit, parseZahl } from "@/basis/format";
+import { bewegungTypLabel } from "@/basis/labels";
+import type { Artikel, Bewegung, Sektion } from "@/basis/typen";
 
 export interface CsvImportErgebnis {
   angelegt: number;

@@ -18,7 +18,7 @@ import type {
   Sektion,
   Verleih,
   Werkzeug,
-} from "@/store/typen";
+} from "@/basis/typen";
 import { upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 

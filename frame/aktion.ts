@@ -1,6 +1,6 @@
 // The row actions of the orders and tools pages: each operation answers with an
 // `AktionsErgebnis`, and whatever goes wrong is shown with the alert dialog.
-import type { AktionsErgebnis } from "@/store/typen";
+import type { AktionsErgebnis } from "@/basis/typen";
 
 /**
  * Runs `aktion` and shows its refusal (`fehler`) with the alert dialog. A thrown error is shown

@@ -2,7 +2,7 @@
 // receipt. The inputs are a quantity text and a tick per article id; only lines that are ticked
 // and whose text reads as a number above 0 are ordered, printed, mailed or received.
 import { bucheBestand } from "@/store/bestand";
-import { parseZahl } from "@/store/format";
+import { parseZahl } from "@/basis/format";
 import { bestellWert, type BestellPosition } from "./bestellung";
 import type { Bestellvorschlag } from "./bestellvorschlaege";
 

@@ -3,8 +3,8 @@
 // change of the articles; joining and filtering touch only the few hundred suppliers.
 import { dateiDatum } from "@/documents/download";
 import type { PdfListeOptionen } from "@/documents/pdf";
-import { formatEuro } from "@/store/format";
-import type { Artikel } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Artikel } from "@/basis/typen";
 import {
   kontaktVon,
   lieferantEmail,

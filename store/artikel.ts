@@ -10,7 +10,7 @@ import type {
   Dokument,
   PreisHistorieEintrag,
   Sektion,
-} from "./typen";
+} from "@/basis/typen";
 
 /** All sections in key order; `undefined` while loading. */
 export function useSektionen(): Sektion[] | undefined {

@@ -3,7 +3,7 @@ import { useLiveQuery } from "dexie-react-hooks";
 import { bucheBestand } from "./bestand";
 import { db } from "./db";
 import { bewegungenFiltern, JOURNAL_LIMIT, stornoNotiz, type JournalFilter } from "./journal";
-import type { Artikel, Bewegung } from "./typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 
 /** The newest movements through the time index, never the whole table; ties newest id first. */
 export function neuesteBewegungenLesen(anzahl = JOURNAL_LIMIT): Promise<Bewegung[]> {

@@ -18,7 +18,7 @@ import {
   type LogEintrag,
 } from "@/accounts/konten";
 import { cloudTokenAbleiten, passwortHash, zufallsHex } from "@/accounts/krypto";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 
 // Reference values from Node's own PBKDF2, independent of the Web Crypto path under test.
 function refHash(passwort: string, salzHex: string): string {

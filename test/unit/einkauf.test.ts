@@ -13,7 +13,7 @@ import {
 } from "@/purchasing/einkauf";
 import { artikelAnlegen } from "@/store/bestand";
 import { db } from "@/store/db";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz, neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

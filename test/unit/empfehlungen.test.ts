@@ -7,7 +7,7 @@ import {
 import { planText, type Lagerplan } from "@/plan/lagerplan";
 import { bestellvorschlaegeAus, type Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
 import { demoFuellen } from "@/store/demo";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
+import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

@@ -7,7 +7,7 @@ import { sicherungErstellen } from "@/documents/sicherung";
 import { bucheBestand } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
 import { datenbankVerwenden } from "@/store/db";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { getMeta, setMeta } from "@/store/meta";
 import {
   cloudManuellLaden,

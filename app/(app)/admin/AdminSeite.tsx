@@ -13,7 +13,7 @@ import {
   type LogEintrag,
 } from "@/accounts/konten";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { formatDatum } from "@/store/format";
+import { formatDatum } from "@/basis/format";
 
 const GEZEIGT = 50;
 

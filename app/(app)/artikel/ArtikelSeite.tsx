@@ -22,7 +22,7 @@ import { SuchFeld } from "@/frame/Formular";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import { imLeerlauf } from "@/store/leerlauf";
-import type { Artikel, Sektion } from "@/store/typen";
+import type { Artikel, Sektion } from "@/basis/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
 

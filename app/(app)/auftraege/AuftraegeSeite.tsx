@@ -15,11 +15,11 @@ import {
   auftragStornieren,
   useAuftraegeNeuesteZuerst,
 } from "@/store/auftraege";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 import { useKunden } from "@/store/kunden";
-import { auftragStatusLabel } from "@/store/labels";
+import { auftragStatusLabel } from "@/basis/labels";
 import { briefkopfLesen, type BriefkopfEinstellung } from "@/store/briefkopf";
-import type { Auftrag, Kunde } from "@/store/typen";
+import type { Auftrag, Kunde } from "@/basis/typen";
 import { AuftraegeTabelle, type AuftragAktionen } from "./AuftraegeTabelle";
 import { auftragMailto } from "./auftragMailto";
 import {

@@ -23,7 +23,7 @@ import {
 import { KpiKarte } from "@/frame/KpiKarte";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useAuftraege } from "@/store/auftraege";
-import { formatDatum, formatEuro, formatMenge } from "@/store/format";
+import { formatDatum, formatEuro, formatMenge } from "@/basis/format";
 
 export const BERICHT_FEHLER = "Der Bericht konnte nicht erstellt werden: ";
 

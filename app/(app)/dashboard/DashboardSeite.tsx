@@ -26,7 +26,7 @@ import {
   useWerkzeugListe,
 } from "@/store/dashboard";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/format";
+import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { useModuleAus } from "@/store/module";
 import { istUeberfaellig } from "@/store/werkzeuge";
 import { Leitfaden } from "./Leitfaden";

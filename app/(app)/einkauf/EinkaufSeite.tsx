@@ -25,7 +25,7 @@ import {
 } from "@/purchasing/kontakte";
 import { briefkopfTextLesen } from "@/store/briefkopf";
 import { useBestandsStand } from "@/store/einkauf";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { EinkaufTabelle } from "./EinkaufTabelle";
 import { MailKarte } from "./MailKarte";

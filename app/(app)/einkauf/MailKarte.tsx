@@ -12,7 +12,7 @@ import {
   type LieferantEmails,
   type LieferantKontakte,
 } from "@/purchasing/kontakte";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 
 /** One ready order e-mail per supplier; an address typed here is stored for next time. */
 export function MailKarte({

@@ -1,7 +1,7 @@
 "use client";
 import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
 import { useEffect, useState } from "react";
-import { formatDatumZeit } from "@/store/format";
+import { formatDatumZeit } from "@/basis/format";
 import {
   cloudManuellLaden,
   cloudManuellSichern,

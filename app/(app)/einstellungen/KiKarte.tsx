@@ -2,7 +2,7 @@
 import { BadgeCheck, Check, LoaderCircle, Zap } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { KEIN_SCHLUESSEL, kiSchluesselKey, testeKiVerbindung } from "@/ai/anfrage";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { kiSchluesselFehler, meldung } from "./einstellungen";
 import { Karte } from "./Karte";
 

@@ -9,7 +9,7 @@ import {
   passwortAendern,
   type Konto,
 } from "@/accounts/konten";
-import { formatDatum } from "@/store/format";
+import { formatDatum } from "@/basis/format";
 import { Karte } from "./Karte";
 
 export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {

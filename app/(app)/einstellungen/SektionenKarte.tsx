@@ -2,14 +2,14 @@
 import { Pencil, Plus, Trash2 } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { sektionFarben } from "@/store/labels";
+import { sektionFarben } from "@/basis/labels";
 import {
   sektionAnlegen,
   sektionBelegtText,
   sektionLoeschen,
   sektionUmbenennen,
 } from "@/store/sektionen";
-import type { Sektion } from "@/store/typen";
+import type { Sektion } from "@/basis/typen";
 import { Karte } from "./Karte";
 
 export function SektionenKarte({

@@ -5,7 +5,7 @@ import { SuchFeld } from "@/frame/Formular";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { bucheBestand } from "@/store/bestand";
-import { formatDatumZeit } from "@/store/format";
+import { formatDatumZeit } from "@/basis/format";
 import {
   INVENTUR_SCHLUESSEL,
   inventurSpeichern,
@@ -17,7 +17,7 @@ import {
   type InventurSitzung,
   type SitzungsStand,
 } from "@/store/inventur";
-import type { Artikel, Sektion } from "@/store/typen";
+import type { Artikel, Sektion } from "@/basis/typen";
 import { InventurHistorie } from "./InventurHistorie";
 import {
   abschlussAusfuehren,

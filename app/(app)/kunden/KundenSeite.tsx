@@ -8,9 +8,9 @@ import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useAuftraege } from "@/store/auftraege";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
-import type { Auftrag, Kunde } from "@/store/typen";
+import type { Auftrag, Kunde } from "@/basis/typen";
 import {
   kundeLoeschenFrage,
   kundenAuswerten,

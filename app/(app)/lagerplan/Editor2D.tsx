@@ -11,8 +11,8 @@ import {
   type PlanElement,
 } from "@/plan/platzierung";
 import { istKritisch } from "@/store/bestand";
-import { formatEuro } from "@/store/format";
-import type { Artikel, Sektion } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Artikel, Sektion } from "@/basis/typen";
 
 export interface ZugSteuerung {
   beginnen(element: PlanElement): void;

@@ -23,8 +23,8 @@ import {
 } from "@/purchasing/lieferanten";
 import { useArtikelListe } from "@/store/artikel";
 import { useMetaWert } from "@/store/dashboard";
-import { formatEuro } from "@/store/format";
-import type { Artikel } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Artikel } from "@/basis/typen";
 import { LieferantDialog } from "./LieferantDialog";
 
 export function LieferantenSeite() {

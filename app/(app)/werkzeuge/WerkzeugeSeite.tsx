@@ -24,8 +24,8 @@ import { SuchFeld } from "@/frame/Formular";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
-import { werkzeugStatusLabel } from "@/store/labels";
-import type { Werkzeug } from "@/store/typen";
+import { werkzeugStatusLabel } from "@/basis/labels";
+import type { Werkzeug } from "@/basis/typen";
 import {
   useWerkzeugeNachName,
   werkzeugLoeschen,
