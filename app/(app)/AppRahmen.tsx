@@ -1,6 +1,6 @@
 "use client";
 import type { ReactNode } from "react";
-import { Blitzsuche } from "./Blitzsuche";
+import { Blitzsuche } from "@/frame/Blitzsuche";
 import { DemoBanner } from "./DemoBanner";
 import { Seitenleiste } from "./Seitenleiste";
 import { SyncKonfliktBanner } from "./SyncKonfliktBanner";
