@@ -6,7 +6,7 @@ import {
   bestellvorschlaegeAus,
   VORSCHLAG_FENSTER_MS,
   type Bestellvorschlag,
-} from "@/purchasing/bestellvorschlaege";
+} from "@/analysis/bestellvorschlaege";
 import { mailGruppen } from "@/purchasing/einkauf";
 import { kontakteUndEmailsLaden, lieferantEmail } from "@/purchasing/kontakte";
 import { auftragWert } from "@/store/auftraege";

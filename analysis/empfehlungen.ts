@@ -6,7 +6,7 @@ import {
   bestellvorschlaegeAus,
   VORSCHLAG_FENSTER_MS,
   type Bestellvorschlag,
-} from "@/purchasing/bestellvorschlaege";
+} from "@/analysis/bestellvorschlaege";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
 import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard";

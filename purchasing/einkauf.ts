@@ -4,7 +4,7 @@
 import { bucheBestand } from "@/store/bestand";
 import { parseZahl } from "@/basis/format";
 import { bestellWert, type BestellPosition } from "./bestellung";
-import type { Bestellvorschlag } from "./bestellvorschlaege";
+import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 
 export interface Eingaben {
   /** Quantity text per article id, as typed. */

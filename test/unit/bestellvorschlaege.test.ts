@@ -3,7 +3,7 @@ import {
   berechneBestellvorschlaege,
   bestellvorschlaegeAus,
   bestellvorschlaegeImSpeicher,
-} from "@/purchasing/bestellvorschlaege";
+} from "@/analysis/bestellvorschlaege";
 import { artikelAbonnieren } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";

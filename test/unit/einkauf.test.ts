@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import {
   ausgewaehltePositionen,
   eingabenNachRechnung,

@@ -2,10 +2,7 @@
 import { PackageCheck, Printer } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { druckeBestellungen } from "@/documents/belege";
-import {
-  bestellvorschlaegeImSpeicher,
-  type Bestellvorschlag,
-} from "@/purchasing/bestellvorschlaege";
+import { bestellvorschlaegeImSpeicher, type Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import {
   ausgewaehltePositionen,
   eingabenNachRechnung,

@@ -2,7 +2,7 @@
 import { AlertTriangle } from "lucide-react";
 import { memo } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
-import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import { reichweiteTon, type Eingaben, type ReichweiteTon } from "@/purchasing/einkauf";
 import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
 
