@@ -1,6 +1,6 @@
 // The backup file: every record of the data tables in one JSON text, photos and documents
 // embedded as data URLs. The cloud copy uploads the same text without documents.
-import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/articles/bild";
+import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/basis/dataUrl";
 import {
   DATENTABELLEN,
   type Datentabelle,
