@@ -1,6 +1,7 @@
 "use client";
 import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
 import { useEffect, useState } from "react";
+import { cloudZugang } from "@/accounts/konten";
 import { formatDatumZeit } from "@/basis/format";
 import {
   cloudManuellLaden,
@@ -23,7 +24,7 @@ const LADEN_FRAGE =
 /** The cloud status; an answer that cannot be read counts as a failure of the service. */
 async function statusAbfragen(): Promise<CloudStatus> {
   try {
-    return await cloudStatus();
+    return await cloudStatus(cloudZugang());
   } catch (err) {
     return { fehler: meldung(err) };
   }

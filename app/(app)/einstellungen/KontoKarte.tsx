@@ -10,6 +10,7 @@ import {
   type Konto,
 } from "@/accounts/konten";
 import { formatDatum } from "@/basis/format";
+import { tokenWechselSenden } from "@/sync/transport";
 import { Karte } from "./Karte";
 
 export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
@@ -49,6 +50,7 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         setFehler(ergebnis.fehler);
         return;
       }
+      tokenWechselSenden(ergebnis.tokenWechsel);
       setKonto(ergebnis.konto);
       setFormularOffen(false);
       setAltesPasswort("");
