@@ -19,7 +19,7 @@ import type {
   Verleih,
   Werkzeug,
 } from "@/basis/typen";
-import { upgrade3Bewegung } from "@/store/upgrades";
+import { upgrade3Artikel, upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 
 export const SICHERUNG_APP = "quandor";
@@ -357,15 +357,9 @@ async function dateiInhalt(
 async function artikelVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Artikel> {
   const a = datensatz(e, ZEITFELDER.articles);
   a.bild = await dateiInhalt(e, "bildDataUrl", "bild", () => null, wandler);
-  // The defaults of the schema upgrade that introduced these fields, for older files.
-  a.ekPreis = e.ekPreis ?? e.preis ?? null;
-  a.vkPreis = e.vkPreis ?? null;
-  a.lieferant = e.lieferant ?? "";
-  a.gewicht = e.gewicht ?? null;
-  a.masse = e.masse ?? "";
   delete a.bildDataUrl;
-  delete a.preis;
-  return a as unknown as Artikel;
+  // Older files lack the fields that schema version 3 introduced: the same upgrade step fills them.
+  return upgrade3Artikel(a) as unknown as Artikel;
 }
 
 async function dokumentVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Dokument> {
