@@ -12,6 +12,20 @@ import type {
   Sektion,
 } from "@/basis/typen";
 
+/** All sections and all articles, each in key order. */
+export async function sektionenUndArtikelLesen(): Promise<{
+  sektionen: Sektion[];
+  artikel: Artikel[];
+}> {
+  const [sektionen, artikel] = await Promise.all([db.sections.toArray(), db.articles.toArray()]);
+  return { sektionen, artikel };
+}
+
+/** Every article number in the database, as the number index orders them. */
+export async function artikelnummernLesen(): Promise<string[]> {
+  return (await db.articles.orderBy("artikelnummer").keys()).map((k) => String(k));
+}
+
 /** All sections in key order; `undefined` while loading. */
 export function useSektionen(): Sektion[] | undefined {
   return useLiveQuery(() => db.sections.toArray(), []);

@@ -10,6 +10,11 @@ export function neuesteBewegungenLesen(anzahl = JOURNAL_LIMIT): Promise<Bewegung
   return db.movements.orderBy("createdAt").reverse().limit(anzahl).toArray();
 }
 
+/** The whole journal through the time index, newest first; ties newest id first. */
+export function alleBewegungenLesen(): Promise<Bewegung[]> {
+  return db.movements.orderBy("createdAt").reverse().toArray();
+}
+
 export function useNeuesteBewegungen(anzahl = JOURNAL_LIMIT): Bewegung[] | undefined {
   return useLiveQuery(() => neuesteBewegungenLesen(anzahl), [anzahl]);
 }
