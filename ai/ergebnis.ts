@@ -30,7 +30,3 @@ export function tagVon(t: Date | string | number | null | undefined): string | n
 export function ms(t: Date | string | number): number {
   return new Date(t).getTime();
 }
-
-export function wertVon(a: Pick<Artikel, "menge" | "ekPreis">): number {
-  return a.menge * (a.ekPreis ?? 0);
-}

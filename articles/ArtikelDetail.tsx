@@ -29,6 +29,7 @@ import {
   useArtikelBewegungen,
   useArtikelDokumente,
 } from "@/store/artikel";
+import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
 import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { bewegungTypLabel } from "@/basis/labels";
@@ -148,7 +149,7 @@ export function ArtikelDetail({
           />
           <Karte
             label="Lagerwert"
-            wert={artikel.ekPreis == null ? "–" : formatEuro(artikel.menge * artikel.ekPreis)}
+            wert={artikel.ekPreis == null ? "–" : formatEuro(lagerwert(artikel))}
           />
         </div>
         <div className="flex flex-wrap gap-2">

@@ -1,4 +1,5 @@
 // Rows of the articles list: filters, sort orders and the exact number lookup of scan-to-book.
+import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
 import type { Artikel } from "@/basis/typen";
 
@@ -21,10 +22,6 @@ const nameCollator = new Intl.Collator("de");
 
 function text(x: unknown): string {
   return typeof x === "string" ? x : "";
-}
-
-function lagerwert(a: Artikel): number {
-  return a.menge * (a.ekPreis ?? 0);
 }
 
 /** A sorted copy; equal rows keep the given order (the table's id order). */
