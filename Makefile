@@ -16,7 +16,7 @@ EXPORT    := .next-export
 # leaves the machine, and the browser and window tests map it to their own fake sync service.
 TEST_EXPORT   := .next-export-test
 TEST_WEBSEITE := http://sync.localhost
-WEB_QUELLEN := $(shell find app store accounts frame articles documents purchasing plan analysis \
+WEB_QUELLEN := $(shell find app basis store accounts frame articles documents purchasing plan analysis \
                sync ai styles public -type f 2>/dev/null) package-lock.json next.config.ts \
                postcss.config.mjs tsconfig.json
 

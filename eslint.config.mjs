@@ -20,22 +20,48 @@ const nurInAi = {
   name: "@anthropic-ai/sdk",
   message: "Der KI-Client wird nur in ai/ verwendet.",
 };
-const erdgeschoss = {
-  group: ["@/*", "!@/store", "!@/store/*", "!@/basis", "!@/basis/*", "../*"],
+const nurDbImStore = {
+  name: "@/store/db",
   message:
-    "store/ ist das Erdgeschoss und importiert kein Modul darüber: Was der Store braucht, gehört nach store/, was ein Fachmodul braucht, nach oben.",
+    "Die Datenbank-Instanz bleibt in store/: dort eine benannte Lese- oder Schreibfunktion anlegen und diese verwenden.",
 };
+/** Only these top-level folders of the app, and the own folder through "./". */
+function nurAus(ordner, message) {
+  return { group: ["@/*", ...ordner.flatMap((o) => [`!@/${o}`, `!@/${o}/*`]), "../*"], message };
+}
+const keller = nurAus(
+  ["basis"],
+  "basis/ ist die unterste Ebene: reines TypeScript, das nichts aus der App importiert. Was mehr braucht, gehört nach store/ oder in ein Fachmodul.",
+);
+const OHNE_DB_UND_REACT =
+  "basis/ bleibt ohne Datenbank und ohne React: Hooks und Abfragen gehören nach store/, Komponenten nach frame/ oder in ein Fachmodul.";
+const ohneDbUndReact = ["dexie", "dexie-react-hooks", "react", "react-dom"].map((name) => ({
+  name,
+  message: OHNE_DB_UND_REACT,
+}));
+const erdgeschoss = nurAus(
+  ["store", "basis"],
+  "store/ ist das Erdgeschoss und importiert kein Modul darüber: Was der Store braucht, gehört nach store/ oder basis/, was ein Fachmodul braucht, nach oben.",
+);
+const gemeinsameUi = nurAus(
+  ["frame", "store", "basis"],
+  "frame/ hält nur gemeinsame UI-Bausteine und importiert kein Fachmodul: Was ein Fachmodul braucht, bekommt der Baustein als Eigenschaft; das App-Gerüst liegt in app/(app)/.",
+);
+const dokumente = nurAus(
+  ["documents", "store", "basis"],
+  "documents/ importiert kein Fachmodul darüber: Die Fachmodule übergeben ihre Daten, gemeinsame Helfer gehören nach basis/.",
+);
+const konten = nurAus(
+  ["accounts", "store", "basis"],
+  "accounts/ importiert kein Fachmodul darüber: Wer Konto und Cloud verbindet (etwa sync/), ruft accounts/ auf, nicht umgekehrt.",
+);
 
-const unterBasis = {
-  group: ["@/*", "!@/basis", "!@/basis/*", "../*"],
-  message: "basis/ liegt unter allen Ordnern und importiert nur aus basis/.",
-};
 // Messages and failures reach the user through one module, so that every failure text comes
 // from the one table of error texts.
 const keinAlert = {
   object: "window",
   property: "alert",
-  message: "Meldungen über melden(text) oder meldeFehler(fehler) aus frame/meldung.ts zeigen.",
+  message: "Meldungen über melden(text) oder meldeFehler(fehler) aus basis/meldung.ts zeigen.",
 };
 
 export default tseslint.config(
@@ -71,7 +97,10 @@ export default tseslint.config(
       },
     },
     rules: {
-      "no-restricted-imports": ["error", { paths: [nurImStore, ...nurInDocuments, nurInAi] }],
+      "no-restricted-imports": [
+        "error",
+        { paths: [nurImStore, nurDbImStore, ...nurInDocuments, nurInAi] },
+      ],
       "no-restricted-syntax": ["error", keinPdfImport],
       "no-restricted-properties": ["error", keinAlert],
       "@typescript-eslint/no-unused-vars": [
@@ -94,24 +123,47 @@ export default tseslint.config(
     rules: {
       "no-restricted-imports": [
         "error",
-        { paths: [nurImStore, ...nurInDocuments, nurInAi], patterns: [unterBasis] },
+        { paths: [...ohneDbUndReact, ...nurInDocuments, nurInAi], patterns: [keller] },
       ],
     },
   },
   {
-    files: ["frame/meldung.ts"],
+    files: ["frame/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { paths: [nurImStore, nurDbImStore, ...nurInDocuments, nurInAi], patterns: [gemeinsameUi] },
+      ],
+    },
+  },
+  {
+    files: ["basis/meldung.ts"],
     rules: { "no-restricted-properties": "off" },
   },
   {
     files: ["documents/**"],
     rules: {
-      "no-restricted-imports": ["error", { paths: [nurImStore, nurInAi] }],
+      "no-restricted-imports": [
+        "error",
+        { paths: [nurImStore, nurDbImStore, nurInAi], patterns: [dokumente] },
+      ],
       "no-restricted-syntax": "off",
     },
   },
   {
+    files: ["accounts/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { paths: [nurImStore, nurDbImStore, ...nurInDocuments, nurInAi], patterns: [konten] },
+      ],
+    },
+  },
+  {
     files: ["ai/**"],
-    rules: { "no-restricted-imports": ["error", { paths: [nurImStore, ...nurInDocuments] }] },
+    rules: {
+      "no-restricted-imports": ["error", { paths: [nurImStore, nurDbImStore, ...nurInDocuments] }],
+    },
   },
   {
     files: ["test/**", "bench/**", "tools/**"],

@@ -1,7 +1,7 @@
 import type { NextConfig } from "next";
-import { konfigFehler, konfig } from "./store/konfig";
+import { konfigFehler, konfig } from "./basis/konfig";
 
-// Build-time configuration: the values reach the pages through store/konfig.ts.
+// Build-time configuration: the values reach the pages through basis/konfig.ts.
 const KONFIG_VARIABLEN = [
   "NORVELTA_BETREIBER_EMAIL",
   "NORVELTA_WEBSEITE_URL",

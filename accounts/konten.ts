@@ -1,8 +1,7 @@
 // Local accounts of the device: registration, login, logout, password change, removal.
 // None of these functions loads a page: the caller ends every identity change with a full
 // page load, because the database of a page load is chosen once when it loads.
-import { konfig } from "@/store/konfig";
-import { syncPost } from "@/sync/posten";
+import { konfig } from "@/basis/konfig";
 import { cloudTokenAbleiten, passwortHash, zufallsHex } from "./krypto";
 import { logEintragen } from "./log";
 import {
@@ -13,9 +12,25 @@ import {
   kontenSchreiben,
   mitKontenSperre,
 } from "./speicher";
-import type { Konto, KontoErgebnis, KontoRolle, LogArt } from "./typen";
+import type {
+  CloudZugang,
+  Konto,
+  KontoErgebnis,
+  KontoRolle,
+  LogArt,
+  PasswortErgebnis,
+} from "./typen";
 
-export type { Konto, KontoErgebnis, KontoRolle, LogArt, LogEintrag } from "./typen";
+export type {
+  CloudZugang,
+  Konto,
+  KontoErgebnis,
+  KontoRolle,
+  LogArt,
+  LogEintrag,
+  PasswortErgebnis,
+  TokenWechsel,
+} from "./typen";
 export { logArtText, logEintraege, logLeeren } from "./log";
 
 export const FEHLER = {
@@ -61,6 +76,13 @@ export function aktivesKonto(): Konto | null {
   if (!id) return null;
   const konto = kontenLesen().konten.find((k) => k.id === id);
   return konto ? kopie(konto) : null;
+}
+
+/** E-mail and cloud token of the active account; null in demo mode and without account or token. */
+export function cloudZugang(): CloudZugang | null {
+  const konto = aktivesKonto();
+  if (!konto?.cloudToken) return null;
+  return { email: konto.email, token: konto.cloudToken };
 }
 
 export function istBetreiber(konto: Konto | null | undefined): boolean {
@@ -171,24 +193,17 @@ export function abmelden(): void {
   location.assign("/");
 }
 
-function tokenWechselSenden(email: string, token: string, neuerToken: string): void {
-  const melden = (grund: string) =>
-    logEvent("cloud", `Passwortwechsel nicht an die Cloud übermittelt (${grund})`, email);
-  syncPost({ aktion: "token_wechseln", email, token, neuerToken }).then(
-    (antwort) => {
-      if (!antwort.ok) melden(`Status ${antwort.status}`);
-    },
-    () => melden("keine Verbindung"),
-  );
-}
-
 const MAX_VERSUCHE = 3;
 
+/**
+ * Changes the password and with it the cloud token. The answer names the token change, which the
+ * caller hands to the sync transport so that the cloud copy stays reachable.
+ */
 export async function passwortAendern(
   id: string,
   altesPasswort: string,
   neuesPasswort: string,
-): Promise<KontoErgebnis> {
+): Promise<PasswortErgebnis> {
   // Another page changing this very record between the checks and the write makes the
   // checks stale; they are then made anew against the record as it is now.
   for (let versuch = 1; ; versuch++) {
@@ -202,7 +217,7 @@ async function passwortAendernVersuch(
   id: string,
   altesPasswort: string,
   neuesPasswort: string,
-): Promise<KontoErgebnis | "geaendert"> {
+): Promise<PasswortErgebnis | "geaendert"> {
   const konto = kontenLesen().konten.find((k) => k.id === id);
   if (!konto) return { ok: false, fehler: FEHLER.kontoFehlt };
   if ((await passwortHash(altesPasswort, konto.salz)) !== konto.pwHash) {
@@ -234,9 +249,12 @@ async function passwortAendernVersuch(
   if (ergebnis === "fehlt") return { ok: false, fehler: FEHLER.kontoFehlt };
   if (ergebnis === "geaendert") return ergebnis;
 
-  tokenWechselSenden(ergebnis.email, alterToken, cloudToken);
   logEvent("passwort", "Passwort geändert", ergebnis.email);
-  return { ok: true, konto: kopie(ergebnis) };
+  return {
+    ok: true,
+    konto: kopie(ergebnis),
+    tokenWechsel: { zugang: { email: ergebnis.email, token: alterToken }, neuerToken: cloudToken },
+  };
 }
 
 /** Removes the account from the device; its database stays but is no longer reachable. */

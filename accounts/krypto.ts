@@ -1,6 +1,6 @@
 // Password hash, cloud token and random ids through the browser's Web Crypto.
 import { AppFehler } from "@/basis/fehler";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 
 export const PBKDF2_ITERATIONEN = 100_000;
 

@@ -18,6 +18,24 @@ export interface Konto {
 
 export type KontoErgebnis = { ok: true; konto: Konto } | { ok: false; fehler: string };
 
+/** The identity of an account at the cloud service. */
+export interface CloudZugang {
+  email: string;
+  token: string;
+}
+
+/**
+ * A changed password changes the cloud token; the service is told of it by the sync transport,
+ * with the identity the copy was kept under so far.
+ */
+export interface TokenWechsel {
+  zugang: CloudZugang;
+  neuerToken: string;
+}
+
+export type PasswortErgebnis =
+  { ok: true; konto: Konto; tokenWechsel: TokenWechsel } | { ok: false; fehler: string };
+
 export type LogArt =
   | "registrierung"
   | "anmeldung"

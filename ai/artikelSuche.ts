@@ -2,7 +2,7 @@
 // takes the text as the model wrote it (a leading blank finds no number); the history and the
 // place tool trim it first. Candidates come in table order.
 import { alleArtikel, artikelMitIds, artikelMitNummerKlein } from "@/store/ki";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelLabel } from "./ergebnis";
 import type { ToolFehler } from "./eingaben";
 

@@ -1,18 +1,27 @@
 // Tools that evaluate the data set: the manager's report, turnover, prices, shortages, slow
 // movers, orders, tools, order e-mails and the recommendations. Each reads its own window.
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
+import {
+  istLadenhueter,
+  LADENHUETER_TAGE,
+  ladenhueterGrenze,
+  ladenhueterOffen,
+  lagerwert,
+  lagerwertSumme,
+  letzteEntnahmen,
+} from "@/analysis/kennzahlen";
 import { bestellungMailto } from "@/purchasing/bestellung";
 import {
   bestellvorschlaegeAus,
   VORSCHLAG_FENSTER_MS,
   type Bestellvorschlag,
-} from "@/purchasing/bestellvorschlaege";
+} from "@/analysis/bestellvorschlaege";
 import { mailGruppen } from "@/purchasing/einkauf";
 import { kontakteUndEmailsLaden, lieferantEmail } from "@/purchasing/kontakte";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
 import { briefkopfTextLesen } from "@/store/briefkopf";
-import { formatMenge } from "@/store/format";
+import { formatMenge } from "@/basis/format";
 import {
   abgeschlosseneAuftraege,
   alleArtikel,
@@ -21,15 +30,19 @@ import {
   letzteEntnahmenVor,
   neuesteAuftraege,
 } from "@/store/ki";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 import { istUeberfaellig, werkzeugeSortieren } from "@/store/werkzeuge";
 import { anzahlLesen, textLesen, type ToolEingabe } from "./eingaben";
-import { artikelLabel, bestandText, ms, runde2, tagVon, textOderNull, wertVon } from "./ergebnis";
+import { artikelLabel, bestandText, ms, runde2, tagVon, textOderNull } from "./ergebnis";
 
 const TAG = 86_400_000;
 const TAGE_30 = 2_592_000_000;
 const TAGE_60 = 5_184_000_000;
-const TAGE_180 = 15_552_000_000;
+/**
+ * How far back the slow-mover tool reads the journal itself: the span the assistant's reads
+ * hold in memory. Articles not withdrawn in it are looked up in the older journal.
+ */
+const NAHES_FENSTER = 15_552_000_000;
 /** The earliest time a date can hold; a period reaching further back starts there. */
 const FRUEHESTE_ZEIT = -8.64e15;
 
@@ -62,41 +75,36 @@ export async function vorschlaegeLesen(): Promise<Bestellvorschlag[]> {
 
 export async function lagerleiterBericht(): Promise<object> {
   const jetzt = Date.now();
-  const [artikel, fenster] = await Promise.all([
-    alleArtikel(),
-    bewegungenSeit(zeitpunkt(jetzt - TAGE_180)),
-  ]);
+  const grenze = ladenhueterGrenze(jetzt);
+  const [artikel, fenster] = await Promise.all([alleArtikel(), bewegungenSeit(zeitpunkt(grenze))]);
   const imMonat = (b: Bewegung) => jetzt - ms(b.createdAt) <= TAGE_30;
-  const kuerzlichEntnommen = new Set(
-    fenster.filter((b) => b.typ === "entnahme").map((b) => b.articleId),
-  );
   const verbrauch = entnahmeSummen(fenster, imMonat);
 
-  // Without a withdrawal in 180 days: slow when created before that, or when an older
-  // withdrawal exists (a back-dated history); a new article never withdrawn is not.
-  const ohneEntnahme = artikel.filter((a) => a.menge > 0 && !kuerzlichEntnommen.has(a.id));
-  const alt = (a: Artikel) => jetzt - ms(a.createdAt) > TAGE_180;
+  // The window reaches back to the boundary; only articles it leaves open need the older journal.
+  const letzte = letzteEntnahmen(fenster);
   const frueher = await letzteEntnahmenVor(
-    ohneEntnahme.filter((a) => !alt(a)).map((a) => a.id),
-    zeitpunkt(jetzt - TAGE_180),
+    ladenhueterOffen(artikel, letzte, grenze).map((a) => a.id),
+    zeitpunkt(grenze),
   );
-  const langsam = ohneEntnahme.filter((a) => alt(a) || frueher.has(a.id));
+  const langsam = artikel.filter((a) =>
+    istLadenhueter(a, letzte.get(a.id) ?? frueher.get(a.id), grenze),
+  );
 
   const nachId = new Map(artikel.map((a) => [a.id, a]));
   const top = absteigend([...verbrauch], ([, summe]) => summe).slice(0, 5);
   return {
     artikelGesamt: artikel.length,
-    lagerwertEuro: runde2(artikel.reduce((s, a) => s + wertVon(a), 0)),
+    lagerwertEuro: runde2(lagerwertSumme(artikel)),
     bewegungenLetzte30Tage: fenster.filter(imMonat).length,
     nachbestellen: artikel.filter(istKritisch).map(artikelLabel),
     ladenhueter: {
       anzahl: langsam.length,
-      definition: "Bestand vorhanden, aber keine Entnahme seit mindestens 180 Tagen",
-      gebundenesKapitalEuro: runde2(langsam.reduce((s, a) => s + wertVon(a), 0)),
+      definition: `Bestand vorhanden, aber keine Entnahme seit mindestens ${LADENHUETER_TAGE} Tagen`,
+      gebundenesKapitalEuro: runde2(lagerwertSumme(langsam)),
       artikel: langsam.slice(0, 10).map((a) => ({
         artikel: artikelLabel(a),
         bestand: bestandText(a),
-        wertEuro: runde2(wertVon(a)),
+        wertEuro: runde2(lagerwert(a)),
       })),
     },
     topVerbraucher30Tage: top.map(([id, summe]) => {
@@ -284,10 +292,10 @@ export async function knappheitsPrognose(e: ToolEingabe): Promise<object> {
 export async function ladenhueter(e: ToolEingabe): Promise<object> {
   const monate = anzahlLesen(e, "monate", 12);
   const jetzt = Date.now();
-  const grenze = jetzt - monate * 30 * TAG;
+  const grenze = ladenhueterGrenze(jetzt, monate * 30 * TAG);
   // The recent months tell which articles moved; only the others need the older journal, and
   // for them the latest withdrawal before the window is the latest of all.
-  const fensterBeginn = zeitpunkt(Math.max(grenze, jetzt - TAGE_180));
+  const fensterBeginn = zeitpunkt(Math.max(grenze, jetzt - NAHES_FENSTER));
   const [artikel, fenster] = await Promise.all([alleArtikel(), bewegungenSeit(fensterBeginn)]);
   const bewegt = new Set(fenster.filter((b) => b.typ === "entnahme").map((b) => b.articleId));
   const kandidaten = artikel.filter((a) => a.menge > 0 && !bewegt.has(a.id));
@@ -296,17 +304,14 @@ export async function ladenhueter(e: ToolEingabe): Promise<object> {
     fensterBeginn,
   );
   const liegen = kandidaten
-    .filter((a) => {
-      const t = letzte.get(a.id);
-      return t === undefined ? ms(a.createdAt) < grenze : t < grenze;
-    })
+    .filter((a) => istLadenhueter(a, letzte.get(a.id), grenze))
     .map((a) => ({
       artikelnummer: a.artikelnummer,
       name: a.name,
       bestand: bestandText(a),
       lagerort: textOderNull(a.lagerort),
       letzteEntnahme: tagVon(letzte.get(a.id)) ?? "nie",
-      gebundenesKapitalEuro: runde2(wertVon(a)),
+      gebundenesKapitalEuro: runde2(lagerwert(a)),
     }));
   if (liegen.length === 0) {
     return { meldung: `Kein Artikel liegt seit über ${monate} Monaten unbewegt – gut so!` };

@@ -1,11 +1,12 @@
 // Tools on the stock itself: search, overview, reorder list, walking routes, places and history.
+import { bestandsKennzahlen } from "@/analysis/kennzahlen";
 import { berechneLaufweg, sucheImPlan } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
-import { formatMenge } from "@/store/format";
+import { formatMenge } from "@/basis/format";
 import { alleArtikel, alleSektionen, bewegungenSeit, bewegungenVonArtikel } from "@/store/ki";
 import { planTextLesen } from "@/store/lagerplan";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelFuerOrt, einArtikel } from "./artikelSuche";
 import { vorschlaegeLesen } from "./auswertung";
 import {
@@ -16,7 +17,7 @@ import {
   textLesen,
   type ToolEingabe,
 } from "./eingaben";
-import { artikelLabel, bestandText, runde2, textOderNull, wertVon } from "./ergebnis";
+import { artikelLabel, bestandText, runde2, textOderNull } from "./ergebnis";
 
 const TAG = 86_400_000;
 
@@ -48,19 +49,14 @@ export async function artikelSuchen(e: ToolEingabe): Promise<object> {
 
 export async function lagerstatus(): Promise<object> {
   const [sektionen, artikel] = await Promise.all([alleSektionen(), alleArtikel()]);
-  const jeSektion = new Map<number, number>();
-  let wert = 0;
-  for (const a of artikel) {
-    jeSektion.set(a.sectionId, (jeSektion.get(a.sectionId) ?? 0) + 1);
-    wert += wertVon(a);
-  }
+  const { artikelJeSektion, lagerwert, kritisch } = bestandsKennzahlen(artikel);
   return {
-    sektionen: sektionen.map((s) => ({ name: s.name, artikel: jeSektion.get(s.id) ?? 0 })),
+    sektionen: sektionen.map((s) => ({ name: s.name, artikel: artikelJeSektion.get(s.id) ?? 0 })),
     artikelGesamt: artikel.length,
-    gesamtwertEuro: runde2(wert),
-    unterMindestbestand: artikel
-      .filter(istKritisch)
-      .map((a) => `${artikelLabel(a)} (${bestandText(a)}, Minimum ${String(a.mindestbestand)})`),
+    gesamtwertEuro: runde2(lagerwert),
+    unterMindestbestand: kritisch.map(
+      (a) => `${artikelLabel(a)} (${bestandText(a)}, Minimum ${String(a.mindestbestand)})`,
+    ),
   };
 }
 

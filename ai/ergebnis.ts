@@ -1,7 +1,7 @@
 // Conventions of the tools' answers: labels, amounts, rounding and days as the model reads them.
-import { formatMenge } from "@/store/format";
-import { artikelLabel } from "@/store/labels";
-import type { Artikel } from "@/store/typen";
+import { formatMenge } from "@/basis/format";
+import { artikelLabel } from "@/basis/labels";
+import type { Artikel } from "@/basis/typen";
 
 export { artikelLabel };
 
@@ -29,8 +29,4 @@ export function tagVon(t: Date | string | number | null | undefined): string | n
 
 export function ms(t: Date | string | number): number {
   return new Date(t).getTime();
-}
-
-export function wertVon(a: Pick<Artikel, "menge" | "ekPreis">): number {
-  return a.menge * (a.ekPreis ?? 0);
 }

@@ -3,9 +3,9 @@
 // orders and the current time, the page renders the result and the report is filled from it.
 import type { AuswertungsBericht } from "@/documents/pdf";
 import { auftragWert } from "@/store/auftraege";
-import { formatMenge } from "@/store/format";
-import type { Auftrag } from "@/store/typen";
-import { TAG_MS } from "@/store/zeit";
+import { formatMenge } from "@/basis/format";
+import type { Auftrag } from "@/basis/typen";
+import { TAG_MS } from "@/basis/zeit";
 
 export const OHNE_KUNDE = "Ohne Kunde";
 const TOP = 5;

@@ -6,16 +6,25 @@ import {
   bestellvorschlaegeAus,
   VORSCHLAG_FENSTER_MS,
   type Bestellvorschlag,
-} from "@/purchasing/bestellvorschlaege";
+} from "@/analysis/bestellvorschlaege";
+import {
+  istLadenhueter,
+  LADENHUETER_MS,
+  LADENHUETER_TAGE,
+  ladenhueterGrenze,
+  ladenhueterOffen,
+  lagerwert,
+  letzteEntnahmen,
+} from "@/analysis/kennzahlen";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
 import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard";
 import { planTextLesen } from "@/store/lagerplan";
-import { formatEuro, formatMenge, formatZahl } from "@/store/format";
-import { artikelLabel } from "@/store/labels";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
+import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
+import { artikelLabel } from "@/basis/labels";
+import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
-import { zeitMs } from "@/store/zeit";
+import { zeitMs } from "@/basis/zeit";
 
 export type EmpfehlungArt =
   | "werkzeug"
@@ -57,7 +66,6 @@ export interface EmpfehlungsDaten {
 
 const TAG = 86_400_000;
 const PREIS_FENSTER = 15_552_000_000;
-const LANGSAM = 180 * TAG;
 const INVENTUR_FAELLIG = 7_776_000_000;
 const UEBERBESTAND_FENSTER = 5_184_000_000;
 
@@ -129,25 +137,22 @@ function kapitalRegel(
   aeltere: ReadonlySet<number>,
   jetzt: number,
 ): Empfehlung | null {
+  const grenze = ladenhueterGrenze(jetzt);
   let summe = 0;
   let n = 0;
   for (const a of artikel) {
-    const ek = a.ekPreis ?? 0;
-    if (!(a.menge > 0) || !(ek > 0)) continue;
-    const l = letzte.get(a.id);
-    const langsam =
-      l !== undefined
-        ? jetzt - l > LANGSAM
-        : aeltere.has(a.id) || jetzt - ms(a.createdAt) > LANGSAM;
-    if (!langsam) continue;
-    summe += a.menge * ek;
+    if (!((a.ekPreis ?? 0) > 0)) continue;
+    // A withdrawal older than those read lies before the boundary, whenever it was.
+    const l = letzte.get(a.id) ?? (aeltere.has(a.id) ? -Infinity : undefined);
+    if (!istLadenhueter(a, l, grenze)) continue;
+    summe += lagerwert(a);
     n += 1;
   }
   if (summe < 500) return null;
   return {
     art: "kapital",
     titel: "Gebundenes Kapital",
-    text: `${formatEuro(summe)} liegen in ${n} langsam drehenden Artikeln (über 180 Tage keine Entnahme) – Abverkauf oder Rückgabe prüfen.`,
+    text: `${formatEuro(summe)} liegen in ${n} langsam drehenden Artikeln (über ${LADENHUETER_TAGE} Tage keine Entnahme) – Abverkauf oder Rückgabe prüfen.`,
     prio: 60 + Math.min(Math.round(summe / 1000), 30),
     href: "/ki?agent=chef",
   };
@@ -218,7 +223,7 @@ function ueberbestandRegel(
     (s, a) => s + (a.menge - 2 * (a.mindestbestand ?? 0)) * (a.ekPreis ?? 0),
     0,
   );
-  const bsp = erstesMin(liste, (a) => -(a.menge * (a.ekPreis ?? 0)));
+  const bsp = erstesMin(liste, (a) => -lagerwert(a));
   const n = liste.length;
   return {
     art: "ueberbestand",
@@ -267,12 +272,7 @@ export function empfehlungenAus(
     angebotRegel(daten.auftraege, jetzt),
   ];
   if (daten.artikel.length > 0) {
-    const letzte = new Map<number, number>();
-    for (const b of daten.bewegungen) {
-      if (b.typ !== "entnahme") continue;
-      const t = ms(b.createdAt);
-      if (t > (letzte.get(b.articleId) ?? -Infinity)) letzte.set(b.articleId, t);
-    }
+    const letzte = letzteEntnahmen(daten.bewegungen);
     liste.push(
       preisRegel(daten.artikel, jetzt),
       kapitalRegel(daten.artikel, letzte, daten.mitAelterenEntnahmen ?? new Set(), jetzt),
@@ -286,28 +286,22 @@ export function empfehlungenAus(
 }
 
 /**
- * Articles for which only an older withdrawal could decide the capital rule: stock and price
- * above 0, created at most 180 days ago, no withdrawal among those read.
+ * Articles for which only an older withdrawal could decide the capital rule: those of
+ * `ladenhueterOffen` that have a price.
  */
 function kapitalKandidaten(
   daten: EmpfehlungsDaten,
   entnommen: ReadonlySet<number>,
   jetzt: number,
 ): number[] {
-  return daten.artikel
-    .filter(
-      (a) =>
-        a.menge > 0 &&
-        (a.ekPreis ?? 0) > 0 &&
-        !entnommen.has(a.id) &&
-        !(jetzt - ms(a.createdAt) > LANGSAM),
-    )
+  return ladenhueterOffen(daten.artikel, entnommen, ladenhueterGrenze(jetzt))
+    .filter((a) => (a.ekPreis ?? 0) > 0)
     .map((a) => a.id);
 }
 
 // One day more than the longest look-back, so that the time taken by the reads cannot push a
 // withdrawal out of the window.
-const LESE_FENSTER = LANGSAM + TAG;
+const LESE_FENSTER = LADENHUETER_MS + TAG;
 
 export async function berechneEmpfehlungen(): Promise<Empfehlung[]> {
   const beginn = new Date(Date.now() - LESE_FENSTER);

@@ -15,7 +15,7 @@ import {
 } from "lucide-react";
 import Link from "next/link";
 import type { ReactNode } from "react";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { DashboardVorschau } from "./DashboardVorschau";
 import {
   ABLAEUFE,

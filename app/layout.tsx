@@ -1,7 +1,7 @@
 import type { Metadata, Viewport } from "next";
 import type { ReactNode } from "react";
 import { THEME_SKRIPT } from "@/frame/theme";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import "@/styles/globals.css";
 import { PRODUKT_TITEL, THEME_FARBE } from "./seitenDateien";
 

@@ -1,5 +1,5 @@
 import type { MetadataRoute } from "next";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { sitemapDaten } from "./seitenDateien";
 
 export const dynamic = "force-static";

@@ -22,7 +22,7 @@ import {
 } from "@/articles/formular";
 import { druckeArtikelEtikett } from "@/documents/etiketten";
 import { SektionBadge } from "@/frame/SektionBadge";
-import { meldeFehler, melden } from "@/frame/meldung";
+import { meldeFehler, melden } from "@/basis/meldung";
 import {
   dokumentHinzufuegen,
   dokumentLoeschen,
@@ -30,10 +30,11 @@ import {
   useArtikelBewegungen,
   useArtikelDokumente,
 } from "@/store/artikel";
+import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
-import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/format";
-import { bewegungTypLabel } from "@/store/labels";
-import type { Artikel, Dokument, Sektion } from "@/store/typen";
+import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/basis/format";
+import { bewegungTypLabel } from "@/basis/labels";
+import type { Artikel, Dokument, Sektion } from "@/basis/typen";
 import { Modal } from "@/frame/Modal";
 import { IconKnopf } from "@/frame/IconKnopf";
 
@@ -149,7 +150,7 @@ export function ArtikelDetail({
           />
           <Karte
             label="Lagerwert"
-            wert={artikel.ekPreis == null ? "–" : formatEuro(artikel.menge * artikel.ekPreis)}
+            wert={artikel.ekPreis == null ? "–" : formatEuro(lagerwert(artikel))}
           />
         </div>
         <div className="flex flex-wrap gap-2">

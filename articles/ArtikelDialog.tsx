@@ -14,8 +14,8 @@ import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { artikelAendern, artikelNeuSpeichern } from "@/store/artikel";
 import { sektionFuerName } from "@/store/bestand";
-import { einheiten } from "@/store/labels";
-import type { Artikel, Sektion } from "@/store/typen";
+import { einheiten } from "@/basis/labels";
+import type { Artikel, Sektion } from "@/basis/typen";
 
 /** Creates an article, or edits one when `artikel` is given (every field but the stock). */
 export function ArtikelDialog({

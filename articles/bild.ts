@@ -1,4 +1,4 @@
-// Picture helpers: scale down to JPEG, and convert between file content and data URLs.
+// Picture helpers: scale an article's or a letterhead's picture down to JPEG.
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 
 export const BILD_FEHLER = FEHLER_TEXTE.bildFehler;
@@ -43,31 +43,4 @@ export async function bildVerkleinern(bild: Blob, maxKante = 800): Promise<Blob>
   return new Promise<Blob>((ok, fehler) => {
     canvas.toBlob((blob) => (blob ? ok(blob) : fehler(new Error(BILD_FEHLER))), "image/jpeg", 0.85);
   });
-}
-
-/** The content as a data URL with the Blob's MIME type, as the file reader writes it. */
-export function blobZuDataUrl(blob: Blob): Promise<string> {
-  return new Promise((ok, fehler) => {
-    const leser = new FileReader();
-    leser.onload = () => ok(leser.result as string);
-    leser.onerror = () => fehler(leser.error);
-    leser.readAsDataURL(blob);
-  });
-}
-
-export const KEINE_DATA_URL = FEHLER_TEXTE.keineDataUrl;
-
-/**
- * The Blob with the content and MIME type of a data URL. Any other text is refused before it
- * reaches `fetch`, which would otherwise load a web address named in a backup file.
- */
-export async function dataUrlZuBlob(dataUrl: string): Promise<Blob> {
-  if (!istDataUrl(dataUrl)) throw new AppFehler("keineDataUrl");
-  const antwort = await fetch(dataUrl);
-  return antwort.blob();
-}
-
-/** Whether a value is a text in the data URL scheme. */
-export function istDataUrl(wert: unknown): wert is string {
-  return typeof wert === "string" && /^data:/i.test(wert);
 }

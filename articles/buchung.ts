@@ -1,6 +1,6 @@
 // Arithmetic of the booking dialog; the booking itself is the store's `bucheBestand`.
 import { runde3 } from "@/store/bestand";
-import { parseZahl } from "@/store/format";
+import { parseZahl } from "@/basis/format";
 
 export type Richtung = "entnahme" | "zugang";
 

@@ -3,8 +3,8 @@
 // as a download instead.
 import { dokumentAnzeigbar } from "@/articles/formular";
 import { dateiHerunterladen } from "@/documents/download";
-import { melden } from "@/frame/meldung";
-import type { Dokument } from "@/store/typen";
+import { melden } from "@/basis/meldung";
+import type { Dokument } from "@/basis/typen";
 
 const FREIGABE_MS = 60_000;
 export const POPUP_DOKUMENT = "Bitte Popups für Norvelta erlauben, um Dokumente zu öffnen.";

@@ -1,6 +1,6 @@
 // Form texts of the article dialog and the fields they give; document sizes and viewing rules.
-import { parseZahl } from "@/store/format";
-import type { Artikel, ArtikelFelder } from "@/store/typen";
+import { parseZahl } from "@/basis/format";
+import type { Artikel, ArtikelFelder } from "@/basis/typen";
 
 export const FEHLER_NAME = "Bitte einen Namen eingeben.";
 export const FEHLER_SEKTION = 'Bitte zuerst eine Sektion anlegen (Button „Neu").';

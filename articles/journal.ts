@@ -1,8 +1,8 @@
 // Option lists and texts of the movement journal page.
 import { fehlerText, istFehler } from "@/basis/fehler";
-import { formatMenge } from "@/store/format";
+import { formatMenge } from "@/basis/format";
 import type { Zeitraum } from "@/store/journal";
-import type { Bewegung, BewegungTyp } from "@/store/typen";
+import type { Bewegung, BewegungTyp } from "@/basis/typen";
 
 export const typOptionen: ReadonlyArray<{ wert: "alle" | BewegungTyp; text: string }> = [
   { wert: "alle", text: "Alle Typen" },

@@ -1,6 +1,7 @@
 // Rows of the articles list: filters, sort orders and the exact number lookup of scan-to-book.
+import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 
 export type SortSchluessel = "nummer" | "name" | "bestand" | "wert";
 
@@ -21,10 +22,6 @@ const nameCollator = new Intl.Collator("de");
 
 function text(x: unknown): string {
   return typeof x === "string" ? x : "";
-}
-
-function lagerwert(a: Artikel): number {
-  return a.menge * (a.ekPreis ?? 0);
 }
 
 /** A sorted copy; equal rows keep the given order (the table's id order). */

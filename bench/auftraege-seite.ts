@@ -6,7 +6,7 @@ import { naechsteAuftragsnummer } from "@/store/auftraege";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
 import { kundenSortieren } from "@/store/kunden";
 import { entnahmenFuellen } from "./bestand-fixture";
-import type { Auftrag, AuftragStatus, Kunde } from "@/store/typen";
+import type { Auftrag, AuftragStatus, Kunde } from "@/basis/typen";
 
 const TAG = 86_400_000;
 const STATUS: AuftragStatus[] = ["abgeschlossen", "offen", "angebot", "gebucht", "storniert"];

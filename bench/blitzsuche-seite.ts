@@ -2,7 +2,7 @@
 // benchmarks, and bookings through the real store code.
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
-import type { WerkzeugStatus } from "@/store/typen";
+import type { WerkzeugStatus } from "@/basis/typen";
 import { fuellen as auftraegeFuellen, type Mengen } from "./auftraege-seite";
 
 const TAG = 86_400_000;

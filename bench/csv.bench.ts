@@ -2,7 +2,7 @@
 // Run: npx vitest bench --run --config vitest.config.ts bench/csv.bench.ts
 import { bench, describe } from "vitest";
 import { artikelCsvImport, artikelCsvLesen, bewegungenCsvText } from "@/documents/csv";
-import type { Bewegung } from "@/store/typen";
+import type { Bewegung } from "@/basis/typen";
 import { frischeDb } from "../test/unit/hilfen";
 
 const ZEILEN = 5_000;

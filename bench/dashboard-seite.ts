@@ -5,7 +5,7 @@ import { artikelAbonnieren } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
-import type { Auftrag, Werkzeug } from "@/store/typen";
+import type { Auftrag, Werkzeug } from "@/basis/typen";
 import { bestandFuellen } from "./bestand-fixture";
 import { planMitRegalen } from "./plan-fixture";
 

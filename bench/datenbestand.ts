@@ -1,7 +1,7 @@
 // A large data set written raw into one database, for the benchmarks of whole-data-set work
 // (backup file, cloud copy). Runs inside a served page; photos are real JPEGs from a canvas.
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
-import type { Auftrag, Bewegung, Inventur, Verleih, Werkzeug } from "@/store/typen";
+import type { Auftrag, Bewegung, Inventur, Verleih, Werkzeug } from "@/basis/typen";
 
 export interface Umfang {
   sektionen: number;

@@ -3,7 +3,7 @@
 import { etikettenBogenHtml, qrSchreiberLaden, werkzeugEtikett } from "@/documents/etiketten";
 import { datenbankErstellen, DB_DEMO } from "@/store/db";
 import { INVENTUR_SCHLUESSEL } from "@/store/inventur";
-import type { Inventur, InventurPosition, Verleih, Werkzeug, WerkzeugStatus } from "@/store/typen";
+import type { Inventur, InventurPosition, Verleih, Werkzeug, WerkzeugStatus } from "@/basis/typen";
 import { werkzeugeSortieren } from "@/store/werkzeuge";
 import { entnahmenFuellen } from "./bestand-fixture";
 

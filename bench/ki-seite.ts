@@ -6,7 +6,7 @@ import { baueSystemPrompt } from "@/ai/gespraech";
 import { artikelAbonnieren } from "@/store/artikelCache";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
-import type { Auftrag, AuftragStatus, Bewegung, Werkzeug, WerkzeugStatus } from "@/store/typen";
+import type { Auftrag, AuftragStatus, Bewegung, Werkzeug, WerkzeugStatus } from "@/basis/typen";
 import { planMitRegalen } from "./plan-fixture";
 
 const DB_NAME = "bench-ki";

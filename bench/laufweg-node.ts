@@ -2,7 +2,7 @@
 import { artikelJeRegalname, berechneLaufweg } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 import { planMitRegalen } from "./plan-fixture";
 
 export function laufwegMessen(

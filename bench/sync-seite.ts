@@ -8,6 +8,7 @@ import {
   syncAusfuehren,
   type SyncErgebnis,
 } from "@/sync/abgleich";
+import { cloudZugang } from "@/accounts/konten";
 import { cloudLaden, cloudSichern } from "@/sync/transport";
 import { datenbestandFuellen, type Umfang } from "./datenbestand";
 
@@ -53,12 +54,12 @@ function aufbauen(name: string): Promise<Messung<number>> {
 
 function hochladen(name: string): Promise<Messung<unknown>> {
   verwenden(name);
-  return messen(cloudSichern);
+  return messen(() => cloudSichern(cloudZugang()));
 }
 
 function herunterladen(name: string): Promise<Messung<unknown>> {
   verwenden(name);
-  return messen(cloudLaden);
+  return messen(() => cloudLaden(cloudZugang()));
 }
 
 /** Records the sync state, then times steps that find nothing to do. */

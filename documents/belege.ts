@@ -1,6 +1,6 @@
 // Printed order documents, the reorder list and the purchase orders per supplier.
-import { formatEuro, formatMenge } from "@/store/format";
-import type { Artikel, Auftrag, AuftragPosition } from "@/store/typen";
+import { formatEuro, formatMenge } from "@/basis/format";
+import type { Artikel, Auftrag, AuftragPosition } from "@/basis/typen";
 import { druckFenster, htmlEscape as e } from "./druck";
 
 export type BelegArt = "angebot" | "rechnung" | "lieferschein";

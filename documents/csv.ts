@@ -2,10 +2,11 @@
 // Writing and reading are plain functions; the database is reached through store/ only.
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelAnlegen, sektionFuerName } from "@/store/bestand";
-import { db } from "@/store/db";
-import { formatDatumZeit, parseZahl } from "@/store/format";
-import { bewegungTypLabel } from "@/store/labels";
-import type { Artikel, Bewegung, Sektion } from "@/store/typen";
+import { artikelnummernLesen, sektionenUndArtikelLesen } from "@/store/artikel";
+import { alleBewegungenLesen } from "@/store/bewegungen";
+import { formatDatumZeit, parseZahl } from "@/basis/format";
+import { bewegungTypLabel } from "@/basis/labels";
+import type { Artikel, Bewegung, Sektion } from "@/basis/typen";
 
 export interface CsvImportErgebnis {
   angelegt: number;
@@ -99,14 +100,13 @@ export function bewegungenCsvText(bewegungen: Bewegung[]): string {
 }
 
 export async function artikelCsv(): Promise<string> {
-  const [sektionen, artikel] = await Promise.all([db.sections.toArray(), db.articles.toArray()]);
+  const { sektionen, artikel } = await sektionenUndArtikelLesen();
   return artikelCsvText(sektionen, artikel);
 }
 
 export async function bewegungenCsv(): Promise<string> {
   // The createdAt index orders ties by id, so reversed the higher id comes first.
-  const bewegungen = await db.movements.orderBy("createdAt").reverse().toArray();
-  return bewegungenCsvText(bewegungen);
+  return bewegungenCsvText(await alleBewegungenLesen());
 }
 
 /** Cell separators of the files spreadsheet programs write: German ones ";", others "," or tab. */
@@ -321,9 +321,7 @@ export function erzeugteArtikelnummer(lfd: number, jetzt: number = Date.now()): 
  */
 export async function artikelCsvImport(text: string): Promise<CsvImportErgebnis> {
   const zeilen = artikelCsvLesen(text);
-  const vorhanden = new Set(
-    (await db.articles.orderBy("artikelnummer").keys()).map((k) => String(k).toLowerCase()),
-  );
+  const vorhanden = new Set((await artikelnummernLesen()).map((k) => k.toLowerCase()));
   const sektionIds = new Map<string, number>();
   let angelegt = 0;
   let uebersprungen = 0;

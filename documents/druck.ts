@@ -1,6 +1,6 @@
 // Print views: one self-contained HTML page written into a new blank window that prints itself
 // once loaded. Every text from records or callers passes through `htmlEscape` first.
-import { melden } from "@/frame/meldung";
+import { melden } from "@/basis/meldung";
 
 /** Escapes the four characters that could turn a text into markup; the apostrophe stays. */
 export function htmlEscape(text: unknown): string {

@@ -1,6 +1,6 @@
 // QR labels of articles and tools, single or as a sheet. The QR writer is loaded on the first
 // label only, so pages that never print labels do not carry it.
-import type { Artikel, Werkzeug } from "@/store/typen";
+import type { Artikel, Werkzeug } from "@/basis/typen";
 import { druckFenster, htmlEscape as e } from "./druck";
 
 export interface Etikett {

@@ -4,8 +4,8 @@
 // it; `zeigePdf` hands it to the user.
 import type { jsPDF } from "jspdf";
 import type { CellHookData, UserOptions } from "jspdf-autotable";
-import { formatEuro, formatMenge } from "@/store/format";
-import type { Auftrag, Inventur } from "@/store/typen";
+import { formatEuro, formatMenge } from "@/basis/format";
+import type { Auftrag, Inventur } from "@/basis/typen";
 import {
   belegSummen,
   belegWort,

@@ -1,6 +1,6 @@
 // The backup file: every record of the data tables in one JSON text, photos and documents
 // embedded as data URLs. The cloud copy uploads the same text without documents.
-import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/articles/bild";
+import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/basis/dataUrl";
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import {
   DATENTABELLEN,
@@ -19,8 +19,8 @@ import type {
   Sektion,
   Verleih,
   Werkzeug,
-} from "@/store/typen";
-import { upgrade3Bewegung } from "@/store/upgrades";
+} from "@/basis/typen";
+import { upgrade3Artikel, upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 import { feldtypenPassen, type SicherungsTabelle } from "./sicherungFeldtypen";
 
@@ -366,15 +366,9 @@ async function dateiInhalt(
 async function artikelVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Artikel> {
   const a = datensatz(e, ZEITFELDER.articles);
   a.bild = await dateiInhalt(e, "bildDataUrl", "bild", () => null, wandler);
-  // The defaults of the schema upgrade that introduced these fields, for older files.
-  a.ekPreis = e.ekPreis ?? e.preis ?? null;
-  a.vkPreis = e.vkPreis ?? null;
-  a.lieferant = e.lieferant ?? "";
-  a.gewicht = e.gewicht ?? null;
-  a.masse = e.masse ?? "";
   delete a.bildDataUrl;
-  delete a.preis;
-  return a as unknown as Artikel;
+  // Older files lack the fields that schema version 3 introduced: the same upgrade step fills them.
+  return upgrade3Artikel(a) as unknown as Artikel;
 }
 
 async function dokumentVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Dokument> {

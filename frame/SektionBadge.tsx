@@ -1,4 +1,4 @@
-import type { Sektion } from "@/store/typen";
+import type { Sektion } from "@/basis/typen";
 
 export function SektionBadge({ sektion }: { sektion?: Sektion | null }) {
   if (!sektion) return <span className="text-mut">–</span>;

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import { auftragStatusLabel, werkzeugStatusLabel } from "@/store/labels";
-import type { AuftragStatus, WerkzeugStatus } from "@/store/typen";
+import { auftragStatusLabel, werkzeugStatusLabel } from "@/basis/labels";
+import type { AuftragStatus, WerkzeugStatus } from "@/basis/typen";
 
 export type BadgeTon = "neutral" | "warn" | "acc" | "ok" | "bad" | "mut";
 

@@ -1,7 +1,7 @@
 // The row actions of the orders and tools pages: each operation answers with an
 // `AktionsErgebnis`, and whatever goes wrong is shown with the alert dialog.
-import type { AktionsErgebnis } from "@/store/typen";
-import { meldeFehler, melden } from "./meldung";
+import type { AktionsErgebnis } from "@/basis/typen";
+import { meldeFehler, melden } from "@/basis/meldung";
 
 /**
  * Runs `aktion` and shows its refusal (`fehler`) with the alert dialog. A thrown error is shown

@@ -1,14 +1,10 @@
 // Demo mode of the device and the one-time fill of the demo database.
-import { db, DB_DEMO } from "@/store/db";
 import { demoFuellen } from "@/store/demo";
+import { istDemoDatenbank, ohneBestand } from "@/store/demoDatenbank";
 
 export { DEMO_KEY, demoBeenden, demoStarten, istDemo } from "./demoFlag";
 export const DEMO_GEFUELLT_KEY = "norvelta.demoGefuellt";
 const FUELL_SPERRE = "norvelta.demoFuellen";
-
-async function ohneBestand(): Promise<boolean> {
-  return (await db.sections.count()) === 0 && (await db.articles.count()) === 0;
-}
 
 async function fuellenWennLeer(): Promise<void> {
   // Checked only now: another window may have filled the database while we waited for the lock.
@@ -41,7 +37,7 @@ export function demoFuellenEinmal(): Promise<void> {
  * fill is not repeated.
  */
 export function demoBeimStartFuellen(): Promise<void> | null {
-  if (db.name !== DB_DEMO) return null;
+  if (!istDemoDatenbank()) return null;
   try {
     if (localStorage.getItem(DEMO_GEFUELLT_KEY) === "1") return null;
     localStorage.setItem(DEMO_GEFUELLT_KEY, "1");

@@ -10,8 +10,8 @@ import {
   Wrench,
   type LucideIcon,
 } from "lucide-react";
-import { auftragStatusLabel, werkzeugStatusLabel } from "@/store/labels";
-import type { Artikel, Auftrag, Kunde, Werkzeug } from "@/store/typen";
+import { auftragStatusLabel, werkzeugStatusLabel } from "@/basis/labels";
+import type { Artikel, Auftrag, Kunde, Werkzeug } from "@/basis/typen";
 import { modulAktiv, type ModulKey } from "./module";
 import { navEintraege } from "./navigation";
 

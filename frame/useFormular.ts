@@ -1,7 +1,7 @@
 "use client";
 import { useState, type FormEvent } from "react";
 import { fehlerText } from "@/basis/fehler";
-import type { AktionsErgebnis } from "@/store/typen";
+import type { AktionsErgebnis } from "@/basis/typen";
 
 /**
  * The state of a dialog form of text fields: the values, the props of each field, the error line

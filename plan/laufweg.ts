@@ -1,7 +1,7 @@
 // Walking routes over the plan: minutes a month spent walking from the gate to the shelves
 // (from the real withdrawals of 60 days) and the search for the shelf of an article.
-import type { Artikel, Bewegung } from "@/store/typen";
-import { zeitMs } from "@/store/zeit";
+import type { Artikel, Bewegung } from "@/basis/typen";
+import { zeitMs } from "@/basis/zeit";
 import { artikelImRegal, ortSchluessel, type Lagerplan, type Regal } from "./lagerplan";
 
 export interface RegalStatistik {

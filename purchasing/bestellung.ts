@@ -1,7 +1,7 @@
 // The order e-mail to a supplier, as a "mailto:" address for the user's mail program.
 import type { DruckBestellPosition } from "@/documents/belege";
 import { mailText, mailtoAdresse } from "@/documents/mail";
-import { formatEuro, formatMenge } from "@/store/format";
+import { formatEuro, formatMenge } from "@/basis/format";
 
 /** One selected purchase line: the article and the quantity to order (above 0). */
 export type BestellPosition = DruckBestellPosition;

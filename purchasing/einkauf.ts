@@ -3,9 +3,9 @@
 // and whose text reads as a number above 0 are ordered, printed, mailed or received.
 import { fehlerText } from "@/basis/fehler";
 import { bucheBestand } from "@/store/bestand";
-import { parseZahl } from "@/store/format";
+import { parseZahl } from "@/basis/format";
 import { bestellWert, type BestellPosition } from "./bestellung";
-import type { Bestellvorschlag } from "./bestellvorschlaege";
+import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 
 export interface Eingaben {
   /** Quantity text per article id, as typed. */

@@ -1,10 +1,11 @@
 // The suppliers page's rows: the suppliers named in the articles with their article count and
 // stock value, joined with the stored contacts. Grouping walks every article and runs once per
 // change of the articles; joining and filtering touch only the few hundred suppliers.
+import { lagerwert } from "@/analysis/kennzahlen";
 import { dateiDatum } from "@/documents/download";
 import type { PdfListeOptionen } from "@/documents/pdf";
-import { formatEuro } from "@/store/format";
-import type { Artikel } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Artikel } from "@/basis/typen";
 import {
   kontaktVon,
   lieferantEmail,
@@ -38,7 +39,7 @@ export function lieferantenGruppieren(artikel: readonly Artikel[]): LieferantGru
   for (const a of artikel) {
     const name = (a.lieferant ?? "").trim();
     if (!name) continue;
-    const wert = a.menge * (a.ekPreis ?? 0);
+    const wert = lagerwert(a);
     const g = nachName.get(name);
     if (g) {
       g.anzahl += 1;

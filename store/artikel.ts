@@ -11,7 +11,21 @@ import type {
   Dokument,
   PreisHistorieEintrag,
   Sektion,
-} from "./typen";
+} from "@/basis/typen";
+
+/** All sections and all articles, each in key order. */
+export async function sektionenUndArtikelLesen(): Promise<{
+  sektionen: Sektion[];
+  artikel: Artikel[];
+}> {
+  const [sektionen, artikel] = await Promise.all([db.sections.toArray(), db.articles.toArray()]);
+  return { sektionen, artikel };
+}
+
+/** Every article number in the database, as the number index orders them. */
+export async function artikelnummernLesen(): Promise<string[]> {
+  return (await db.articles.orderBy("artikelnummer").keys()).map((k) => String(k));
+}
 
 /** All sections in key order; `undefined` while loading. */
 export function useSektionen(): Sektion[] | undefined {

@@ -5,7 +5,7 @@ import type { ObservabilitySet } from "dexie";
 import { useCallback, useSyncExternalStore } from "react";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { betroffeneSchluessel, notizCache, type Betroffen } from "./notizCache";
-import type { Artikel } from "./typen";
+import type { Artikel } from "@/basis/typen";
 
 export { betroffeneSchluessel, type Betroffen };
 

@@ -4,7 +4,7 @@ import { useLiveQuery } from "dexie-react-hooks";
 import { bucheImTransaktion, runde3 } from "./bestand";
 import { db } from "./db";
 import { aktuellerNutzerName } from "./nutzer";
-import type { AktionsErgebnis, Auftrag, AuftragPosition, AuftragStatus } from "./typen";
+import type { AktionsErgebnis, Auftrag, AuftragPosition, AuftragStatus } from "@/basis/typen";
 
 const NICHT_GEFUNDEN = "Auftrag nicht gefunden.";
 

@@ -2,9 +2,9 @@
 // goes through the booking core below, inside one transaction over articles and movements.
 import { AppFehler } from "@/basis/fehler";
 import { db, type NorveltaDB } from "./db";
-import { artikelLabel, sektionFarben } from "./labels";
+import { artikelLabel, sektionFarben } from "@/basis/labels";
 import { aktuellerNutzerName } from "./nutzer";
-import type { Artikel, BewegungTyp } from "./typen";
+import type { Artikel, BewegungTyp } from "@/basis/typen";
 
 /** Rounds to 3 decimals; an exact half goes up (towards +∞). Never returns −0. */
 export function runde3(x: number): number {

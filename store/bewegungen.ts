@@ -3,11 +3,16 @@ import { useLiveQuery } from "dexie-react-hooks";
 import { bucheBestand } from "./bestand";
 import { db } from "./db";
 import { bewegungenFiltern, JOURNAL_LIMIT, stornoNotiz, type JournalFilter } from "./journal";
-import type { Artikel, Bewegung } from "./typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 
 /** The newest movements through the time index, never the whole table; ties newest id first. */
 export function neuesteBewegungenLesen(anzahl = JOURNAL_LIMIT): Promise<Bewegung[]> {
   return db.movements.orderBy("createdAt").reverse().limit(anzahl).toArray();
+}
+
+/** The whole journal through the time index, newest first; ties newest id first. */
+export function alleBewegungenLesen(): Promise<Bewegung[]> {
+  return db.movements.orderBy("createdAt").reverse().toArray();
 }
 
 export function useNeuesteBewegungen(anzahl = JOURNAL_LIMIT): Bewegung[] | undefined {

@@ -6,7 +6,7 @@ import { cmp } from "dexie";
 import { useEffect, useState } from "react";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
-import type { Bewegung } from "./typen";
+import type { Bewegung } from "@/basis/typen";
 
 interface Gehalten {
   nachId: Map<number, Bewegung>;

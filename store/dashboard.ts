@@ -20,8 +20,8 @@ import { aktuelleDb, db, type NorveltaDB } from "./db";
 import { letzteEntnahmenVor } from "./ki";
 import { imLeerlauf } from "./leerlauf";
 import { getMeta } from "./meta";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "./typen";
-import { lokaleMitternacht } from "./zeit";
+import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
+import { lokaleMitternacht } from "@/basis/zeit";
 
 /** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
 export async function artikelUndBewegungenSeit(

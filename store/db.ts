@@ -11,7 +11,7 @@ import type {
   Sektion,
   Verleih,
   Werkzeug,
-} from "./typen";
+} from "@/basis/typen";
 import { upgrade3Artikel, upgrade3Bewegung, upgrade4Artikel } from "./upgrades";
 
 export type NorveltaDB = Dexie & {

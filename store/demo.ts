@@ -2,7 +2,7 @@
 // steel bars, screws, with two months of history, orders, a plan and lent tools.
 import { artikelAnlegen, bucheBestand, sektionFuerName, runde3 } from "./bestand";
 import { db } from "./db";
-import { artikelLabel } from "./labels";
+import { artikelLabel } from "@/basis/labels";
 import { getMeta, setMeta } from "./meta";
 import type {
   Artikel,
@@ -12,7 +12,7 @@ import type {
   Kunde,
   Verleih,
   Werkzeug,
-} from "./typen";
+} from "@/basis/typen";
 
 const TAG = 86_400_000;
 

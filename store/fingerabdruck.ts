@@ -1,6 +1,6 @@
 // What the sync step's fingerprint of a data set is made of, read in one consistent snapshot.
 import { db } from "./db";
-import type { Artikel, Auftrag, Werkzeug } from "./typen";
+import type { Artikel, Auftrag, Werkzeug } from "@/basis/typen";
 
 export interface FingerabdruckDaten {
   sektionen: number;

@@ -2,7 +2,7 @@
 // finished counts of the open database.
 import { useLiveQuery } from "dexie-react-hooks";
 import { aktuelleDb, db } from "./db";
-import type { Inventur } from "./typen";
+import type { Inventur } from "@/basis/typen";
 
 export const INVENTUR_SCHLUESSEL = "quandor.inventur";
 

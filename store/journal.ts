@@ -1,7 +1,7 @@
 // The movement journal's window and filters, and the note of a reversal booking.
-import { formatDatumZeit } from "./format";
-import type { Bewegung, BewegungTyp } from "./typen";
-import { lokaleMitternacht, TAG_MS, zeitMs } from "./zeit";
+import { formatDatumZeit } from "@/basis/format";
+import type { Bewegung, BewegungTyp } from "@/basis/typen";
+import { lokaleMitternacht, TAG_MS, zeitMs } from "@/basis/zeit";
 
 export const JOURNAL_LIMIT = 300;
 

@@ -5,7 +5,7 @@
 import { artikelAbwarten } from "./artikelCache";
 import { bewegungenAb } from "./bewegungsfenster";
 import { aktuelleDb, db } from "./db";
-import type { Artikel, Auftrag, Bewegung, Sektion, Werkzeug } from "./typen";
+import type { Artikel, Auftrag, Bewegung, Sektion, Werkzeug } from "@/basis/typen";
 
 const TAG = 86_400_000;
 /** The recent movements held: the same look-back as the recommendations engine's. */

@@ -3,7 +3,7 @@
 import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
 import { nachNameSortieren } from "./sortierung";
-import type { Kunde } from "./typen";
+import type { Kunde } from "@/basis/typen";
 
 export type KundenFelder = Pick<
   Kunde,

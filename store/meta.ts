@@ -1,5 +1,5 @@
 import { db } from "./db";
-import type { MetaSchluessel } from "./typen";
+import type { MetaSchluessel } from "@/basis/typen";
 
 export async function getMeta(key: MetaSchluessel | string): Promise<string | null> {
   const eintrag = await db.meta.get(key);

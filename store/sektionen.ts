@@ -1,7 +1,7 @@
 // The settings page's section edits: add with a chosen colour, rename, delete when unused.
 import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
-import type { AktionsErgebnis } from "./typen";
+import type { AktionsErgebnis } from "@/basis/typen";
 
 /** The alert for a name that is taken; the name as typed (trimmed) stands in ASCII quotes. */
 export function sektionVorhandenText(name: string): string {

@@ -12,7 +12,7 @@ import type {
   Sektion,
   Verleih,
   Werkzeug,
-} from "./typen";
+} from "@/basis/typen";
 
 /** The eight tables of every backup, in the file's order; documents come last when present. */
 export const DATENTABELLEN = [

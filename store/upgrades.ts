@@ -3,17 +3,20 @@
 
 type Datensatz = Record<string, unknown>;
 
-/** Version 3: purchase price renamed, the newer article fields added. */
+/**
+ * Version 3: purchase price renamed, the newer article fields added where missing. The restore
+ * passes the articles of a backup of any age through the same step.
+ */
 export function upgrade3Artikel(alt: Datensatz): Datensatz {
   const { preis, ...rest } = alt;
   return {
     ...rest,
-    ekPreis: preis === undefined || preis === null ? null : preis,
-    vkPreis: null,
-    lieferant: "",
-    gewicht: null,
-    masse: "",
-    bild: null,
+    ekPreis: rest.ekPreis ?? preis ?? null,
+    vkPreis: rest.vkPreis ?? null,
+    lieferant: rest.lieferant ?? "",
+    gewicht: rest.gewicht ?? null,
+    masse: rest.masse ?? "",
+    bild: rest.bild ?? null,
   };
 }
 

@@ -4,7 +4,7 @@ import { useLiveQuery } from "dexie-react-hooks";
 import { db } from "./db";
 import { aktuellerNutzerName } from "./nutzer";
 import { nachNameSortieren } from "./sortierung";
-import type { AktionsErgebnis, Verleih, Werkzeug, WerkzeugStatus } from "./typen";
+import type { AktionsErgebnis, Verleih, Werkzeug, WerkzeugStatus } from "@/basis/typen";
 
 const NICHT_GEFUNDEN = "Werkzeug nicht gefunden.";
 

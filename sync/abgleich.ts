@@ -1,6 +1,6 @@
 // The automatic sync step, the conflict choices and the manual transfers, with the bookkeeping
 // of the last sync in the data set's meta table. Silent: results, device log and one event.
-import { logEvent } from "@/accounts/konten";
+import { cloudZugang, logEvent, type CloudZugang } from "@/accounts/konten";
 import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
 import { getMeta, setMeta } from "@/store/meta";
 import {
@@ -10,7 +10,7 @@ import {
   syncEntscheiden,
 } from "./entscheidung";
 import { mitSperre, sperreFreigeben, sperreVersuchen } from "./sperre";
-import { cloudLaden, cloudSichern, cloudStatus, cloudZugang, type CloudStatus } from "./transport";
+import { cloudLaden, cloudSichern, cloudStatus, type CloudStatus } from "./transport";
 
 export type SyncErgebnis =
   | { art: "ok"; getan: "nichts" | "geladen" | "hochgeladen" }
@@ -54,18 +54,20 @@ function syncMelden(): void {
 
 /** Uploads and, when the service took it, records the sync with `fingerabdruck` taken before. */
 async function hochladenUndMerken(
+  zugang: CloudZugang | null,
   fingerabdruck: string,
 ): Promise<{ aktualisiert: string } | { fehler: string }> {
-  const gesichert = await cloudSichern();
+  const gesichert = await cloudSichern(zugang);
   if (!("fehler" in gesichert)) await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
   return gesichert;
 }
 
 /** Downloads and, when that worked, records the sync with `serverstand` and the new fingerprint. */
 async function ladenUndMerken(
+  zugang: CloudZugang | null,
   serverstand: string | null,
 ): Promise<{ ok: true } | { fehler: string }> {
-  const geladen = await cloudLaden();
+  const geladen = await cloudLaden(zugang);
   if (!("fehler" in geladen)) await syncStandMerken(serverstand, await datenFingerabdruck());
   return geladen;
 }
@@ -98,9 +100,10 @@ export async function syncAusfuehren(): Promise<SyncErgebnis> {
 }
 
 async function schritt(): Promise<SyncErgebnis> {
-  if (!cloudZugang()) return { art: "aus" };
+  const zugang = cloudZugang();
+  if (!zugang) return { art: "aus" };
   if ((await getMeta("syncAn")) === "0") return { art: "aus" };
-  const status = await cloudStatus();
+  const status = await cloudStatus(zugang);
   if ("fehler" in status) return { art: "fehler", grund: status.fehler };
   if (!status.eingerichtet) return { art: "nicht-eingerichtet" };
   // Taken before anything is uploaded: a change made during the upload differs from it.
@@ -115,13 +118,13 @@ async function schritt(): Promise<SyncErgebnis> {
       konfliktStand = status.aktualisiert ?? "";
       return { art: "konflikt", cloudStand: konfliktStand };
     case "laden": {
-      const geladen = await ladenUndMerken(status.aktualisiert ?? "");
+      const geladen = await ladenUndMerken(zugang, status.aktualisiert ?? "");
       if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
       logEvent("sync", "Neuerer Cloud-Stand automatisch geladen");
       return { art: "ok", getan: "geladen" };
     }
     case "hochladen": {
-      const gesichert = await hochladenUndMerken(fingerabdruck);
+      const gesichert = await hochladenUndMerken(zugang, fingerabdruck);
       if ("fehler" in gesichert) return { art: "fehler", grund: gesichert.fehler };
       return { art: "ok", getan: "hochgeladen" };
     }
@@ -137,14 +140,15 @@ async function schritt(): Promise<SyncErgebnis> {
  */
 export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
   return mitSperre(async () => {
+    const zugang = cloudZugang();
     if (wahl === "cloud") {
-      const geladen = await ladenUndMerken(konfliktStand || null);
+      const geladen = await ladenUndMerken(zugang, konfliktStand || null);
       if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
       konfliktStand = null;
       logEvent("sync", "Konflikt: Cloud-Stand übernommen");
       return { art: "ok", getan: "geladen" };
     }
-    const gesichert = await hochladenUndMerken(await datenFingerabdruck());
+    const gesichert = await hochladenUndMerken(zugang, await datenFingerabdruck());
     if ("fehler" in gesichert) return { art: "fehler", grund: gesichert.fehler };
     konfliktStand = null;
     logEvent("sync", "Konflikt: eigener Stand hochgeladen");
@@ -154,7 +158,7 @@ export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
 
 /** The settings page's upload: recorded like a conflict choice, so the next step builds on it. */
 export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
-  return mitSperre(async () => hochladenUndMerken(await datenFingerabdruck()));
+  return mitSperre(async () => hochladenUndMerken(cloudZugang(), await datenFingerabdruck()));
 }
 
 /**
@@ -163,8 +167,10 @@ export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehl
  */
 export function cloudManuellLaden(): Promise<{ ok: true } | { fehler: string }> {
   return mitSperre(async () => {
-    const status = await cloudStatus();
+    const zugang = cloudZugang();
+    const status = await cloudStatus(zugang);
     return ladenUndMerken(
+      zugang,
       "eingerichtet" in status && status.aktualisiert ? status.aktualisiert : null,
     );
   });

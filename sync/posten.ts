@@ -1,7 +1,7 @@
 // Posts one request of the sync protocol. The page's own origin comes first; where it has no
 // sync service (the desktop program answers every "/api/" path with 404), the public web
 // service takes the request.
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 
 export const SYNC_PFAD = "/api/sync";
 

@@ -1,6 +1,8 @@
-// The client side of the cloud copy: status, upload and download of the account's data set.
-// The copy is the backup text without documents; the service keeps one per e-mail and token.
-import { aktivesKonto, logEvent } from "@/accounts/konten";
+// The client side of the cloud copy: status, upload and download of the account's data set, and
+// the token change after a new password. The copy is the backup text without documents; the
+// service keeps one per e-mail and token. The caller names the account's identity (`zugang`);
+// without one nothing is asked and the answer is KEIN_TOKEN.
+import { logEvent, type CloudZugang, type TokenWechsel } from "@/accounts/konten";
 import { AppFehler } from "@/basis/fehler";
 import { sicherungErstellen, sicherungInhaltEinspielen } from "@/documents/sicherung";
 import { syncPost } from "./posten";
@@ -28,20 +30,8 @@ export type CloudStatus =
   | { eingerichtet: false; vorhanden: false; aktualisiert: null; groesse: 0 }
   | { fehler: string };
 
-export interface CloudZugang {
-  email: string;
-  token: string;
-}
-
 export const KEIN_TOKEN = "kein-token";
 export const OFFLINE = "offline";
-
-/** E-mail and cloud token of the active account; null in demo mode and without account or token. */
-export function cloudZugang(): CloudZugang | null {
-  const konto = aktivesKonto();
-  if (!konto?.cloudToken) return null;
-  return { email: konto.email, token: konto.cloudToken };
-}
 
 function istErfolg(status: number): boolean {
   return status >= 200 && status < 300;
@@ -66,8 +56,7 @@ function ablehnung(antwort: Response, body: SyncAntwort): { fehler: string } {
 }
 
 /** The state of the cloud copy. Never throws for an unreachable service; does for a non-JSON body. */
-export async function cloudStatus(): Promise<CloudStatus> {
-  const zugang = cloudZugang();
+export async function cloudStatus(zugang: CloudZugang | null): Promise<CloudStatus> {
   if (!zugang) return { fehler: KEIN_TOKEN };
   const anfrage: SyncAnfrage = { aktion: "status", email: zugang.email, token: zugang.token };
   let antwort: Response;
@@ -92,8 +81,9 @@ export async function cloudStatus(): Promise<CloudStatus> {
 }
 
 /** Uploads the data set without documents; throws when the service cannot be reached. */
-export async function cloudSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
-  const zugang = cloudZugang();
+export async function cloudSichern(
+  zugang: CloudZugang | null,
+): Promise<{ aktualisiert: string } | { fehler: string }> {
   if (!zugang) return { fehler: KEIN_TOKEN };
   const daten = await sicherungErstellen(false);
   const anfrage: SyncAnfrage = {
@@ -114,8 +104,9 @@ export async function cloudSichern(): Promise<{ aktualisiert: string } | { fehle
  * key in the downloaded text is dropped before the restore. Throws when the service cannot be
  * reached and with the restore's error for a text that is no backup.
  */
-export async function cloudLaden(): Promise<{ ok: true } | { fehler: string }> {
-  const zugang = cloudZugang();
+export async function cloudLaden(
+  zugang: CloudZugang | null,
+): Promise<{ ok: true } | { fehler: string }> {
   if (!zugang) return { fehler: KEIN_TOKEN };
   const anfrage: SyncAnfrage = { aktion: "laden", email: zugang.email, token: zugang.token };
   const antwort = await syncPost(anfrage);
@@ -128,4 +119,26 @@ export async function cloudLaden(): Promise<{ ok: true } | { fehler: string }> {
   await sicherungInhaltEinspielen(datei);
   logEvent("cloud", "Sicherung aus der Cloud geladen");
   return { ok: true };
+}
+
+/**
+ * Tells the service that the copy kept under `wechsel.zugang` now belongs to the new token. Not
+ * awaited by the password change: a failure is written to the device log.
+ */
+export function tokenWechselSenden(wechsel: TokenWechsel): void {
+  const { email, token } = wechsel.zugang;
+  const melden = (grund: string) =>
+    logEvent("cloud", `Passwortwechsel nicht an die Cloud übermittelt (${grund})`, email);
+  const anfrage: SyncAnfrage = {
+    aktion: "token_wechseln",
+    email,
+    token,
+    neuerToken: wechsel.neuerToken,
+  };
+  syncPost(anfrage).then(
+    (antwort) => {
+      if (!antwort.ok) melden(`Status ${antwort.status}`);
+    },
+    () => melden("keine Verbindung"),
+  );
 }

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { AppRahmen } from "@/frame/AppRahmen";
+import { AppRahmen } from "./AppRahmen";
 
 export default function AppLayout({ children }: { children: ReactNode }) {
   return <AppRahmen>{children}</AppRahmen>;

@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { browserFuerDatei, neueSeite } from "./browser";
 import { alsKontoAnmelden, demoFuerKontext, konto, speicherSetzen } from "./rahmen-hilfen";
 

@@ -3,6 +3,7 @@
 // browser maps to the service.
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { cloudTokenAbleiten, passwortHash } from "@/accounts/krypto";
 // @ts-expect-error plain ES module without types
 import { syncDienstStarten } from "../sync-dienst.mjs";
 import { seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
@@ -11,7 +12,7 @@ import { konto } from "./rahmen-hilfen";
 
 interface Dienst {
   port: number;
-  anfragen: { aktion: string }[];
+  anfragen: { aktion: string; roh: string }[];
   zaehlen(aktion?: string): number;
   modusSetzen(m: "normal" | "503" | "ablehnen" | "kaputt"): void;
   kopie(email: string, token: string): { daten: string; aktualisiert: string } | null;
@@ -280,6 +281,41 @@ describe("Cloud-Karte", () => {
     await expect.poll(() => meta(seite, "syncAn")).toBe("0");
     await karte.getByRole("checkbox").check();
     await expect.poll(() => meta(seite, "syncAn")).toBe("1");
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
+
+describe("Passwortwechsel", () => {
+  it("meldet den neuen Token dem Dienst, die Cloud-Kopie bleibt erreichbar", async () => {
+    const salz = "a1".repeat(16);
+    const k = {
+      ...konto(),
+      salz,
+      pwHash: await passwortHash("geheim123", salz),
+      cloudToken: await cloudTokenAbleiten(konto().email, "geheim123"),
+    };
+    dienst.kopieSetzen(k.email, k.cloudToken, leereKopie(200));
+    const { kontext, seite, fehler } = await geraet(k);
+    await seite.goto("/einstellungen");
+    const karte = seite.getByRole("region", { name: "Konto" });
+    await karte.getByRole("button", { name: "Passwort ändern" }).click();
+    await seite.getByLabel("Bisheriges Passwort").fill("geheim123");
+    await seite.getByLabel("Neues Passwort (min. 8 Zeichen)").fill("neuesPasswort1");
+    await karte.getByRole("button", { name: "Speichern" }).click();
+    await hinweis(seite, "Passwort geändert. ✓");
+
+    await expect.poll(() => dienst.zaehlen("token_wechseln")).toBe(1);
+    const neuerToken = await cloudTokenAbleiten(k.email, "neuesPasswort1");
+    const wechsel = dienst.anfragen.find((a) => a.aktion === "token_wechseln") as { roh: string };
+    expect(JSON.parse(wechsel?.roh ?? "null")).toEqual({
+      aktion: "token_wechseln",
+      email: k.email,
+      token: k.cloudToken,
+      neuerToken,
+    });
+    expect(dienst.kopie(k.email, k.cloudToken)).toBeNull();
+    expect(dienst.kopie(k.email, neuerToken)).not.toBeNull();
     expect(fehler).toEqual([]);
     await kontext.close();
   });

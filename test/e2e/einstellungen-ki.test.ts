@@ -1,7 +1,7 @@
 // The settings page's AI card in real Chromium; the vendor is the stand-in on 127.0.0.1.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { fehler as anbieterFehler, nachricht, textBlock } from "../fake-anbieter";
 import { anbieterUmleiten, fakeAnbieterFuerDatei } from "./anbieter-umleitung";
 import { demoSeite } from "./artikel-hilfen";

@@ -2,7 +2,7 @@ import { readFile } from "node:fs/promises";
 import type { jsPDF } from "jspdf";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import type { Artikel, Bewegung, Inventur } from "@/store/typen";
+import type { Artikel, Bewegung, Inventur } from "@/basis/typen";
 import { pdfLesen, stueck } from "../unit/pdf-lesen";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 import { browserFuerDatei, neueSeite } from "./browser";

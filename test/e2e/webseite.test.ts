@@ -1,7 +1,7 @@
 import type { AddressInfo } from "node:net";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 // @ts-expect-error plain ES module without types
 import { serverStarten } from "../../tools/serve.mjs";
 import { basisUrl, browserFuerDatei, neueSeite } from "./browser";

@@ -2,7 +2,7 @@ import { readFile } from "node:fs/promises";
 import type { jsPDF } from "jspdf";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Verleih, Werkzeug } from "@/store/typen";
+import type { Verleih, Werkzeug } from "@/basis/typen";
 import { pdfLesen, stueck } from "../unit/pdf-lesen";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 import { chromiumMitKamera } from "./kamera";

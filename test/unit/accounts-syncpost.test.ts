@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { syncPost } from "@/sync/posten";
 
 const WEB = konfig.webseiteUrl + "/api/sync";

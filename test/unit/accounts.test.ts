@@ -18,7 +18,8 @@ import {
   type LogEintrag,
 } from "@/accounts/konten";
 import { cloudTokenAbleiten, passwortHash, zufallsHex } from "@/accounts/krypto";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
+import { tokenWechselSenden } from "@/sync/transport";
 
 // Reference values from Node's own PBKDF2, independent of the Web Crypto path under test.
 function refHash(passwort: string, salzHex: string): string {
@@ -325,6 +326,7 @@ describe("Passwort ändern", () => {
   it("speichert neues Salz, neuen Hash und neues Token und meldet den Wechsel", async () => {
     const k = await registriert();
     const r = await passwortAendern(k.id, "geheim123", "neuesPw12");
+    if (r.ok) tokenWechselSenden(r.tokenWechsel);
     expect(r.ok).toBe(true);
     const [neu] = konten();
     expect(neu.salz).not.toBe(k.salz);
@@ -352,6 +354,7 @@ describe("Passwort ändern", () => {
     const { cloudToken: _weg, ...alt } = k;
     localStorage.setItem("norvelta.konten", JSON.stringify([alt]));
     const r = await passwortAendern(k.id, "geheim123", "geheim123");
+    if (r.ok) tokenWechselSenden(r.tokenWechsel);
     expect(r.ok && r.konto.cloudToken).toBe(k.cloudToken);
     const gesendet = JSON.parse(String(vi.mocked(fetch).mock.calls[0][1]?.body));
     expect(gesendet.token).toBe(k.cloudToken);
@@ -377,6 +380,7 @@ describe("Passwort ändern", () => {
     );
     const k = await registriert();
     const r = await passwortAendern(k.id, "geheim123", "neuesPw12");
+    if (r.ok) tokenWechselSenden(r.tokenWechsel);
     expect(r.ok).toBe(true);
     await vi.waitFor(() => expect(logs()[0].art).toBe("cloud"));
     expect(logs()[0].konto).toBe("anna@tessmar.de");

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { aktionAusfuehren } from "@/frame/aktion";
-import type { AktionsErgebnis } from "@/store/typen";
+import type { AktionsErgebnis } from "@/basis/typen";
 
 afterEach(() => {
   vi.unstubAllGlobals();

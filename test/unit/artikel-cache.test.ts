@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { artikelAbonnieren, artikelStand, betroffeneArtikel } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

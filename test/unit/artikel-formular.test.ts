@@ -16,7 +16,7 @@ import {
   type ArtikelFormular,
 } from "@/articles/formular";
 import { preisHistorieNach } from "@/store/artikel";
-import { parseZahl } from "@/store/format";
+import { parseZahl } from "@/basis/format";
 
 const leer: ArtikelFormular = formularAus(undefined, 7);
 

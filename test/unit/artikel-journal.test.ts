@@ -14,7 +14,7 @@ import {
   zeitraumBeginn,
   type JournalFilter,
 } from "@/store/journal";
-import type { Bewegung } from "@/store/typen";
+import type { Bewegung } from "@/basis/typen";
 
 function bew(id: number, teil: Partial<Bewegung>): Bewegung {
   return {

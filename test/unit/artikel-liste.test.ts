@@ -6,7 +6,7 @@ import {
   enterZiel,
   type ListenFilter,
 } from "@/articles/liste";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 
 let naechsteId = 1;

@@ -9,7 +9,7 @@ import {
 import { bucheBestand } from "@/store/bestand";
 import { bewegungStornieren, neuesteBewegungenLesen } from "@/store/bewegungen";
 import type { NorveltaDB } from "@/store/db";
-import type { ArtikelFelder } from "@/store/typen";
+import type { ArtikelFelder } from "@/basis/typen";
 import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

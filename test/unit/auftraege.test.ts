@@ -11,7 +11,7 @@ import {
   NUR_OFFENE_LOESCHEN,
 } from "@/store/auftraege";
 import type { NorveltaDB } from "@/store/db";
-import type { Auftrag, AuftragPosition, AuftragStatus } from "@/store/typen";
+import type { Auftrag, AuftragPosition, AuftragStatus } from "@/basis/typen";
 import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { auftragMailto } from "@/app/(app)/auftraege/auftragMailto";
-import type { Auftrag, AuftragStatus } from "@/store/typen";
+import type { Auftrag, AuftragStatus } from "@/basis/typen";
 import { auftragDatensatz, position } from "./fixtures/auftrag";
 
 const TIEDHOLM = auftragDatensatz({

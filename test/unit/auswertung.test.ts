@@ -8,7 +8,7 @@ import {
   seitTagen,
   type Auswertung,
 } from "@/analysis/auswertung";
-import type { Auftrag, AuftragStatus } from "@/store/typen";
+import type { Auftrag, AuftragStatus } from "@/basis/typen";
 import { auftragDatensatz, position } from "./fixtures/auftrag";
 
 // 14 December 2026, 10:00 local: the window starts on 1 January 2026, 00:00 local.

@@ -3,11 +3,11 @@ import {
   berechneBestellvorschlaege,
   bestellvorschlaegeAus,
   bestellvorschlaegeImSpeicher,
-} from "@/purchasing/bestellvorschlaege";
+} from "@/analysis/bestellvorschlaege";
 import { artikelAbonnieren } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

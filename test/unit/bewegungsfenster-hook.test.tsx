@@ -4,7 +4,7 @@ import { createRoot } from "react-dom/client";
 import { expect, it, vi } from "vitest";
 import { bucheBestand } from "@/store/bestand";
 import { useBewegungenAb } from "@/store/bewegungsfenster";
-import type { Bewegung } from "@/store/typen";
+import type { Bewegung } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

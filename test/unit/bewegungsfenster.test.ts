@@ -6,7 +6,7 @@ import { bucheBestand } from "@/store/bestand";
 import { bewegungenAb, bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, type NorveltaDB } from "@/store/db";
 import { demoFuellen } from "@/store/demo";
-import type { Bewegung } from "@/store/typen";
+import type { Bewegung } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

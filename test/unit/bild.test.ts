@@ -1,14 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import {
-  BILD_FEHLER,
-  BILD_UNLESBAR,
-  bildVerkleinern,
-  blobZuDataUrl,
-  dataUrlZuBlob,
-  KEINE_DATA_URL,
-  zielGroesse,
-} from "@/articles/bild";
+import { BILD_FEHLER, BILD_UNLESBAR, bildVerkleinern, zielGroesse } from "@/articles/bild";
+import { blobZuDataUrl, dataUrlZuBlob, KEINE_DATA_URL } from "@/basis/dataUrl";
 
 afterEach(() => {
   vi.unstubAllGlobals();

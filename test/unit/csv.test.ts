@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { artikelAnlegen, bucheBestand, type NeuerArtikel } from "@/store/bestand";
 import { db } from "@/store/db";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 import {
   ARTIKEL_KOPF,
   artikelCsv,

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { istKritisch } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
 import { DEMO_ARTIKEL, demoFuellen } from "@/store/demo";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
 import { neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";

@@ -8,7 +8,7 @@ import {
   druckeAuftragDokument,
 } from "@/documents/belege";
 import { druckFenster, druckSeite, htmlEscape, POPUP_BLOCKIERT } from "@/documents/druck";
-import type { Artikel, Auftrag } from "@/store/typen";
+import type { Artikel, Auftrag } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { auftragDatensatz, position } from "./fixtures/auftrag";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import {
   ausgewaehltePositionen,
   eingabenNachRechnung,
@@ -13,7 +13,7 @@ import {
 } from "@/purchasing/einkauf";
 import { artikelAnlegen } from "@/store/bestand";
 import { db } from "@/store/db";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz, neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

@@ -5,9 +5,9 @@ import {
   type EmpfehlungsDaten,
 } from "@/analysis/empfehlungen";
 import { planText, type Lagerplan } from "@/plan/lagerplan";
-import { bestellvorschlaegeAus, type Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import { bestellvorschlaegeAus, type Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import { demoFuellen } from "@/store/demo";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/store/typen";
+import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

@@ -8,7 +8,7 @@ import {
   etikettenBogenHtml,
   werkzeugCode,
 } from "@/documents/etiketten";
-import type { Artikel, Werkzeug } from "@/store/typen";
+import type { Artikel, Werkzeug } from "@/basis/typen";
 
 const BOESE = "<img src=x onerror=alert(1)>";
 const qrAttrappe = (code: string, groesse: number) => `<svg data-g="${groesse}"></svg>`;

@@ -6,8 +6,8 @@ import {
   formatMenge,
   formatZahl,
   parseZahl,
-} from "@/store/format";
-import { artikelLabel, artikelnummerAusLabel } from "@/store/labels";
+} from "@/basis/format";
+import { artikelLabel, artikelnummerAusLabel } from "@/basis/labels";
 
 describe("parseZahl", () => {
   it.each([

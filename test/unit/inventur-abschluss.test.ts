@@ -12,9 +12,9 @@ import {
 } from "@/app/(app)/inventur/zaehlung";
 import { bucheBestand } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
-import { parseZahl } from "@/store/format";
+import { parseZahl } from "@/basis/format";
 import { inventurSpeichern } from "@/store/inventur";
-import type { Sektion } from "@/store/typen";
+import type { Sektion } from "@/basis/typen";
 import { artikelDatensatz, neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 

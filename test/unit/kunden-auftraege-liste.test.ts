@@ -15,7 +15,7 @@ import {
   zahlenFuer,
 } from "@/app/(app)/kunden/kennzahlen";
 import { kundenSortieren } from "@/store/kunden";
-import type { Auftrag, AuftragStatus, Kunde } from "@/store/typen";
+import type { Auftrag, AuftragStatus, Kunde } from "@/basis/typen";
 import { auftragDatensatz, position } from "./fixtures/auftrag";
 
 function kunde(id: number, name: string, teil: Partial<Kunde> = {}): Kunde {

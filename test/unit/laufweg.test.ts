@@ -9,7 +9,7 @@ import {
 } from "@/plan/laufweg";
 import { leererPlan, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import { istKritisch } from "@/store/bestand";
-import type { Artikel, Bewegung, BewegungTyp } from "@/store/typen";
+import type { Artikel, Bewegung, BewegungTyp } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { demoArtikelUndEntnahmen, demoPlan } from "./fixtures/demoPlan";
 

@@ -5,7 +5,7 @@ import {
   lieferantenlistePdf,
   lieferantenZeilen,
 } from "@/purchasing/lieferanten";
-import type { Artikel } from "@/store/typen";
+import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 
 let naechste = 0;

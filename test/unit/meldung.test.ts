@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 
 afterEach(() => {
   vi.unstubAllGlobals();

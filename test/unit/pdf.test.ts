@@ -12,7 +12,7 @@ import {
   type AuswertungsBericht,
   type BildMasse,
 } from "@/documents/pdf";
-import type { Inventur } from "@/store/typen";
+import type { Inventur } from "@/basis/typen";
 import { auftragDatensatz as auftrag, position as pos } from "./fixtures/auftrag";
 import { pdfLesen, stueck, type GelesenesPdf } from "./pdf-lesen";
 

@@ -1,7 +1,7 @@
 // Backup file round trip, restore checks and the download's Blob form. Node environment: Node's
 // Blobs survive fake-indexeddb's clone; Node has no FileReader, so the converter is injected.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { dataUrlZuBlob } from "@/articles/bild";
+import { dataUrlZuBlob } from "@/basis/dataUrl";
 import {
   type DataUrlWandler,
   KEINE_SICHERUNG,

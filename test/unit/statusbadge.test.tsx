@@ -2,7 +2,7 @@ import type { ReactElement } from "react";
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import { StatusBadge, WerkzeugStatusBadge } from "@/frame/StatusBadge";
-import type { AuftragStatus, WerkzeugStatus } from "@/store/typen";
+import type { AuftragStatus, WerkzeugStatus } from "@/basis/typen";
 
 function badge(element: ReactElement): { text: string; klasse: string } {
   const html = renderToStaticMarkup(element);

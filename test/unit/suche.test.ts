@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { schnellAktionen, sprungZiele, trefferListe, type SuchDaten } from "@/frame/suche";
 import { uebergabeAus } from "@/frame/uebergabe";
-import type { Artikel, Auftrag, Kunde, Werkzeug } from "@/store/typen";
+import type { Artikel, Auftrag, Kunde, Werkzeug } from "@/basis/typen";
 import { neuerArtikel } from "./fixtures/artikel";
 import { auftragDatensatz } from "./fixtures/auftrag";
 

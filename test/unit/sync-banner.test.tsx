@@ -16,7 +16,7 @@ vi.mock("@/sync/abgleich", () => ({
   syncKonfliktLoesen: schritt.loesen,
 }));
 
-const { SyncKonfliktBanner } = await import("@/frame/SyncKonfliktBanner");
+const { SyncKonfliktBanner } = await import("@/app/(app)/SyncKonfliktBanner");
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -1,13 +1,13 @@
 // Cloud sync: request path, decision table, fingerprint, the automatic step and the conflict
 // choices against the tests' own sync service on 127.0.0.1. Only `Date` is faked.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { logEintraege } from "@/accounts/konten";
+import { cloudZugang, logEintraege } from "@/accounts/konten";
 import type { Konto } from "@/accounts/typen";
 import { sicherungErstellen } from "@/documents/sicherung";
 import { bucheBestand } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
 import { datenbankVerwenden } from "@/store/db";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { getMeta, setMeta } from "@/store/meta";
 import {
   cloudManuellLaden,
@@ -159,7 +159,7 @@ describe("request path", () => {
     it.each(oeffentlich)("public service %s", async (_o, web, erwartet) => {
       anmelden();
       const f = stub(eigen, web);
-      const lauf = cloudStatus();
+      const lauf = cloudStatus(cloudZugang());
       if (erwartet === SyntaxError) await expect(lauf).rejects.toThrow(SyntaxError);
       else expect(await lauf).toEqual(erwartet);
       const body = `{"aktion":"status","email":"erika@beispiel.example","token":"${KONTO.cloudToken}"}`;
@@ -184,7 +184,7 @@ describe("request path", () => {
   ])("an answer %s of the own origin is final", async (_f, eigen, erwartet) => {
     anmelden();
     const f = stub(eigen, keine);
-    expect(await cloudStatus()).toEqual(erwartet);
+    expect(await cloudStatus(cloudZugang())).toEqual(erwartet);
     expect(f).toHaveBeenCalledTimes(1);
   });
 
@@ -200,7 +200,7 @@ describe("request path", () => {
   ])("an upload answered %s", async (_f, web, erwartet) => {
     anmelden();
     stub(keine, web);
-    const lauf = cloudSichern();
+    const lauf = cloudSichern(cloudZugang());
     if (typeof erwartet === "function") await expect(lauf).rejects.toThrow(erwartet as never);
     else expect(await lauf).toEqual(erwartet);
     expect(logEintraege()).toEqual([]);
@@ -210,7 +210,7 @@ describe("request path", () => {
     anmelden();
     await datenbestandSchreiben(d, bestandOhneFoto());
     const f = netz();
-    const ergebnis = await cloudSichern();
+    const ergebnis = await cloudSichern(cloudZugang());
     expect(ergebnis).toEqual({
       aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
     });
@@ -225,10 +225,10 @@ describe("request path", () => {
   it("asks nothing without account or token, and in demo mode", async () => {
     const f = netz();
     localStorage.setItem("norvelta.demo", "1");
-    expect(await cloudStatus()).toEqual({ fehler: "kein-token" });
+    expect(await cloudStatus(cloudZugang())).toEqual({ fehler: "kein-token" });
     anmelden({ ...KONTO, cloudToken: undefined });
-    expect(await cloudSichern()).toEqual({ fehler: "kein-token" });
-    expect(await cloudLaden()).toEqual({ fehler: "kein-token" });
+    expect(await cloudSichern(cloudZugang())).toEqual({ fehler: "kein-token" });
+    expect(await cloudLaden(cloudZugang())).toEqual({ fehler: "kein-token" });
     expect(await syncAusfuehren()).toEqual({ art: "aus" });
     expect(f).not.toHaveBeenCalled();
   });

@@ -6,7 +6,7 @@ import { inflateSync } from "node:zlib";
 import { resolveRouteData } from "next/dist/build/webpack/loaders/metadata/resolve-route-data";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { manifestDaten, robotsDaten, sitemapDaten } from "@/app/seitenDateien";
-import { konfigFehler } from "@/store/konfig";
+import { konfigFehler } from "@/basis/konfig";
 // @ts-expect-error plain ES module without types
 import { iconsErzeugen } from "../../tools/icons.mjs";
 

@@ -8,7 +8,7 @@ import {
   werkzeugeFiltern,
   werkzeugZumCode,
 } from "@/app/(app)/werkzeuge/liste";
-import type { Werkzeug } from "@/store/typen";
+import type { Werkzeug } from "@/basis/typen";
 
 function wz(id: number, teil: Partial<Werkzeug> = {}): Werkzeug {
   return {

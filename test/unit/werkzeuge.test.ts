@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { NorveltaDB } from "@/store/db";
-import type { Werkzeug, WerkzeugStatus } from "@/store/typen";
+import type { Werkzeug, WerkzeugStatus } from "@/basis/typen";
 import {
   istUeberfaellig,
   werkzeugAusgeben,

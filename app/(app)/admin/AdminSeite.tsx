@@ -13,8 +13,8 @@ import {
   type LogEintrag,
 } from "@/accounts/konten";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { meldeFehler } from "@/frame/meldung";
-import { formatDatum } from "@/store/format";
+import { meldeFehler } from "@/basis/meldung";
+import { formatDatum } from "@/basis/format";
 
 const GEZEIGT = 50;
 

@@ -19,11 +19,11 @@ import {
 import { ScannerDialog } from "@/articles/ScannerDialog";
 import { artikelEtikett, druckeEtikettenBogen } from "@/documents/etiketten";
 import { SuchFeld } from "@/frame/Formular";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import { imLeerlauf } from "@/store/leerlauf";
-import type { Artikel, Sektion } from "@/store/typen";
+import type { Artikel, Sektion } from "@/basis/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
 

@@ -6,8 +6,8 @@ import type { Richtung } from "@/articles/buchung";
 import { FotoVorschau } from "@/articles/FotoVorschau";
 import { SektionBadge } from "@/frame/SektionBadge";
 import { istKritisch } from "@/store/bestand";
-import { formatMenge } from "@/store/format";
-import type { Artikel, Sektion } from "@/store/typen";
+import { formatMenge } from "@/basis/format";
+import type { Artikel, Sektion } from "@/basis/typen";
 import { IconKnopf } from "@/frame/IconKnopf";
 
 export interface ZeilenAktionen {

@@ -11,8 +11,8 @@ import { fehlerTextform } from "@/basis/fehler";
 import { DialogFuss } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { bucheBestand } from "@/store/bestand";
-import { formatMenge } from "@/store/format";
-import type { Artikel } from "@/store/typen";
+import { formatMenge } from "@/basis/format";
+import type { Artikel } from "@/basis/typen";
 
 export function BuchungDialog({
   artikel,

@@ -5,7 +5,7 @@ import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import {
@@ -16,11 +16,11 @@ import {
   auftragStornieren,
   useAuftraegeNeuesteZuerst,
 } from "@/store/auftraege";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 import { useKunden } from "@/store/kunden";
-import { auftragStatusLabel } from "@/store/labels";
+import { auftragStatusLabel } from "@/basis/labels";
 import { briefkopfLesen, type BriefkopfEinstellung } from "@/store/briefkopf";
-import type { Auftrag, Kunde } from "@/store/typen";
+import type { Auftrag, Kunde } from "@/basis/typen";
 import { AuftraegeTabelle, type AuftragAktionen } from "./AuftraegeTabelle";
 import { auftragMailto } from "./auftragMailto";
 import {

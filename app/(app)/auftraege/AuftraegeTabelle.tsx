@@ -18,8 +18,8 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { StatusBadge } from "@/frame/StatusBadge";
 import { auftragWert } from "@/store/auftraege";
-import { formatDatum, formatEuro } from "@/store/format";
-import type { Auftrag, Kunde } from "@/store/typen";
+import { formatDatum, formatEuro } from "@/basis/format";
+import type { Auftrag, Kunde } from "@/basis/typen";
 
 export interface AuftragAktionen {
   kundeVon: (a: Auftrag) => Kunde | undefined;

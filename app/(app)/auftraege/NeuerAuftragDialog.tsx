@@ -6,10 +6,10 @@ import { DialogFuss, Feld, SuchFeld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { useAlleArtikel } from "@/store/artikelCache";
 import { auftragAnlegen } from "@/store/auftraege";
-import { formatEuro, formatMenge, parseZahl } from "@/store/format";
+import { formatEuro, formatMenge, parseZahl } from "@/basis/format";
 import { kundenSortieren } from "@/store/kunden";
-import { artikelLabel } from "@/store/labels";
-import type { Artikel, AuftragPosition, Kunde } from "@/store/typen";
+import { artikelLabel } from "@/basis/labels";
+import type { Artikel, AuftragPosition, Kunde } from "@/basis/typen";
 
 const TREFFER = 6;
 

@@ -2,8 +2,8 @@
 // The user's mail program shows it for review; nothing is sent from here.
 import { mailText, mailtoAdresse } from "@/documents/mail";
 import { auftragWert } from "@/store/auftraege";
-import { formatEuro, formatMenge } from "@/store/format";
-import type { Auftrag } from "@/store/typen";
+import { formatEuro, formatMenge } from "@/basis/format";
+import type { Auftrag } from "@/basis/typen";
 
 type MailAuftrag = Pick<Auftrag, "status" | "nummer" | "kunde" | "positionen">;
 

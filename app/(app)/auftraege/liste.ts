@@ -1,7 +1,7 @@
 // The orders list: status filter, search, the running-orders sum, the customer of an order and
 // the confirm questions of the row actions.
 import { auftragWert } from "@/store/auftraege";
-import type { Auftrag, AuftragStatus, Kunde } from "@/store/typen";
+import type { Auftrag, AuftragStatus, Kunde } from "@/basis/typen";
 
 export type StatusFilter = "alle" | AuftragStatus;
 

@@ -23,9 +23,9 @@ import {
 import { FEHLER_TEXTE } from "@/basis/fehler";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { SeitenKopf } from "@/frame/SeitenKopf";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { useAuftraege } from "@/store/auftraege";
-import { formatDatum, formatEuro, formatMenge } from "@/store/format";
+import { formatDatum, formatEuro, formatMenge } from "@/basis/format";
 
 export const BERICHT_FEHLER = FEHLER_TEXTE.berichtMisslungen;
 

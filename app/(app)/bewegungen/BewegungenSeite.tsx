@@ -13,12 +13,12 @@ import {
 } from "@/articles/journal";
 import { bewegungenCsv } from "@/documents/csv";
 import { bewegungenCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
-import { meldeFehler, melden } from "@/frame/meldung";
-import { formatDatumZeit, formatMenge } from "@/store/format";
+import { meldeFehler, melden } from "@/basis/meldung";
+import { formatDatumZeit, formatMenge } from "@/basis/format";
 import type { JournalFilter, Zeitraum } from "@/store/journal";
 import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegungen";
-import { bewegungTypLabel } from "@/store/labels";
-import type { Bewegung } from "@/store/typen";
+import { bewegungTypLabel } from "@/basis/labels";
+import type { Bewegung } from "@/basis/typen";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";

@@ -11,13 +11,13 @@ import {
   TriangleAlert,
   Wrench,
 } from "lucide-react";
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
+import { bestandsKennzahlen, ueberfaelligeWerkzeuge } from "@/analysis/kennzahlen";
 import { druckeBestellliste } from "@/documents/belege";
 import { istDemo } from "@/frame/demoModus";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { modulAktiv } from "@/frame/module";
-import { istKritisch } from "@/store/bestand";
 import {
   useAuftragZahlen,
   useBewegungenHeute,
@@ -26,9 +26,8 @@ import {
   useWerkzeugListe,
 } from "@/store/dashboard";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/store/format";
+import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { useModuleAus } from "@/store/module";
-import { istUeberfaellig } from "@/store/werkzeuge";
 import { Leitfaden } from "./Leitfaden";
 import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from "./leitfadenStand";
 import { useTagesTakt } from "./tagesTakt";
@@ -68,19 +67,13 @@ export function DashboardSeite() {
     };
   }, []);
 
-  const kritisch = useMemo(() => (artikel ?? []).filter((a) => istKritisch(a)), [artikel]);
-
   if (!sektionen || !artikel || !letzte) return null;
   if (sektionen.length === 0 && artikel.length === 0) return <Willkommen />;
 
-  const lagerwert = artikel.reduce((s, a) => s + a.menge * (a.ekPreis ?? 0), 0);
+  const { kritisch, lagerwert, artikelJeSektion } = bestandsKennzahlen(artikel);
   const jetzt = new Date();
-  const ueberfaellig = (werkzeuge ?? []).filter((w) => istUeberfaellig(w, jetzt)).length;
+  const ueberfaellig = ueberfaelligeWerkzeuge(werkzeuge ?? [], jetzt);
   const angebote = auftraege?.angebote ?? 0;
-  const artikelJeSektion = new Map<number, number>();
-  for (const a of artikel) {
-    artikelJeSektion.set(a.sectionId, (artikelJeSektion.get(a.sectionId) ?? 0) + 1);
-  }
 
   const blick: { icon: ReactNode; anzahl: number; text: string; href: string }[] = [];
   if (kritisch.length > 0) {

@@ -1,4 +1,4 @@
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { MailLink, RechtsSeite, type RechtsBlock } from "../RechtsSeite";
 
 export function DatenschutzSeite() {

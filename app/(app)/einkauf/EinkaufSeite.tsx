@@ -2,11 +2,8 @@
 import { PackageCheck, Printer } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { druckeBestellungen } from "@/documents/belege";
-import { meldeFehler, melden } from "@/frame/meldung";
-import {
-  bestellvorschlaegeImSpeicher,
-  type Bestellvorschlag,
-} from "@/purchasing/bestellvorschlaege";
+import { meldeFehler, melden } from "@/basis/meldung";
+import { bestellvorschlaegeImSpeicher, type Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import {
   ausgewaehltePositionen,
   eingabenNachRechnung,
@@ -26,7 +23,7 @@ import {
 } from "@/purchasing/kontakte";
 import { briefkopfTextLesen } from "@/store/briefkopf";
 import { useBestandsStand } from "@/store/einkauf";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { EinkaufTabelle } from "./EinkaufTabelle";
 import { MailKarte } from "./MailKarte";

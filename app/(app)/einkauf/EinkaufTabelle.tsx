@@ -2,9 +2,9 @@
 import { AlertTriangle } from "lucide-react";
 import { memo } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
-import type { Bestellvorschlag } from "@/purchasing/bestellvorschlaege";
+import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import { reichweiteTon, type Eingaben, type ReichweiteTon } from "@/purchasing/einkauf";
-import { formatEuro, formatMenge, formatZahl } from "@/store/format";
+import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
 
 const TON_KLASSE: Record<ReichweiteTon, string> = {
   schlecht: "font-bold text-bad",

@@ -1,7 +1,7 @@
 "use client";
 import { Mail, Send } from "lucide-react";
 import type { Dispatch, SetStateAction } from "react";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { bestellungMailto } from "@/purchasing/bestellung";
 import type { MailGruppe } from "@/purchasing/einkauf";
 import { positionenText } from "@/purchasing/einkauf";
@@ -13,7 +13,7 @@ import {
   type LieferantEmails,
   type LieferantKontakte,
 } from "@/purchasing/kontakte";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 
 /** One ready order e-mail per supplier; an address typed here is stored for next time. */
 export function MailKarte({

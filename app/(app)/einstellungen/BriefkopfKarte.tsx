@@ -1,7 +1,8 @@
 "use client";
 import { Trash2, Upload } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { bildVerkleinern, blobZuDataUrl } from "@/articles/bild";
+import { bildVerkleinern } from "@/articles/bild";
+import { blobZuDataUrl } from "@/basis/dataUrl";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { briefkopfLesen, briefkopfLogoSpeichern, briefkopfSpeichern } from "@/store/briefkopf";
 import { DateiWahl } from "./DateiWahl";

@@ -1,9 +1,10 @@
 "use client";
 import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
 import { useEffect, useState } from "react";
+import { cloudZugang } from "@/accounts/konten";
 import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
-import { meldeFehler, melden } from "@/frame/meldung";
-import { formatDatumZeit } from "@/store/format";
+import { meldeFehler, melden } from "@/basis/meldung";
+import { formatDatumZeit } from "@/basis/format";
 import {
   cloudManuellLaden,
   cloudManuellSichern,
@@ -25,7 +26,7 @@ const LADEN_FRAGE =
 /** The cloud status; an answer that cannot be read counts as a failure of the service. */
 async function statusAbfragen(): Promise<CloudStatus> {
   try {
-    return await cloudStatus();
+    return await cloudStatus(cloudZugang());
   } catch (err) {
     return { fehler: fehlerText(err) };
   }

@@ -9,7 +9,7 @@ import {
   sicherungEinspielen,
   sicherungHerunterladen,
 } from "@/documents/sicherung";
-import { meldeFehler, melden } from "@/frame/meldung";
+import { meldeFehler, melden } from "@/basis/meldung";
 import { DateiWahl } from "./DateiWahl";
 import { csvImportHinweis } from "./einstellungen";
 import { Karte } from "./Karte";

@@ -3,7 +3,7 @@ import { BadgeCheck, Check, LoaderCircle, Zap } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { kiSchluesselKey, testeKiVerbindung } from "@/ai/anfrage";
 import { fehlerText, istFehler } from "@/basis/fehler";
-import { konfig } from "@/store/konfig";
+import { konfig } from "@/basis/konfig";
 import { kiSchluesselFehler } from "./einstellungen";
 import { Karte } from "./Karte";
 

@@ -9,9 +9,10 @@ import {
   passwortAendern,
   type Konto,
 } from "@/accounts/konten";
+import { tokenWechselSenden } from "@/sync/transport";
 import { fehlerText } from "@/basis/fehler";
-import { meldeFehler } from "@/frame/meldung";
-import { formatDatum } from "@/store/format";
+import { meldeFehler } from "@/basis/meldung";
+import { formatDatum } from "@/basis/format";
 import { Karte } from "./Karte";
 
 export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
@@ -51,6 +52,7 @@ export function KontoKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         setFehler(ergebnis.fehler);
         return;
       }
+      tokenWechselSenden(ergebnis.tokenWechsel);
       setKonto(ergebnis.konto);
       setFormularOffen(false);
       setAltesPasswort("");

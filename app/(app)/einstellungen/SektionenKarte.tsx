@@ -2,15 +2,15 @@
 import { Pencil, Plus, Trash2 } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { melden } from "@/frame/meldung";
-import { sektionFarben } from "@/store/labels";
+import { melden } from "@/basis/meldung";
+import { sektionFarben } from "@/basis/labels";
 import {
   sektionAnlegen,
   sektionBelegtText,
   sektionLoeschen,
   sektionUmbenennen,
 } from "@/store/sektionen";
-import type { Sektion } from "@/store/typen";
+import type { Sektion } from "@/basis/typen";
 import { Karte } from "./Karte";
 
 export function SektionenKarte({

@@ -3,8 +3,8 @@ import { ChevronDown, ChevronRight, FileDown } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { FensterTabelle } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { meldeFehler } from "@/frame/meldung";
-import { formatDatumZeit, formatEuro, formatMenge } from "@/store/format";
+import { meldeFehler } from "@/basis/meldung";
+import { formatDatumZeit, formatEuro, formatMenge } from "@/basis/format";
 import { inventurLesen, useInventur, useInventurKoepfe, type InventurKopf } from "@/store/inventur";
 
 function pdfOeffnen(id: number) {

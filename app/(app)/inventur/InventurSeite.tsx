@@ -3,10 +3,10 @@ import { CircleCheck, ClipboardList, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { SuchFeld } from "@/frame/Formular";
 import { SeitenKopf } from "@/frame/SeitenKopf";
-import { meldeFehler, melden } from "@/frame/meldung";
+import { meldeFehler, melden } from "@/basis/meldung";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { bucheBestand } from "@/store/bestand";
-import { formatDatumZeit } from "@/store/format";
+import { formatDatumZeit } from "@/basis/format";
 import {
   INVENTUR_SCHLUESSEL,
   inventurSpeichern,
@@ -18,7 +18,7 @@ import {
   type InventurSitzung,
   type SitzungsStand,
 } from "@/store/inventur";
-import type { Artikel, Sektion } from "@/store/typen";
+import type { Artikel, Sektion } from "@/basis/typen";
 import { InventurHistorie } from "./InventurHistorie";
 import {
   abschlussAusfuehren,

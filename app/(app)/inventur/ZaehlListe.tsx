@@ -1,8 +1,8 @@
 "use client";
 import { useWindowVirtualizer } from "@tanstack/react-virtual";
 import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { formatMenge } from "@/store/format";
-import type { Artikel, Sektion } from "@/store/typen";
+import { formatMenge } from "@/basis/format";
+import type { Artikel, Sektion } from "@/basis/typen";
 import { zaehlText, zeilenStatus, type SektionsGruppe, type Zaehlungen } from "./zaehlung";
 
 type Eintrag =

@@ -1,8 +1,8 @@
 // The running count's arithmetic: row states, progress, the listing by section and the
 // finishing, which compares every readable count with the stock at that moment.
 import { runde3 } from "@/store/bestand";
-import { formatEuro, parseZahl } from "@/store/format";
-import type { Artikel, Inventur, InventurPosition, Sektion } from "@/store/typen";
+import { formatEuro, parseZahl } from "@/basis/format";
+import type { Artikel, Inventur, InventurPosition, Sektion } from "@/basis/typen";
 
 export type Zaehlungen = Readonly<Record<string, string>>;
 

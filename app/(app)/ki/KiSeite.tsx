@@ -6,7 +6,7 @@ import { kiAgent, kiAgenten, istKiAgentId, type KiAgent, type KiAgentId } from "
 import { kiSchluesselKey, type KiNachricht } from "@/ai/anfrage";
 import { gespraechBeiFehler, kiGespraech } from "@/ai/gespraech";
 import { fehlerText, istFehler } from "@/basis/fehler";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, type Uebergabe } from "@/frame/uebergabe";
 import { useBestandImSpeicher } from "@/store/einkauf";
 import { Gespraech } from "./Gespraech";

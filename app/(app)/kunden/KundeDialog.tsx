@@ -3,7 +3,7 @@ import { DialogFuss, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { useFormular } from "@/frame/useFormular";
 import { kundeSpeichern, type KundenFelder } from "@/store/kunden";
-import type { Kunde } from "@/store/typen";
+import type { Kunde } from "@/basis/typen";
 
 const FELDER = ["name", "ansprechpartner", "telefon", "email", "adresse", "notiz"] as const;
 

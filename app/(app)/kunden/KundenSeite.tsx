@@ -5,13 +5,13 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useAuftraege } from "@/store/auftraege";
-import { formatEuro } from "@/store/format";
+import { formatEuro } from "@/basis/format";
 import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
-import type { Auftrag, Kunde } from "@/store/typen";
+import type { Auftrag, Kunde } from "@/basis/typen";
 import {
   kundeLoeschenFrage,
   kundenAuswerten,

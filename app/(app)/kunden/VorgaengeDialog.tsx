@@ -4,8 +4,8 @@ import { useMemo } from "react";
 import { Modal } from "@/frame/Modal";
 import { StatusBadge } from "@/frame/StatusBadge";
 import { auftragWert } from "@/store/auftraege";
-import { formatDatum, formatEuro } from "@/store/format";
-import type { Kunde } from "@/store/typen";
+import { formatDatum, formatEuro } from "@/basis/format";
+import type { Kunde } from "@/basis/typen";
 import { vorgaengeFuer, type KundenAuswertung } from "./kennzahlen";
 
 /** A customer's offers and orders; follows the live orders while it is open. */

@@ -3,8 +3,8 @@
 import type { PdfListeOptionen } from "@/documents/pdf";
 import { dateiDatum } from "@/documents/download";
 import { auftragWert } from "@/store/auftraege";
-import { formatEuro } from "@/store/format";
-import type { Auftrag, Kunde } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Auftrag, Kunde } from "@/basis/typen";
 
 export interface KundenZahlen {
   anzahl: number;

@@ -2,7 +2,7 @@ import { Footprints, Lightbulb } from "lucide-react";
 import { minutenUndStunden } from "@/plan/ansicht";
 import type { Lagerplan } from "@/plan/lagerplan";
 import type { LaufwegAnalyse } from "@/plan/laufweg";
-import { formatZahl } from "@/store/format";
+import { formatZahl } from "@/basis/format";
 
 /** The walking-route analysis, or the hint on what it still needs. */
 export function AnalyseKarte({

@@ -4,8 +4,8 @@ import { IconKnopf } from "@/frame/IconKnopf";
 import type { Lagerplan } from "@/plan/lagerplan";
 import type { PlanElement } from "@/plan/platzierung";
 import { istKritisch } from "@/store/bestand";
-import { formatMenge } from "@/store/format";
-import type { Artikel, Sektion } from "@/store/typen";
+import { formatMenge } from "@/basis/format";
+import type { Artikel, Sektion } from "@/basis/typen";
 
 type Groesse = (element: PlanElement, breite: number, hoehe: number) => void;
 

@@ -10,9 +10,10 @@ import {
   zugZiel,
   type PlanElement,
 } from "@/plan/platzierung";
+import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
-import { formatEuro } from "@/store/format";
-import type { Artikel, Sektion } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Artikel, Sektion } from "@/basis/typen";
 
 export interface ZugSteuerung {
   beginnen(element: PlanElement): void;
@@ -41,7 +42,7 @@ function sektionsZahlen(artikel: readonly Artikel[]) {
   for (const a of artikel) {
     const z = zahlen.get(a.sectionId) ?? { n: 0, wert: 0, kritisch: 0 };
     z.n += 1;
-    z.wert += a.menge * (a.ekPreis ?? 0);
+    z.wert += lagerwert(a);
     if (istKritisch(a)) z.kritisch += 1;
     zahlen.set(a.sectionId, z);
   }

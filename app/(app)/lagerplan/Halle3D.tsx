@@ -29,7 +29,7 @@ import {
 } from "@/plan/kamera";
 import { rasterBreite, rasterHoehe, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import type { PlanTreffer } from "@/plan/laufweg";
-import type { Artikel, Sektion } from "@/store/typen";
+import type { Artikel, Sektion } from "@/basis/typen";
 import type { Zuordnung } from "./planDaten";
 
 /** Pixels per cell on the floor, and the height of a shelf. */

@@ -1,7 +1,7 @@
 "use client";
 import { Boxes, DoorOpen, LayoutGrid, Plus, RotateCcw, Wand } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
-import { melden } from "@/frame/meldung";
+import { melden } from "@/basis/meldung";
 import { regalNutzung } from "@/plan/ansicht";
 import { leererPlan, planParsen, type Lagerplan } from "@/plan/lagerplan";
 import { laufwegAus, sucheImPlan } from "@/plan/laufweg";
@@ -20,7 +20,7 @@ import { planSchreiber, type PlanSchreiber } from "@/plan/planSchreiber";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { useBewegungenAb } from "@/store/bewegungsfenster";
 import { lagerplanErsetzen, planTextLesen } from "@/store/lagerplan";
-import type { Artikel, Bewegung, Sektion } from "@/store/typen";
+import type { Artikel, Bewegung, Sektion } from "@/basis/typen";
 import { AnalyseKarte } from "./AnalyseKarte";
 import { AuswahlPanels } from "./AuswahlPanels";
 import { Editor2D } from "./Editor2D";

@@ -9,7 +9,7 @@ import {
   type RegalZahlen,
 } from "@/plan/laufweg";
 import { istKritisch } from "@/store/bestand";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 
 export type Zuordnung = ReadonlyMap<string, readonly number[]>;
 

@@ -5,7 +5,7 @@ import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
-import { meldeFehler } from "@/frame/meldung";
+import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import {
@@ -24,8 +24,8 @@ import {
 } from "@/purchasing/lieferanten";
 import { useArtikelListe } from "@/store/artikel";
 import { useMetaWert } from "@/store/dashboard";
-import { formatEuro } from "@/store/format";
-import type { Artikel } from "@/store/typen";
+import { formatEuro } from "@/basis/format";
+import type { Artikel } from "@/basis/typen";
 import { LieferantDialog } from "./LieferantDialog";
 
 export function LieferantenSeite() {

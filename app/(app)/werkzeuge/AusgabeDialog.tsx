@@ -2,7 +2,7 @@
 import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { useFormular } from "@/frame/useFormular";
-import type { Werkzeug } from "@/store/typen";
+import type { Werkzeug } from "@/basis/typen";
 import { useAusleiher, werkzeugAusgeben } from "@/store/werkzeuge";
 import { fristAusFeld, fristVorschlag } from "./liste";
 

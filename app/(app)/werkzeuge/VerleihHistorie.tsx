@@ -1,8 +1,8 @@
 "use client";
 import { Badge } from "@/frame/StatusBadge";
 import { Modal } from "@/frame/Modal";
-import { formatDatum } from "@/store/format";
-import type { Verleih, Werkzeug } from "@/store/typen";
+import { formatDatum } from "@/basis/format";
+import type { Verleih, Werkzeug } from "@/basis/typen";
 import { useVerleiheVon } from "@/store/werkzeuge";
 
 function zeitLinie(v: Verleih): string {

@@ -2,8 +2,8 @@
 import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { useFormular } from "@/frame/useFormular";
-import { werkzeugKategorien, werkzeugStatusLabel } from "@/store/labels";
-import type { Werkzeug } from "@/store/typen";
+import { werkzeugKategorien, werkzeugStatusLabel } from "@/basis/labels";
+import type { Werkzeug } from "@/basis/typen";
 import { werkzeugSpeichern, type WerkzeugFelder } from "@/store/werkzeuge";
 
 const DIALOG_STATUS = ["verfuegbar", "wartung", "defekt"] as const;

@@ -14,8 +14,8 @@ import { memo } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { WerkzeugStatusBadge } from "@/frame/StatusBadge";
-import { formatDatum } from "@/store/format";
-import type { Werkzeug } from "@/store/typen";
+import { formatDatum } from "@/basis/format";
+import type { Werkzeug } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
 
 export interface WerkzeugAktionen {

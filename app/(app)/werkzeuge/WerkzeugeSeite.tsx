@@ -22,11 +22,11 @@ import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { KpiKarte } from "@/frame/KpiKarte";
-import { meldeFehler, melden } from "@/frame/meldung";
+import { meldeFehler, melden } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
-import { werkzeugStatusLabel } from "@/store/labels";
-import type { Werkzeug } from "@/store/typen";
+import { werkzeugStatusLabel } from "@/basis/labels";
+import type { Werkzeug } from "@/basis/typen";
 import {
   useWerkzeugeNachName,
   werkzeugLoeschen,

@@ -2,9 +2,9 @@
 // due date of the lend dialog and the rows of the lending list PDF.
 import type { PdfListeOptionen } from "@/documents/pdf";
 import { dateiDatum } from "@/documents/download";
-import { formatDatum } from "@/store/format";
-import { werkzeugStatusLabel } from "@/store/labels";
-import type { Werkzeug, WerkzeugStatus } from "@/store/typen";
+import { formatDatum } from "@/basis/format";
+import { werkzeugStatusLabel } from "@/basis/labels";
+import type { Werkzeug, WerkzeugStatus } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
 
 export type StatusFilter = "alle" | WerkzeugStatus;

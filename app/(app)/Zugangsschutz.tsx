@@ -2,8 +2,8 @@
 import { usePathname, useRouter } from "next/navigation";
 import { useEffect, useState, type ReactNode } from "react";
 import { aktivesKonto } from "@/accounts/konten";
-import { istDemo } from "./demoModus";
-import { ANMELDE_ZIEL, istOffenerPfad } from "./navigation";
+import { istDemo } from "@/frame/demoModus";
+import { ANMELDE_ZIEL, istOffenerPfad } from "@/frame/navigation";
 
 /** Shows a working page only with an active account or in demo mode; legal pages are open. */
 export function Zugangsschutz({ children }: { children: ReactNode }) {

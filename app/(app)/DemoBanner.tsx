@@ -3,7 +3,7 @@ import { FlaskConical, X } from "lucide-react";
 import Link from "next/link";
 import { useEffect, useState } from "react";
 import { aktivesKonto } from "@/accounts/konten";
-import { demoBeenden, demoBeimStartFuellen, istDemo } from "./demoModus";
+import { demoBeenden, demoBeimStartFuellen, istDemo } from "@/frame/demoModus";
 
 export function DemoBanner() {
   const [zeigen, setZeigen] = useState(false);

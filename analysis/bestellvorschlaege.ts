@@ -2,7 +2,7 @@
 // less at the rate of the last 60 days' withdrawals. Computed on demand, never stored.
 import { istKritisch, runde3 } from "@/store/bestand";
 import { artikelUndBewegungenSeit, artikelUndBewegungenSeitImSpeicher } from "@/store/dashboard";
-import type { Artikel, Bewegung } from "@/store/typen";
+import type { Artikel, Bewegung } from "@/basis/typen";
 
 export interface Bestellvorschlag {
   artikel: Artikel;

@@ -1,8 +1,8 @@
 "use client";
 import type { ReactNode } from "react";
-import { Blitzsuche } from "./Blitzsuche";
+import { Blitzsuche } from "@/frame/Blitzsuche";
 import { DemoBanner } from "./DemoBanner";
-import { SeitenFehlerGrenze } from "./SeitenFehlerGrenze";
+import { SeitenFehlerGrenze } from "@/frame/SeitenFehlerGrenze";
 import { Seitenleiste } from "./Seitenleiste";
 import { SyncKonfliktBanner } from "./SyncKonfliktBanner";
 import { Zugangsschutz } from "./Zugangsschutz";

@@ -6,9 +6,9 @@ import { useEffect, useState } from "react";
 import { aktivesKonto, istBetreiber } from "@/accounts/konten";
 import type { Konto } from "@/accounts/typen";
 import { useModuleAus } from "@/store/module";
-import { eintragAktiv, sichtbareEintraege } from "./navigation";
-import { sucheEreignis } from "./suche";
-import { ThemeUmschalter } from "./ThemeUmschalter";
+import { eintragAktiv, sichtbareEintraege } from "@/frame/navigation";
+import { sucheEreignis } from "@/frame/suche";
+import { ThemeUmschalter } from "@/frame/ThemeUmschalter";
 
 function sucheOeffnen() {
   window.dispatchEvent(new Event(sucheEreignis));

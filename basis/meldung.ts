@@ -1,6 +1,6 @@
 // The one way a page tells the user something in the host's alert dialog: a message, or a failure
 // turned into its German text. No other module calls `window.alert`.
-import { FEHLER_TEXTE, fehlerText, fehlerTextform, type FehlerGrund } from "@/basis/fehler";
+import { FEHLER_TEXTE, fehlerText, fehlerTextform, type FehlerGrund } from "./fehler";
 
 /** Shows `text` in the alert dialog. */
 export function melden(text: string): void {
