@@ -71,6 +71,33 @@ void wait_until_ended() {
 }
 }  // namespace webkit_helpers
 
+// WebKit takes its own texts (the form fields' validation bubbles, the PDF viewer's buttons aside)
+// from its message catalogue through the web process's environment, not from the web view's
+// preferred languages. The web process starts with LANGUAGE=de, while this process keeps the
+// system's language for GTK's own dialogs (print, About). gettext honours LANGUAGE in every locale
+// but "C". Remove when WebKit localises its texts by the preferred languages.
+namespace web_process_language {
+class GermanForTheWebProcess {
+ public:
+  GermanForTheWebProcess() {
+    if (const char* language = g_getenv("LANGUAGE")) saved_ = language;
+    g_setenv("LANGUAGE", "de", TRUE);
+  }
+  ~GermanForTheWebProcess() {
+    if (saved_) {
+      g_setenv("LANGUAGE", saved_->c_str(), TRUE);
+    } else {
+      g_unsetenv("LANGUAGE");
+    }
+  }
+  GermanForTheWebProcess(const GermanForTheWebProcess&) = delete;
+  GermanForTheWebProcess& operator=(const GermanForTheWebProcess&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+}  // namespace web_process_language
+
 constexpr std::size_t kContextStack = 8u << 20;
 
 struct ContextJob {
@@ -403,7 +430,11 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   follow_page_theme(app, view);
   const auto& wc = config.windows[0];
   const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);
-  webkit_web_view_load_uri(view, start.c_str());
+  {
+    // The first load starts the web process, which every window of the pages shares.
+    const web_process_language::GermanForTheWebProcess german;
+    webkit_web_view_load_uri(view, start.c_str());
+  }
   if (wc.visible) gtk_widget_show(GTK_WIDGET(window));
   if (wc.focus) gtk_window_present(window);
   return std::unique_ptr<App>(new App(std::move(state)));

@@ -1,4 +1,5 @@
 // The shell in a real window under Xvfb, around the fixture export.
+#include <glib/gstdio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,31 @@ TEST_F(Window, MailtoReachesTheMailProgramAndThePageStays) {
   EXPECT_EQ(read_text(handoff), "mailto:einkauf@example.de?subject=Bestellung&body=Hallo");
   EXPECT_EQ(js("return [location.pathname, document.getElementById('keep').value]"),
             R"(["/dashboard.html","Entwurf"])");
+}
+
+// Without a mail program the user reads the program's German words only, not the system's reason.
+TEST_F(Window, MailtoWithoutMailProgramSaysSoInGerman) {
+  gchar* choice = g_build_filename(g_get_user_config_dir(), "mimeapps.list", nullptr);
+  gchar* program = g_build_filename(g_get_user_data_dir(), "applications", "fake-mail.desktop", nullptr);
+  ASSERT_EQ(g_remove(choice), 0);
+  ASSERT_EQ(g_remove(program), 0);
+  g_free(choice);
+  g_free(program);
+  js("location.href = 'mailto:einkauf@example.de?subject=Bestellung'");
+  GtkMessageDialog* dialog = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (dialog = find_dialog()) != nullptr; }));
+  gchar* text = nullptr;
+  gchar* detail = nullptr;
+  g_object_get(dialog, "text", &text, "secondary-text", &detail, nullptr);
+  EXPECT_STREQ(text, "Kein E-Mail-Programm eingerichtet");
+  EXPECT_STREQ(detail,
+               "Auf diesem Rechner ist kein Programm f\u00fcr E-Mails eingerichtet. Richten Sie eines ein oder "
+               "schreiben Sie die Nachricht in Ihrem gewohnten E-Mail-Postfach.");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Norvelta");
+  g_free(text);
+  g_free(detail);
+  EXPECT_FALSE(g_file_test(home_path("mail-handoff.txt").c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_EQ(js("return location.pathname"), R"("/dashboard.html")");
 }
 
 TEST_F(Window, OutsideAddressesGoToTheBrowserNotToAWindow) {
@@ -404,10 +430,21 @@ TEST_F(Window, ChromeFollowsThePageThemeWithReadableMenus) {
   EXPECT_EQ(call.wait(), "1");
 }
 
-// The content is German whatever the system's locale (the tests run without one).
+// The content is German whatever the system's language (the tests run in C.UTF-8): dates, numbers
+// and the engine's validation texts. The program itself keeps the system's language for GTK.
 TEST_F(Window, WebViewPrefersGerman) {
   EXPECT_EQ(js("return [navigator.language, new Date(2026, 11, 24).toLocaleDateString(), (1234.5).toLocaleString()]"),
             R"(["de-DE","24.12.2026","1.234,5"])");
+  EXPECT_EQ(js(R"(
+    const field = document.createElement('input');
+    field.required = true;
+    const mail = document.createElement('input');
+    mail.type = 'email';
+    mail.value = 'einkauf';
+    return [field.validationMessage, mail.validationMessage];
+  )"),
+            R"(["Bitte geben Sie Informationen in dieses Feld ein","Geben Sie eine E-Mail-Adresse ein"])");
+  EXPECT_EQ(g_getenv("LANGUAGE"), nullptr);
 }
 
 TEST_F(Window, QuitClosesPageWindowsAndEndsWithZero) {
