@@ -87,7 +87,9 @@ export function pdfText(text: unknown): string {
 export function zeigePdf(pdf: jsPDF, dateiname: string): void {
   const blob = pdf.output("blob");
   const url = URL.createObjectURL(blob);
-  const fenster = window.open(url, "_blank");
+  // The fragment names the document, as PDF viewers name their own object URLs: the desktop
+  // program titles the window with it and saves the document under it.
+  const fenster = window.open(url + "#" + encodeURIComponent(dateiname), "_blank");
   if (fenster) return;
   URL.revokeObjectURL(url);
   dateiHerunterladen(blob, dateiname, "application/pdf");

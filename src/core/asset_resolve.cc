@@ -238,7 +238,9 @@ ResolvedAsset resolve_asset_path(const AssetTable& table, std::string_view url) 
       return result;
     }
   }
-  if (result.path.starts_with("api/")) {
+  // Neither the services nor the installer packages may ever be answered with the home page:
+  // a missing package would be saved as a page's HTML under the package's name.
+  if (result.path.starts_with("api/") || result.path.starts_with("downloads/")) {
     result.outcome = Outcome::not_found;
     return result;
   }

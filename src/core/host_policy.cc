@@ -8,6 +8,10 @@
 namespace norvelta::host {
 namespace {
 
+// WebKit's PDF viewer runs under this origin; its object URLs hold the document it shows.
+constexpr std::string_view kPdfViewerBlob = "blob:webkit-pdfjs-viewer://pdfjs/";
+constexpr std::string_view kNoName = "download";
+
 std::string lower(std::string_view s) {
   std::string out(s);
   for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -38,7 +42,17 @@ UrlAction classify_url(std::string_view uri) {
     return rest == "blank" || rest.starts_with("blank#") || rest.starts_with("blank?") ? UrlAction::show
                                                                                        : UrlAction::refuse;
   }
+  if (uri.starts_with(kPdfViewerBlob)) return UrlAction::save;
   return is_asset_origin(uri) ? UrlAction::show : UrlAction::refuse;
+}
+
+std::optional<std::string> document_name(std::string_view uri) {
+  if (!uri.starts_with("blob:")) return std::nullopt;
+  const auto hash = uri.find('#');
+  if (hash == std::string_view::npos || hash + 1 == uri.size()) return std::nullopt;
+  const auto name = sanitize_download_name(assets::decode_url_path(uri.substr(hash + 1)));
+  if (name == kNoName) return std::nullopt;
+  return name;
 }
 
 bool save_response_as_download(bool page_window, std::string_view uri, std::string_view mime, bool mime_supported) {
@@ -63,7 +77,7 @@ std::string sanitize_download_name(std::string_view suggested) {
     if (name.empty() && c == '.') continue;
     name.push_back(c);
   }
-  return name.empty() ? std::string("download") : name;
+  return name.empty() ? std::string(kNoName) : name;
 }
 
 std::string numbered_download_name(std::string_view name, int n) {

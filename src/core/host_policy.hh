@@ -9,10 +9,16 @@
 
 namespace norvelta::host {
 
-enum class UrlAction { show, open_in_browser, open_in_mail, refuse };
+enum class UrlAction { show, open_in_browser, open_in_mail, save, refuse };
 
-// Only the asset origin, its blob: URLs and about:blank stay in program windows.
+// Only the asset origin, its blob: URLs and about:blank stay in program windows. The blob: URLs of
+// WebKit's own PDF viewer are what its save button and Ctrl+S navigate to: those are saved.
 UrlAction classify_url(std::string_view uri);
+
+// The name of a document that a page shows from an object URL, given as the URL's fragment
+// ("blob:…#Lieferschein-LS-1.pdf", as the PDF viewer itself names its object URLs): decoded and
+// reduced to a base name. None for other addresses or without a fragment.
+std::optional<std::string> document_name(std::string_view uri);
 
 bool is_asset_origin(std::string_view uri);
 

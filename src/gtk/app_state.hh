@@ -15,6 +15,7 @@ struct AppState {
   AppContext context;
   gtk::GObjectPtr<WebKitWebContext> web_context;
   gtk::GObjectPtr<WebKitSettings> settings;
+  gtk::GObjectPtr<GtkCssProvider> chrome_css;  // the menu bar's colours, for every window
   gtk::Toplevel main_window;
   WebKitWebView* main_view = nullptr;  // owned by main_window
   std::list<gtk::Toplevel> page_windows;
@@ -35,6 +36,15 @@ void register_asset_scheme(AppState& app);
 void connect_host_facilities(AppState& app, WebKitWebView* view);
 void connect_downloads(AppState& app);
 void hand_off_url(GtkWindow* parent, const char* uri);
+
+// chrome.cc
+// The menu bar and GTK's dialogs follow the theme colour of the page in view.
+void follow_page_theme(AppState& app, WebKitWebView* view);
+void stop_following_page_theme(AppState& app);
+// Puts content into an overlay that can show a notice over it; returns the overlay.
+GtkWidget* add_notice_area(GtkWindow* window, GtkWidget* content);
+// A notice over the window's content for a few seconds, for example where a download went.
+void show_notice(GtkWindow* window, const std::string& text);
 
 // automation.cc, only in builds with NORVELTA_AUTOMATION
 void allow_automation(AppState& app);

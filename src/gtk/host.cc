@@ -15,10 +15,14 @@ GtkWindow* window_of(WebKitWebView* view) {
   return top && gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
 }
 
+// The program's dialogs carry its name, never the window manager's "Unnamed Window".
+void title_dialog(GtkWidget* dialog) { gtk_window_set_title(GTK_WINDOW(dialog), g_get_application_name()); }
+
 void show_error(GtkWindow* parent, const std::string& title, const std::string& detail) {
   GtkWidget* dialog =
       gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                              GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
+  title_dialog(dialog);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
   g_signal_connect(dialog, "response",
                    gtk::callback(+[](GtkDialog* d, int, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }), nullptr);
@@ -51,6 +55,9 @@ gboolean decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, 
     case host::UrlAction::open_in_mail:
       hand_off_url(window_of(view), uri);
       webkit_policy_decision_ignore(decision);
+      break;
+    case host::UrlAction::save:
+      webkit_policy_decision_download(decision);
       break;
     case host::UrlAction::refuse:
       webkit_policy_decision_ignore(decision);
@@ -89,6 +96,7 @@ gboolean show_page_dialog(WebKitWebView* view, WebKitScriptDialog* script_dialog
   GtkWidget* dialog = gtk_message_dialog_new(
       window_of(view), GTK_DIALOG_MODAL, type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
       GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(script_dialog));
+  title_dialog(dialog);
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(GTK_DIALOG(dialog), "_Abbrechen", GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
@@ -109,6 +117,8 @@ gboolean show_page_dialog(WebKitWebView* view, WebKitScriptDialog* script_dialog
 
 // ---- open_page_window ----
 
+void bind_title_to_page(AppState& app, WebKitWebView* view, GtkWindow* window);
+
 struct PendingWindow {
   AppState* app;
   host::Rect opener_frame;  // position and whole size, menu bar included, at window.open
@@ -124,12 +134,23 @@ void show_page_window(WebKitWebView* view, PendingWindow* pending) {
   const auto request =
       host::webkitgtk::requested_window({asked.x, asked.y, asked.width, asked.height}, pending->opener_frame);
   const auto rect = host::new_window_geometry(request, opener_content);
-  GtkWindow* window = make_window(app, view, std::string(app.context.config.product_name), rect.width, rect.height);
+  const char* document = static_cast<const char*>(g_object_get_data(G_OBJECT(view), "norvelta-document"));
+  GtkWindow* window = make_window(app, view, document ? document : std::string(app.context.config.product_name),
+                                  rect.width, rect.height);
   track_page_window(app, window);
   gtk_window_move(window, rect.x, rect.y);
   gtk_window_set_resizable(window, webkit_window_properties_get_resizable(props));
-  // The page's title once it has one; the program's name until then (never the
-  // window manager's "Unnamed Window").
+  // A document shown from an object URL keeps its name (the PDF viewer shows no title of its
+  // own). Other windows take the page's title once it has one; the program's name until then
+  // (never the window manager's "Unnamed Window").
+  if (!document) {
+    bind_title_to_page(app, view, window);
+  }
+  gtk_widget_show(GTK_WIDGET(window));
+  gtk_window_present(window);
+}
+
+void bind_title_to_page(AppState& app, WebKitWebView* view, GtkWindow* window) {
   g_object_bind_property_full(
       view, "title", window, "title", G_BINDING_SYNC_CREATE,
       +[](GBinding*, const GValue* from, GValue* to, gpointer data) -> gboolean {
@@ -139,8 +160,6 @@ void show_page_window(WebKitWebView* view, PendingWindow* pending) {
         return TRUE;
       },
       nullptr, &app, nullptr);
-  gtk_widget_show(GTK_WIDGET(window));
-  gtk_window_present(window);
 }
 
 void on_page_view_close(WebKitWebView* view, gpointer) {
@@ -156,9 +175,12 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
       hand_off_url(window_of(opener), address.c_str());
       return nullptr;
     }
-    if (what == host::UrlAction::refuse) return nullptr;
+    if (what == host::UrlAction::refuse || what == host::UrlAction::save) return nullptr;
   }
   WebKitWebView* view = create_web_view(*app, opener);
+  if (const auto name = host::document_name(address)) {
+    g_object_set_data_full(G_OBJECT(view), "norvelta-document", g_strdup(name->c_str()), g_free);
+  }
   GtkWindow* opener_window = window_of(opener);
   host::Rect frame{0, 0, 800, 600 + app->menubar_height};
   if (opener_window) {
@@ -229,11 +251,29 @@ gboolean grant_media_capture(WebKitWebView* view, WebKitPermissionRequest* reque
 
 // ---- save_download ----
 
+// A view that may close while its download is written: the pointer turns null then.
+class WeakView {
+ public:
+  WeakView(WebKitWebView* view) : view_(view) {
+    if (view_) g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  }
+  ~WeakView() {
+    if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  }
+  WeakView(const WeakView&) = delete;
+  WeakView& operator=(const WeakView&) = delete;
+  WebKitWebView* get() const { return view_; }
+
+ private:
+  WebKitWebView* view_;
+};
+
 struct DownloadJob {
   AppState* app;
   std::string uri;
   std::string path;
   std::string error;
+  WeakView view;
 };
 
 // Picks a free name in the Downloads folder and reserves it until the download ends.
@@ -253,7 +293,21 @@ std::string reserve_download_path(AppState& app, const char* suggested, std::str
   return path.get();
 }
 
-gboolean on_decide_destination(WebKitDownload* download, const char* suggested, AppState* app) {
+// What the PDF viewer saves is the document its window shows: it takes the document's name
+// rather than the viewer's "document.pdf".
+const char* download_name(WebKitDownload* download, const char* suggested) {
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view && uri && host::classify_url(uri) == host::UrlAction::save) {
+    if (const char* document = static_cast<const char*>(g_object_get_data(G_OBJECT(view), "norvelta-document"))) {
+      return document;
+    }
+  }
+  return suggested;
+}
+
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested_by_webkit, AppState* app) {
+  const char* suggested = download_name(download, suggested_by_webkit);
   std::string error;
   const auto path = reserve_download_path(*app, suggested, error);
   if (path.empty()) {
@@ -269,6 +323,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 }
 
 void on_download_failed(WebKitDownload* download, GError* error, AppState*) {
+  g_object_set_data(G_OBJECT(download), "norvelta-failed", GINT_TO_POINTER(1));
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
   const char* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "norvelta-path"));
   gtk::GCharPtr name(
@@ -277,15 +332,34 @@ void on_download_failed(WebKitDownload* download, GError* error, AppState*) {
              error->message);
 }
 
+// The window that asked for a download, or the main window when that one is gone.
+GtkWindow* notice_window(AppState& app, WebKitWebView* view) {
+  GtkWindow* window = window_of(view);
+  return window ? window : app.main_window.get();
+}
+
+void tell_saved(AppState& app, WebKitWebView* view, const std::string& path) {
+  gtk::GCharPtr name(g_path_get_basename(path.c_str()));
+  gtk::GCharPtr folder(g_path_get_dirname(path.c_str()));
+  show_notice(notice_window(app, view),
+              std::string("\u201E") + name.get() + "\u201C wurde gespeichert.\nOrdner: " + folder.get());
+}
+
+// WebKit reports "finished" after "failed" too.
 void on_download_finished(WebKitDownload* download, AppState* app) {
-  if (const char* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "norvelta-path"))) {
-    app->downloads_in_flight.erase(path);
+  const char* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "norvelta-path"));
+  if (!path) return;
+  app->downloads_in_flight.erase(path);
+  if (!g_object_get_data(G_OBJECT(download), "norvelta-failed")) {
+    tell_saved(*app, webkit_download_get_web_view(download), path);
   }
 }
 
 void write_asset_download(DownloadJob& job, assets::AssetAnswer&& answer) {
-  if (answer.status != 200) {
-    job.error = "Die Datei ist nicht im Programm enthalten.";
+  if (answer.status == 404) {
+    job.error = "Diese Datei ist in diesem Programm nicht verfügbar. Es wurde nichts gespeichert.";
+  } else if (answer.status != 200) {
+    job.error = "Die Datei ist im Programm beschädigt. Es wurde nichts gespeichert.";
   } else {
     std::ofstream out(job.path, std::ios::binary | std::ios::trunc);
     out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
@@ -298,17 +372,20 @@ void write_asset_download(DownloadJob& job, assets::AssetAnswer&& answer) {
 void save_asset_download(AppState& app, WebKitWebView* view, const std::string& uri) {
   const auto path_part = uri.substr(0, uri.find_first_of("?#"));
   const auto name = assets::decode_url_path(path_part.substr(path_part.rfind('/') + 1));
-  auto job = std::make_shared<DownloadJob>(DownloadJob{&app, uri, {}, {}});
+  auto job = std::make_shared<DownloadJob>(&app, uri, std::string{}, std::string{}, view);
   job->path = reserve_download_path(app, name.c_str(), job->error);
-  GtkWindow* parent = window_of(view);
   if (job->path.empty()) {
-    show_error(parent, "Download fehlgeschlagen: " + name, job->error);
+    show_error(notice_window(app, view), "Download fehlgeschlagen: " + name, job->error);
     return;
   }
-  answer_asset_async(*app.context.assets, uri, [job, parent, name](assets::AssetAnswer&& answer) {
+  answer_asset_async(*app.context.assets, uri, [job, name](assets::AssetAnswer&& answer) {
     write_asset_download(*job, std::move(answer));
     job->app->downloads_in_flight.erase(job->path);
-    if (!job->error.empty()) show_error(parent, "Download fehlgeschlagen: " + name, job->error);
+    if (job->error.empty()) {
+      tell_saved(*job->app, job->view.get(), job->path);
+    } else {
+      show_error(notice_window(*job->app, job->view.get()), "Download fehlgeschlagen: " + name, job->error);
+    }
   });
 }
 
@@ -334,8 +411,14 @@ void hand_off_url(GtkWindow* parent, const char* uri) {
       parent ? gtk_widget_get_display(GTK_WIDGET(parent)) : gdk_display_get_default()));
   GError* raw = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch.get()), &raw)) {
+    // The system's reason is English and names MIME types: the program says it in its own words.
     gtk::GErrorPtr error(raw);
-    show_error(parent, "Kein Programm für diese Adresse gefunden", error->message);
+    const bool mail = host::classify_url(uri) == host::UrlAction::open_in_mail;
+    show_error(parent, mail ? "Kein E-Mail-Programm eingerichtet" : "Kein Browser eingerichtet",
+               mail ? "Auf diesem Rechner ist kein Programm für E-Mails eingerichtet. Richten Sie eines ein "
+                      "oder schreiben Sie die Nachricht in Ihrem gewohnten E-Mail-Postfach."
+                    : "Auf diesem Rechner ist kein Programm für Internetadressen eingerichtet. Öffnen Sie die "
+                      "Adresse bitte in Ihrem Browser.");
   }
 }
 

@@ -71,6 +71,33 @@ void wait_until_ended() {
 }
 }  // namespace webkit_helpers
 
+// WebKit takes its own texts (the form fields' validation bubbles, the PDF viewer's buttons aside)
+// from its message catalogue through the web process's environment, not from the web view's
+// preferred languages. The web process starts with LANGUAGE=de, while this process keeps the
+// system's language for GTK's own dialogs (print, About). gettext honours LANGUAGE in every locale
+// but "C". Remove when WebKit localises its texts by the preferred languages.
+namespace web_process_language {
+class GermanForTheWebProcess {
+ public:
+  GermanForTheWebProcess() {
+    if (const char* language = g_getenv("LANGUAGE")) saved_ = language;
+    g_setenv("LANGUAGE", "de", TRUE);
+  }
+  ~GermanForTheWebProcess() {
+    if (saved_) {
+      g_setenv("LANGUAGE", saved_->c_str(), TRUE);
+    } else {
+      g_unsetenv("LANGUAGE");
+    }
+  }
+  GermanForTheWebProcess(const GermanForTheWebProcess&) = delete;
+  GermanForTheWebProcess& operator=(const GermanForTheWebProcess&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+}  // namespace web_process_language
+
 constexpr std::size_t kContextStack = 8u << 20;
 
 struct ContextJob {
@@ -117,6 +144,13 @@ void paint_dark_until_the_page_does(GtkWindow* window, WebKitWebView* view) {
   GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window));
   gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_style_context_add_class(style, "norvelta-main");
+}
+
+// The pages are German: the web view's preferred languages say so, whatever the system's
+// locale, so dates, number formats and the engine's own texts follow German where it lets them.
+void prefer_german_content(AppState& app) {
+  static constexpr const char* kLanguages[] = {"de-DE", "de", nullptr};
+  webkit_web_context_set_preferred_languages(app.web_context.get(), kLanguages);
 }
 
 // Menu actions. Each window has its own menu bar, so "the key window" is the
@@ -255,6 +289,7 @@ void AppState::quit() {
   auto opened = std::move(page_windows);
   opened.clear();
   main_window.reset();
+  stop_following_page_theme(*this);
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
@@ -305,7 +340,7 @@ GtkWindow* make_window(AppState& app, WebKitWebView* view, const std::string& ti
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* bar = install_app_menu(app, GTK_WINDOW(window), view);
   gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), add_notice_area(GTK_WINDOW(window), GTK_WIDGET(view)), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
   gtk_widget_show_all(box);
 
@@ -357,6 +392,9 @@ App::App(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
 App::~App() { state_->quit(); }
 
 Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOptions& options) {
+  // Dialogs are titled with the program's name (GLib warns when it is set twice).
+  static const bool named = (g_set_application_name(std::string(context.config.product_name).c_str()), true);
+  (void)named;
   auto state = std::make_unique<AppState>();
   state->context = context;
   state->automation = options.automation;
@@ -371,6 +409,7 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   if (!app.web_context) return Error{"der Web-Kontext konnte nicht angelegt werden"};
   register_asset_scheme(app);
   connect_downloads(app);
+  prefer_german_content(app);
 #if NORVELTA_AUTOMATION
   if (app.automation) allow_automation(app);
 #endif
@@ -388,9 +427,14 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   if (app.automation) connect_driven_view(app, view);
 #endif
   GtkWindow* window = open_main_window(app, view);
+  follow_page_theme(app, view);
   const auto& wc = config.windows[0];
   const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);
-  webkit_web_view_load_uri(view, start.c_str());
+  {
+    // The first load starts the web process, which every window of the pages shares.
+    const web_process_language::GermanForTheWebProcess german;
+    webkit_web_view_load_uri(view, start.c_str());
+  }
   if (wc.visible) gtk_widget_show(GTK_WIDGET(window));
   if (wc.focus) gtk_window_present(window);
   return std::unique_ptr<App>(new App(std::move(state)));

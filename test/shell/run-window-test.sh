@@ -28,7 +28,11 @@ for kind in mail browser; do
 done
 printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n' \
   > "$XDG_CONFIG_HOME/mimeapps.list"
-unset WAYLAND_DISPLAY
+# A system language other than German; gettext reads no translation at all in the plain C locale.
+case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
+  "" | C | POSIX) unset LC_ALL LC_MESSAGES; export LANG=C.UTF-8 ;;
+esac
+unset LANGUAGE WAYLAND_DISPLAY
 export MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1
 set +e
 if [ $display = 0 ]; then

@@ -456,9 +456,10 @@ describe("handing the PDF over", () => {
     ) {
       namen.push(this.download);
     });
-    zeigePdf(pdf, "T.pdf");
-    // No window features: a noopener window would come back as null and look blocked.
-    expect(open).toHaveBeenCalledWith("blob:test/pdf", "_blank");
-    expect(namen).toEqual(downloads ? ["T.pdf"] : []);
+    zeigePdf(pdf, "Zählliste Halle 1.pdf");
+    // No window features: a noopener window would come back as null and look blocked. The
+    // fragment carries the document's name to the window.
+    expect(open).toHaveBeenCalledWith("blob:test/pdf#Z%C3%A4hlliste%20Halle%201.pdf", "_blank");
+    expect(namen).toEqual(downloads ? ["Zählliste Halle 1.pdf"] : []);
   });
 });

@@ -21,6 +21,7 @@ const TestTable& table() {
       {"/manifest.webmanifest", "{\"name\":\"Norvelta\"}"},
       {"/sitemap.xml", "<?xml version=\"1.0\"?><urlset/>"},
       {"/Icon.png", "\x89PNG\r\n\x1A\nrest"},
+      {"/downloads/Norvelta-Setup.exe", "MZ\x90"},
   });
   return t;
 }
@@ -69,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"norvelta://localhost/api/ai?x=1", "api/ai", nullptr},
                       ResolveCase{"norvelta://localhost/api/", "api", "/index.html"},
                       ResolveCase{"norvelta://localhost/api/a/b/", "api/a/b", nullptr},
+                      // an installer package that the build did not embed is missing, never the home page
+                      ResolveCase{"norvelta://localhost/downloads/Norvelta-Setup.exe", "downloads/Norvelta-Setup.exe",
+                                  "/downloads/Norvelta-Setup.exe"},
+                      ResolveCase{"norvelta://localhost/downloads/Norvelta.dmg", "downloads/Norvelta.dmg", nullptr},
+                      ResolveCase{"norvelta://localhost/downloads/a/b.exe?x=1", "downloads/a/b.exe", nullptr},
+                      ResolveCase{"norvelta://localhost/downloads", "downloads", "/index.html"},
                       // another host of the scheme: as if the path were empty
                       ResolveCase{"norvelta://example/dashboard.html", "index.html", "/index.html"},
                       // invalid UTF-8 becomes U+FFFD and names nothing

@@ -29,7 +29,32 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"mailto:a@b.de?subject=x", UrlAction::open_in_mail}, UrlCase{"file:///etc/passwd", UrlAction::refuse},
         UrlCase{"data:text/html,<script>1</script>", UrlAction::refuse},
         UrlCase{"javascript:alert(1)", UrlAction::refuse}, UrlCase{"ftp://example.com", UrlAction::refuse},
-        UrlCase{"", UrlAction::refuse}));
+        UrlCase{"", UrlAction::refuse},
+        // the PDF viewer's save: its object URL is saved; the viewer's own pages are not for windows
+        UrlCase{"blob:webkit-pdfjs-viewer://pdfjs/1dd41013-bd9d", UrlAction::save},
+        UrlCase{"webkit-pdfjs-viewer://pdfjs/web/viewer.html", UrlAction::refuse},
+        UrlCase{"blob:webkit-pdfjs-viewer://other/1", UrlAction::refuse}));
+
+struct DocumentNameCase {
+  const char* uri;
+  std::optional<std::string> name;
+};
+
+class DocumentNameTest : public ::testing::TestWithParam<DocumentNameCase> {};
+
+TEST_P(DocumentNameTest, ReadsTheFragment) { EXPECT_EQ(document_name(GetParam().uri), GetParam().name); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentNameTest,
+    ::testing::Values(
+        DocumentNameCase{"blob:norvelta://localhost/2f1c#Lieferschein-LS-2026-001.pdf", "Lieferschein-LS-2026-001.pdf"},
+        DocumentNameCase{"blob:norvelta://localhost/2f1c#Z%C3%A4hlliste%20Halle%201.pdf", "Zählliste Halle 1.pdf"},
+        // a name is a base name, whatever the fragment holds
+        DocumentNameCase{"blob:norvelta://localhost/2f1c#..%2F..%2F.bashrc", "bashrc"},
+        DocumentNameCase{"blob:norvelta://localhost/2f1c#", std::nullopt},
+        DocumentNameCase{"blob:norvelta://localhost/2f1c", std::nullopt},
+        DocumentNameCase{"blob:norvelta://localhost/2f1c#%2F", std::nullopt},
+        DocumentNameCase{"norvelta://localhost/dashboard#Rechnung.pdf", std::nullopt}));
 
 struct ResponseCase {
   bool page_window;

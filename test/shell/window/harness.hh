@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gtk/shell.hh"
 
@@ -123,6 +124,67 @@ inline std::string read_text(const std::string& path) {
   std::string s(text, length);
   g_free(text);
   return s;
+}
+
+// Input as the window system delivers it to a web view: a click at a point of the view, and a key
+// with modifiers to whatever the click focused.
+inline void click_view(WebKitWebView* view, double x, double y) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  for (auto type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    if (type == GDK_MOTION_NOTIFY) {
+      event->motion.window = GDK_WINDOW(g_object_ref(window));
+      event->motion.x = x;
+      event->motion.y = y;
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(window));
+      event->button.x = x;
+      event->button.y = y;
+      event->button.button = 1;
+    }
+    gdk_event_set_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    spin_for(50);
+  }
+}
+
+inline void press_key(WebKitWebView* view, guint keyval, GdkModifierType mods) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view));
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkKeymapKey* keys = nullptr;
+  gint n = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &n);
+  for (auto type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.keyval = keyval;
+    event->key.state = mods;
+    event->key.hardware_keycode = n > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+    gdk_event_set_device(event, keyboard);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    spin_for(50);
+  }
+  g_free(keys);
+}
+
+// The notice a window shows over its content, or "" while none is visible.
+inline std::string notice_text(GtkWindow* window) {
+  auto* overlay = static_cast<GObject*>(g_object_get_data(G_OBJECT(window), "norvelta-overlay"));
+  auto* bar = overlay ? static_cast<GtkWidget*>(g_object_get_data(overlay, "norvelta-notice")) : nullptr;
+  if (!bar || !gtk_widget_get_visible(bar)) return {};
+  return gtk_label_get_text(GTK_LABEL(g_object_get_data(G_OBJECT(bar), "norvelta-notice-text")));
+}
+
+inline std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (GDir* d = g_dir_open(dir.c_str(), 0, nullptr)) {
+    while (const char* name = g_dir_read_name(d)) names.emplace_back(name);
+    g_dir_close(d);
+  }
+  return names;
 }
 
 // Starts the shell around the table linked into the test executable.

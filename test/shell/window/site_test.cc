@@ -82,6 +82,28 @@ TEST_F(Site, InstallerLinkSavesThePackageAndThePageStays) {
   EXPECT_EQ(js("return [location.pathname, window.marker]"), R"(["/","same page"])");
 }
 
+// The macOS package is not in this build: its button saves nothing (never the home page under the
+// package's name) and says so.
+TEST_F(Site, MissingPackageButtonSavesNothingAndSaysSo) {
+  const auto dir = app_->downloads_dir();
+  open("/");
+  ASSERT_TRUE(shows_home_page());
+  js("window.marker = 'same page'");
+  ASSERT_TRUE(click_when_there("a[download][href=\"/downloads/Norvelta.dmg\"]"));
+  GtkMessageDialog* dialog = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (dialog = find_dialog()) != nullptr; }));
+  gchar* text = nullptr;
+  gchar* detail = nullptr;
+  g_object_get(dialog, "text", &text, "secondary-text", &detail, nullptr);
+  EXPECT_STREQ(text, "Download fehlgeschlagen: Norvelta.dmg");
+  EXPECT_TRUE(g_str_has_prefix(detail, "Diese Datei ist in diesem Programm nicht verf\u00fcgbar.")) << detail;
+  g_free(text);
+  g_free(detail);
+  spin_for(300);
+  EXPECT_TRUE(files_in(dir).empty());
+  EXPECT_EQ(js("return [location.pathname, window.marker]"), R"(["/","same page"])");
+}
+
 }  // namespace
 }  // namespace norvelta::testing
 

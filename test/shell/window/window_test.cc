@@ -1,8 +1,10 @@
 // The shell in a real window under Xvfb, around the fixture export.
+#include <glib/gstdio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/chrome_theme.hh"
 #include "harness.hh"
 
 namespace norvelta::testing {
@@ -120,6 +122,31 @@ TEST_F(Window, MailtoReachesTheMailProgramAndThePageStays) {
   EXPECT_EQ(read_text(handoff), "mailto:einkauf@example.de?subject=Bestellung&body=Hallo");
   EXPECT_EQ(js("return [location.pathname, document.getElementById('keep').value]"),
             R"(["/dashboard.html","Entwurf"])");
+}
+
+// Without a mail program the user reads the program's German words only, not the system's reason.
+TEST_F(Window, MailtoWithoutMailProgramSaysSoInGerman) {
+  gchar* choice = g_build_filename(g_get_user_config_dir(), "mimeapps.list", nullptr);
+  gchar* program = g_build_filename(g_get_user_data_dir(), "applications", "fake-mail.desktop", nullptr);
+  ASSERT_EQ(g_remove(choice), 0);
+  ASSERT_EQ(g_remove(program), 0);
+  g_free(choice);
+  g_free(program);
+  js("location.href = 'mailto:einkauf@example.de?subject=Bestellung'");
+  GtkMessageDialog* dialog = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (dialog = find_dialog()) != nullptr; }));
+  gchar* text = nullptr;
+  gchar* detail = nullptr;
+  g_object_get(dialog, "text", &text, "secondary-text", &detail, nullptr);
+  EXPECT_STREQ(text, "Kein E-Mail-Programm eingerichtet");
+  EXPECT_STREQ(detail,
+               "Auf diesem Rechner ist kein Programm f\u00fcr E-Mails eingerichtet. Richten Sie eines ein oder "
+               "schreiben Sie die Nachricht in Ihrem gewohnten E-Mail-Postfach.");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Norvelta");
+  g_free(text);
+  g_free(detail);
+  EXPECT_FALSE(g_file_test(home_path("mail-handoff.txt").c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_EQ(js("return location.pathname"), R"("/dashboard.html")");
 }
 
 TEST_F(Window, OutsideAddressesGoToTheBrowserNotToAWindow) {
@@ -240,6 +267,184 @@ TEST_F(Window, PageWindowSavesActiveBlobDocumentsInsteadOfRunningThem) {
   }));
   spin_for(300);
   EXPECT_NE(js("return document.title"), "\"pwned\"");
+}
+
+// A one-page PDF as the pages write them.
+constexpr char kPdf[] =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+
+// The PDF window is titled with the document's name (the fragment of its object URL), and its
+// viewer's save (Ctrl+S) lands the document under that name in Downloads, numbered when taken.
+TEST_F(Window, PdfWindowIsTitledWithTheDocumentAndSavesItUnderItsName) {
+  const auto dir = app_->downloads_dir();
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(kPdf), sizeof kPdf - 1);
+  js(std::string("const bytes = Uint8Array.from(atob('") + encoded + R"('), c => c.charCodeAt(0));
+    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/pdf'}));
+    window.open(url + '#' + encodeURIComponent('Lieferschein LS-2026-001.pdf'), '_blank');
+  )");
+  g_free(encoded);
+  ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+  WebKitWebView* page = app_->page_views()[0];
+  ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)) && wait_loaded(page); }));
+  auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(page)));
+  EXPECT_STREQ(gtk_window_get_title(window), "Lieferschein LS-2026-001.pdf");
+
+  const auto first = dir + "/Lieferschein LS-2026-001.pdf";
+  const auto second = dir + "/Lieferschein LS-2026-001 (1).pdf";
+  // The viewer builds itself after the load: a click into the page gives it the keys.
+  ASSERT_TRUE(spin_until(
+      [&] {
+        click_view(page, 640, 400);
+        press_key(page, GDK_KEY_s, GDK_CONTROL_MASK);
+        return g_file_test(first.c_str(), G_FILE_TEST_EXISTS);
+      },
+      20000));
+  EXPECT_TRUE(spin_until([&] { return read_text(first) == kPdf; })) << read_text(first);
+  EXPECT_TRUE(spin_until([&] { return notice_text(window).starts_with("\u201ELieferschein LS-2026-001.pdf\u201C"); }))
+      << notice_text(window);
+  press_key(page, GDK_KEY_s, GDK_CONTROL_MASK);
+  EXPECT_TRUE(spin_until([&] { return read_text(second) == kPdf; }));
+  spin_for(300);
+  EXPECT_EQ(files_in(dir).size(), 2u);
+  EXPECT_STREQ(gtk_window_get_title(window), "Lieferschein LS-2026-001.pdf");
+}
+
+// A package that this build does not embed is missing: no home page under its name, no file,
+// and the user is told.
+TEST_F(Window, MissingPackageIsNotFoundAndNothingIsSaved) {
+  const auto dir = app_->downloads_dir();
+  EXPECT_EQ(js(R"(
+    const missing = await fetch('/downloads/Norvelta.dmg');
+    const embedded = await fetch('/downloads/Norvelta-Setup.exe');
+    return [missing.status, (await missing.text()).length, embedded.status];
+  )"),
+            "[404,0,200]");
+  js(R"(
+    const a = document.createElement('a');
+    a.href = '/downloads/Norvelta.dmg';
+    a.download = '';
+    document.body.appendChild(a);
+    a.click();
+  )");
+  GtkMessageDialog* dialog = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (dialog = find_dialog()) != nullptr; }));
+  gchar* text = nullptr;
+  gchar* detail = nullptr;
+  g_object_get(dialog, "text", &text, "secondary-text", &detail, nullptr);
+  EXPECT_STREQ(text, "Download fehlgeschlagen: Norvelta.dmg");
+  EXPECT_STREQ(detail, "Diese Datei ist in diesem Programm nicht verf\u00fcgbar. Es wurde nichts gespeichert.");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Norvelta");
+  g_free(text);
+  g_free(detail);
+  spin_for(300);
+  EXPECT_TRUE(files_in(dir).empty());
+  EXPECT_EQ(notice_text(app_->main_window()), "");
+}
+
+// After each saved file the window says which file went to which folder, for a few seconds.
+TEST_F(Window, SavedDownloadIsNoticedWithNameAndFolder) {
+  const auto dir = app_->downloads_dir();
+  const char* save = R"(
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['{}'], {type: 'application/json'}));
+    a.download = 'quandor-sicherung-2026-12-17.json';
+    document.body.appendChild(a);
+    a.click();
+  )";
+  EXPECT_EQ(notice_text(app_->main_window()), "");
+  js(save);
+  const auto said = "\u201Equandor-sicherung-2026-12-17.json\u201C wurde gespeichert.\nOrdner: " + dir;
+  EXPECT_TRUE(spin_until([&] { return notice_text(app_->main_window()) == said; })) << notice_text(app_->main_window());
+  js(save);
+  const auto numbered = "\u201Equandor-sicherung-2026-12-17 (1).json\u201C wurde gespeichert.\nOrdner: " + dir;
+  EXPECT_TRUE(spin_until([&] { return notice_text(app_->main_window()) == numbered; }))
+      << notice_text(app_->main_window());
+  // The page below keeps its size: the notice lies over it.
+  EXPECT_EQ(js("return [innerWidth, innerHeight]"), "[1280,820]");
+  EXPECT_TRUE(spin_until([&] { return notice_text(app_->main_window()).empty(); }, 12000));
+}
+
+// Contrast of the menu bar's first label on the menu bar's ground, as GTK draws them.
+double menubar_contrast(GtkWindow* window, GdkRGBA* ground_out = nullptr) {
+  GtkWidget* bar = nullptr;
+  GList* boxes = gtk_container_get_children(GTK_CONTAINER(window));
+  GList* inner = gtk_container_get_children(GTK_CONTAINER(boxes->data));
+  for (GList* l = inner; l; l = l->next) {
+    if (GTK_IS_MENU_BAR(l->data)) bar = GTK_WIDGET(l->data);
+  }
+  g_list_free(inner);
+  g_list_free(boxes);
+  if (!bar) return 0;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(bar));
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(items->data));
+  g_list_free(items);
+  GdkRGBA text{};
+  gtk_style_context_get_color(gtk_widget_get_style_context(label), GTK_STATE_FLAG_NORMAL, &text);
+  GdkRGBA* ground = nullptr;
+  gtk_style_context_get(gtk_widget_get_style_context(bar), GTK_STATE_FLAG_NORMAL, "background-color", &ground, nullptr);
+  const chrome::Rgb a{text.red, text.green, text.blue}, b{ground->red, ground->green, ground->blue};
+  if (ground_out) *ground_out = *ground;
+  gdk_rgba_free(ground);
+  return chrome::contrast_ratio(a, b);
+}
+
+bool prefers_dark() {
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+  return dark;
+}
+
+// The chrome follows the theme colour that the page gives: dark variant and dark menu bar on a dark
+// page, light ones on a light page, readable text in both; page dialogs carry the program's name.
+TEST_F(Window, ChromeFollowsThePageThemeWithReadableMenus) {
+  GtkWindow* window = app_->main_window();
+  const auto set_theme_colour = [&](const char* colour) {
+    js(std::string("let m = document.querySelector('meta[name=\"theme-color\"]');"
+                   "if (!m) { m = document.createElement('meta'); m.name = 'theme-color'; document.head.append(m); }"
+                   "m.content = '") +
+       colour + "'");
+  };
+  EXPECT_TRUE(prefers_dark());  // no theme colour yet: the page's default is dark
+  struct Case {
+    const char* colour;
+    bool dark;
+  };
+  for (const auto& c : {Case{"#f4f5f7", false}, Case{"#0a0e14", true}}) {
+    set_theme_colour(c.colour);
+    EXPECT_TRUE(spin_until([&] { return prefers_dark() == c.dark; })) << c.colour;
+    GdkRGBA ground{};
+    const double contrast = menubar_contrast(window, &ground);
+    EXPECT_GE(contrast, 4.5) << c.colour;
+    gtk::GCharPtr shown(gdk_rgba_to_string(&ground));
+    GdkRGBA expected{};
+    gdk_rgba_parse(&expected, c.colour);
+    EXPECT_TRUE(gdk_rgba_equal(&ground, &expected)) << c.colour << " shows " << shown.get();
+  }
+
+  JsCall call(view(), "alert('Gespeichert'); return 1");
+  GtkMessageDialog* dialog = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (dialog = find_dialog()) != nullptr; }));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Norvelta");
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  EXPECT_EQ(call.wait(), "1");
+}
+
+// The content is German whatever the system's language (the tests run in C.UTF-8): dates, numbers
+// and the engine's validation texts. The program itself keeps the system's language for GTK.
+TEST_F(Window, WebViewPrefersGerman) {
+  EXPECT_EQ(js("return [navigator.language, new Date(2026, 11, 24).toLocaleDateString(), (1234.5).toLocaleString()]"),
+            R"(["de-DE","24.12.2026","1.234,5"])");
+  EXPECT_EQ(js(R"(
+    const field = document.createElement('input');
+    field.required = true;
+    const mail = document.createElement('input');
+    mail.type = 'email';
+    mail.value = 'einkauf';
+    return [field.validationMessage, mail.validationMessage];
+  )"),
+            R"(["Bitte geben Sie Informationen in dieses Feld ein","Geben Sie eine E-Mail-Adresse ein"])");
+  EXPECT_EQ(g_getenv("LANGUAGE"), nullptr);
 }
 
 TEST_F(Window, QuitClosesPageWindowsAndEndsWithZero) {

@@ -1,0 +1,42 @@
+// @vitest-environment jsdom
+import { readFileSync } from "node:fs";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { THEME_FARBEN, THEME_KEY, THEME_SKRIPT, themeSetzen, type Theme } from "@/frame/theme";
+
+const themeFarbe = () =>
+  document.querySelector('meta[name="theme-color"]')?.getAttribute("content");
+
+describe("theme colour of the page", () => {
+  beforeEach(() => {
+    document.head.innerHTML = `<meta name="theme-color" content="${THEME_FARBEN.dark}">`;
+    document.documentElement.removeAttribute("data-theme");
+  });
+  afterEach(() => localStorage.clear());
+
+  it.each<[string, string | null, Theme]>([
+    ["a stored light theme", "light", "light"],
+    ["a stored dark theme", "dark", "dark"],
+    ["no stored theme", null, "dark"],
+  ])("the start script shows %s in the theme colour", (_fall, gespeichert, theme) => {
+    if (gespeichert) localStorage.setItem(THEME_KEY, gespeichert);
+    new Function(THEME_SKRIPT)();
+    expect(themeFarbe()).toBe(THEME_FARBEN[theme]);
+    expect(document.documentElement.getAttribute("data-theme")).toBe(
+      theme === "light" ? "light" : null,
+    );
+  });
+
+  it("switching the theme changes the theme colour both ways", () => {
+    themeSetzen("light");
+    expect(themeFarbe()).toBe(THEME_FARBEN.light);
+    themeSetzen("dark");
+    expect(themeFarbe()).toBe(THEME_FARBEN.dark);
+  });
+
+  it("names the ground colours the stylesheet paints", () => {
+    const css = readFileSync("styles/globals.css", "utf8");
+    const dunkel = /@theme\s*{[^}]*--color-bg0:\s*(#[0-9a-f]+)/i.exec(css)?.[1];
+    const hell = /html\[data-theme="light"\]\s*{[^}]*--color-bg0:\s*(#[0-9a-f]+)/i.exec(css)?.[1];
+    expect({ dark: dunkel, light: hell }).toEqual(THEME_FARBEN);
+  });
+});
