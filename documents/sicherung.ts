@@ -19,10 +19,11 @@ import type {
   Verleih,
   Werkzeug,
 } from "@/store/typen";
+import { SICHERUNG_APP } from "@/store/kennungen";
 import { upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 
-export const SICHERUNG_APP = "quandor";
+export { SICHERUNG_APP };
 export const SICHERUNG_VERSION = 5;
 export const SICHERUNG_TYP = "application/json";
 export const KEINE_SICHERUNG = "Das ist keine gültige Norvelta-Sicherung.";

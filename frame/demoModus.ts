@@ -1,9 +1,10 @@
 // Demo mode of the device and the one-time fill of the demo database.
 import { db, DB_DEMO } from "@/store/db";
 import { demoFuellen } from "@/store/demo";
+import { SPEICHER } from "@/store/kennungen";
 
 export { DEMO_KEY, demoBeenden, demoStarten, istDemo } from "./demoFlag";
-export const DEMO_GEFUELLT_KEY = "norvelta.demoGefuellt";
+export const DEMO_GEFUELLT_KEY = SPEICHER.demoGefuellt;
 const FUELL_SPERRE = "norvelta.demoFuellen";
 
 async function ohneBestand(): Promise<boolean> {
