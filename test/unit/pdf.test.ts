@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { AuswertungsBericht } from "@/analysis/auswertung";
 import { auftragDokumentHtml, belegSummen } from "@/documents/belege";
 import {
   auftragPdfBauen,
@@ -9,7 +10,6 @@ import {
   listePdfBauen,
   pdfText,
   zeigePdf,
-  type AuswertungsBericht,
   type BildMasse,
 } from "@/documents/pdf";
 import type { Inventur } from "@/store/typen";
