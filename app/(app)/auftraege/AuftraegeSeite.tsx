@@ -7,6 +7,7 @@ import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen } from "@/frame/PdfKnopf";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
@@ -112,9 +113,7 @@ function Auftraege({
         ),
       drucken: (a, art: BelegArt) => druckeAuftragDokument(a, art, optionen(a)),
       pdf: (a, art: BelegArt) => {
-        import("@/documents/pdf")
-          .then(({ pdfAuftrag }) => pdfAuftrag(a, art, optionen(a)))
-          .catch((fehler: unknown) => window.alert(String(fehler)));
+        pdfErstellen(({ pdfAuftrag }) => pdfAuftrag(a, art, optionen(a)));
       },
       mail: (a) => {
         window.location.href = auftragMailto(a, kundeVon(a)?.email ?? "", briefkopf.text);

@@ -1,7 +1,6 @@
 "use client";
 import {
   ChartColumn,
-  FileDown,
   Handshake,
   PackageMinus,
   TrendingUp,
@@ -22,6 +21,7 @@ import {
 } from "@/analysis/auswertung";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import { useAuftraege } from "@/store/auftraege";
 import { formatDatum, formatEuro, formatMenge } from "@/store/format";
 
@@ -38,11 +38,11 @@ const KEINE_ANGEBOTE =
 function berichtAlsPdf(a: Auswertung) {
   const bericht = auswertungsBericht(a, new Date());
   // The PDF writer and its library load with the first report only.
-  import("@/documents/pdf")
-    .then(({ pdfAuswertung }) => pdfAuswertung(bericht))
-    .catch((fehler: unknown) =>
+  pdfErstellen(
+    ({ pdfAuswertung }) => pdfAuswertung(bericht),
+    (fehler) =>
       window.alert(BERICHT_FEHLER + (fehler instanceof Error ? fehler.message : String(fehler))),
-    );
+  );
 }
 
 export function AuswertungSeite() {
@@ -61,15 +61,11 @@ export function AuswertungSeite() {
         text="Umsatz, Angebots-Pipeline und Ihre besten Kunden – auf einen Blick."
       >
         {a.anzahlAuftraege > 0 && (
-          <button
-            type="button"
-            className="btn"
-            title="Kompletter Bericht als PDF (öffnen, herunterladen, drucken)"
+          <PdfKnopf
+            text="Bericht als PDF"
+            titel="Kompletter Bericht als PDF (öffnen, herunterladen, drucken)"
             onClick={() => berichtAlsPdf(a)}
-          >
-            <FileDown size={16} aria-hidden="true" />
-            Bericht als PDF
-          </button>
+          />
         )}
       </SeitenKopf>
       {a.anzahlAuftraege === 0 ? <KeineZahlen /> : <Zahlen a={a} />}

@@ -3,13 +3,15 @@ import { ChevronDown, ChevronRight, FileDown } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { FensterTabelle } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { pdfErstellen } from "@/frame/PdfKnopf";
 import { formatDatumZeit, formatEuro, formatMenge } from "@/store/format";
 import { inventurLesen, useInventur, useInventurKoepfe, type InventurKopf } from "@/store/inventur";
 
 function pdfOeffnen(id: number) {
-  Promise.all([inventurLesen(id), import("@/documents/pdf")])
-    .then(([inventur, { pdfInventur }]) => (inventur ? pdfInventur(inventur) : undefined))
-    .catch((fehler: unknown) => window.alert(String(fehler)));
+  pdfErstellen(async ({ pdfInventur }) => {
+    const inventur = await inventurLesen(id);
+    if (inventur) await pdfInventur(inventur);
+  });
 }
 
 /**

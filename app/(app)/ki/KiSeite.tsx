@@ -6,6 +6,7 @@ import { kiAgent, kiAgenten, istKiAgentId, type KiAgent, type KiAgentId } from "
 import { KEIN_SCHLUESSEL, kiSchluesselKey, type KiNachricht } from "@/ai/anfrage";
 import { gespraechBeiFehler, kiGespraech } from "@/ai/gespraech";
 import { useUebergabe, type Uebergabe } from "@/frame/uebergabe";
+import { pdfErstellen } from "@/frame/PdfKnopf";
 import { useBestandImSpeicher } from "@/store/einkauf";
 import { Gespraech } from "./Gespraech";
 import { spracheErkenner, type Erkenner } from "./sprache";
@@ -136,9 +137,10 @@ function KiTeam({
 
   const alsPdf = (antwort: string) => {
     // The agent selected now, not the one that answered.
-    import("@/documents/pdf")
-      .then(({ pdfKiAntwort }) => pdfKiAntwort(agent.name, antwort))
-      .catch((e: unknown) => window.alert(e instanceof Error ? e.message : String(e)));
+    pdfErstellen(
+      ({ pdfKiAntwort }) => pdfKiAntwort(agent.name, antwort),
+      (e) => window.alert(e instanceof Error ? e.message : String(e)),
+    );
   };
 
   const diktieren = () => {

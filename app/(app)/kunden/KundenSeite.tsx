@@ -1,5 +1,5 @@
 "use client";
-import { FileDown, History, Pencil, Plus, Trash2 } from "lucide-react";
+import { History, Pencil, Plus, Trash2 } from "lucide-react";
 import { memo, useMemo, useState } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
@@ -7,6 +7,7 @@ import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import { useAuftraege } from "@/store/auftraege";
 import { formatEuro } from "@/store/format";
 import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
@@ -77,9 +78,7 @@ function Kunden({
   function listeAlsPdf() {
     // Every customer, whatever the search shows.
     const liste = kundenlistePdf(sortiert, auswertung);
-    import("@/documents/pdf")
-      .then(({ pdfListe }) => pdfListe(liste))
-      .catch((fehler: unknown) => window.alert(String(fehler)));
+    pdfErstellen(({ pdfListe }) => pdfListe(liste));
   }
 
   return (
@@ -90,15 +89,11 @@ function Kunden({
       >
         <div className="flex flex-wrap gap-2">
           {kunden.length > 0 && (
-            <button
-              type="button"
-              className="btn"
-              title="Kundenliste als PDF (öffnen, herunterladen, drucken)"
+            <PdfKnopf
+              text="Liste als PDF"
+              titel="Kundenliste als PDF (öffnen, herunterladen, drucken)"
               onClick={listeAlsPdf}
-            >
-              <FileDown size={16} aria-hidden="true" />
-              Liste als PDF
-            </button>
+            />
           )}
           <button type="button" className="btn btn-acc" onClick={neu}>
             <Plus size={16} aria-hidden="true" />

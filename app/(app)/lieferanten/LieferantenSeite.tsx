@@ -1,5 +1,5 @@
 "use client";
-import { FileDown, Pencil, Truck } from "lucide-react";
+import { Pencil, Truck } from "lucide-react";
 import { memo, useMemo, useState } from "react";
 import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
@@ -7,6 +7,7 @@ import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import {
   emailsLesen,
   EMAILS_KEY,
@@ -46,9 +47,7 @@ export function LieferantenSeite() {
 /** The rows as shown; the PDF writer is loaded on first use. */
 function listeAlsPdf(gezeigt: readonly LieferantZeile[]) {
   const liste = lieferantenlistePdf(gezeigt);
-  import("@/documents/pdf")
-    .then(({ pdfListe }) => pdfListe(liste))
-    .catch((fehler: unknown) => window.alert(String(fehler)));
+  pdfErstellen(({ pdfListe }) => pdfListe(liste));
 }
 
 function Lieferanten({
@@ -86,15 +85,11 @@ function Lieferanten({
         text="Die Lieferanten aus Ihren Artikeln – hinterlegen Sie Kontaktdaten, dann geht die Bestellung im Einkauf direkt an die richtige Adresse."
       >
         {gezeigt.length > 0 && (
-          <button
-            type="button"
-            className="btn"
-            title="Lieferantenliste als PDF (öffnen, herunterladen, drucken)"
+          <PdfKnopf
+            text="Liste als PDF"
+            titel="Lieferantenliste als PDF (öffnen, herunterladen, drucken)"
             onClick={() => listeAlsPdf(gezeigt)}
-          >
-            <FileDown size={16} aria-hidden="true" />
-            Liste als PDF
-          </button>
+          />
         )}
       </SeitenKopf>
 

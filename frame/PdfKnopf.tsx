@@ -1,0 +1,34 @@
+import { FileDown } from "lucide-react";
+
+/** The PDF writers; pages load them with the first PDF only, never at start. */
+export type PdfSchreiber = typeof import("@/documents/pdf");
+
+function fehlerMelden(fehler: unknown) {
+  window.alert(String(fehler));
+}
+
+/** Loads the PDF writers and runs `schreiben` with them; a failure reaches `fehler`. */
+export function pdfErstellen(
+  schreiben: (pdf: PdfSchreiber) => unknown,
+  fehler: (fehler: unknown) => void = fehlerMelden,
+): void {
+  import("@/documents/pdf").then(schreiben).catch(fehler);
+}
+
+/** The page head's button that opens a list or report as PDF ("Liste als PDF"). */
+export function PdfKnopf({
+  text,
+  titel,
+  onClick,
+}: {
+  text: string;
+  titel: string;
+  onClick: () => void;
+}) {
+  return (
+    <button type="button" className="btn" title={titel} onClick={onClick}>
+      <FileDown size={16} aria-hidden="true" />
+      {text}
+    </button>
+  );
+}
