@@ -96,8 +96,9 @@ function Differenzen({ id }: { id: number }) {
         spalten={4}
         zeilenHoehe={41}
         minBreite="min-w-[520px]"
-        zeile={(p, fenster) => (
-          <tr key={p.nr} ref={fenster.ref} data-index={fenster["data-index"]}>
+        hover={false}
+        zellen={(p) => (
+          <>
             <td className="td">{p.artikelnummer + " · " + p.name}</td>
             <td className="td text-right tabular-nums">{formatMenge(p.soll, p.einheit)}</td>
             <td className="td text-right tabular-nums">{formatMenge(p.ist, p.einheit)}</td>
@@ -106,7 +107,7 @@ function Differenzen({ id }: { id: number }) {
             >
               {(p.diff > 0 ? "+" : "") + formatMenge(p.diff, p.einheit)}
             </td>
-          </tr>
+          </>
         )}
       />
     </div>

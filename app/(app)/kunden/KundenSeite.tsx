@@ -1,7 +1,7 @@
 "use client";
 import { History, Pencil, Plus, Trash2 } from "lucide-react";
 import { memo, useMemo, useState } from "react";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
@@ -166,19 +166,9 @@ function KundenTabelle({
       kopf={KOPF}
       spalten={5}
       zeilenHoehe={61}
-      zeile={(k, fenster) => {
+      zellen={(k) => {
         const z = zahlenFuer(auswertung, k);
-        return (
-          <Zeile
-            key={k.id}
-            kunde={k}
-            anzahl={z.anzahl}
-            umsatz={z.umsatz}
-            aktionen={aktionen}
-            messen={fenster.ref}
-            index={fenster["data-index"]}
-          />
-        );
+        return <Zeile kunde={k} anzahl={z.anzahl} umsatz={z.umsatz} aktionen={aktionen} />;
       }}
     />
   );
@@ -189,20 +179,16 @@ const Zeile = memo(function Zeile({
   anzahl,
   umsatz,
   aktionen,
-  messen,
-  index,
 }: {
   kunde: Kunde;
   anzahl: number;
   umsatz: number;
   aktionen: ZeilenAktionen;
-  messen: FensterZeile["ref"];
-  index: number;
 }) {
   const unter = [k.ansprechpartner, k.adresse].filter(Boolean).join(" · ");
   const email = k.email ?? "";
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td">
         <div className="font-medium">{k.name ?? ""}</div>
         <div className="text-xs text-mut">{unter || "–"}</div>
@@ -241,6 +227,6 @@ const Zeile = memo(function Zeile({
           </IconKnopf>
         </div>
       </td>
-    </tr>
+    </>
   );
 });

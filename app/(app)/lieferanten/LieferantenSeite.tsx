@@ -1,7 +1,7 @@
 "use client";
 import { Pencil, Truck } from "lucide-react";
 import { memo, useMemo, useState } from "react";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
@@ -163,15 +163,7 @@ function LieferantenTabelle({
       kopf={KOPF}
       spalten={5}
       zeilenHoehe={61}
-      zeile={(z, fenster) => (
-        <Zeile
-          key={z.name}
-          zeile={z}
-          bearbeiten={bearbeiten}
-          messen={fenster.ref}
-          index={fenster["data-index"]}
-        />
-      )}
+      zellen={(z) => <Zeile zeile={z} bearbeiten={bearbeiten} />}
     />
   );
 }
@@ -179,17 +171,13 @@ function LieferantenTabelle({
 const Zeile = memo(function Zeile({
   zeile: z,
   bearbeiten,
-  messen,
-  index,
 }: {
   zeile: LieferantZeile;
   bearbeiten: (z: LieferantZeile) => void;
-  messen: FensterZeile["ref"];
-  index: number;
 }) {
   const k: LieferantKontakt | undefined = z.kontakt;
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td">
         <div className="font-medium">{z.name}</div>
         {k?.ansprechpartner && <div className="text-xs text-mut">{k.ansprechpartner}</div>}
@@ -208,6 +196,6 @@ const Zeile = memo(function Zeile({
           </IconKnopf>
         </div>
       </td>
-    </tr>
+    </>
   );
 });
