@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { AuswertungsBericht } from "@/analysis/auswertung";
 import { auftragDokumentHtml, belegSummen } from "@/documents/belege";
 import {
@@ -15,15 +15,13 @@ import {
 import type { Inventur } from "@/store/typen";
 import { auftragDatensatz as auftrag, position as pos } from "./fixtures/auftrag";
 import { pdfLesen, stueck, type GelesenesPdf } from "./pdf-lesen";
+import { festeUhr } from "./hilfen";
 
 const HEUTE = new Date(2026, 11, 14, 10, 0);
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(HEUTE);
-});
+festeUhr(HEUTE);
+
 afterEach(() => {
-  vi.useRealTimers();
   vi.restoreAllMocks();
 });
 
