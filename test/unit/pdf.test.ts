@@ -67,6 +67,27 @@ describe("totals of order documents, printed and PDF alike", () => {
     ]);
   });
 
+  it('prints and writes the same lines; a restored position without unit shows no "undefined"', async () => {
+    // Restored data may lack a unit; both renderings take the quantity from the one document.
+    const ohneEinheit = { ...pos("B · Rest", 3, null), einheit: undefined as unknown as string };
+    const a = auftrag({ positionen: [pos("A · Kabel", 2, 5), ohneEinheit] });
+    const d = new DOMParser().parseFromString(
+      auftragDokumentHtml(a, "lieferschein", {}, HEUTE).body,
+      "text/html",
+    );
+    const gedruckt = [...d.querySelectorAll("tbody tr")].map((z) =>
+      [...z.querySelectorAll("td")].map((c) => (c.textContent ?? "").trim()),
+    );
+    expect(gedruckt).toEqual([
+      ["1", "A · Kabel", "2 Stück"],
+      ["2", "B · Rest", "3"],
+    ]);
+    const g = pdfLesen((await auftragPdfBauen(a, "lieferschein")).pdf);
+    const geschrieben = texte(g).map((t) => t.trim());
+    expect(geschrieben).toEqual(expect.arrayContaining(gedruckt.flat()));
+    expect(geschrieben.join(" ")).not.toContain("undefined");
+  });
+
   it("sums the rounded line sums that the documents show", () => {
     const s = belegSummen([pos("A", 3, 0.333), pos("B", 1, null), pos("C", 1.5, 2.99)]);
     expect(s.zeilen).toEqual([1, null, 4.49]);
