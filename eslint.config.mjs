@@ -47,10 +47,15 @@ const gemeinsameUi = nurAus(
   ["frame", "store", "basis"],
   "frame/ hält nur gemeinsame UI-Bausteine und importiert kein Fachmodul: Was ein Fachmodul braucht, bekommt der Baustein als Eigenschaft; das App-Gerüst liegt in app/(app)/.",
 );
-const dokumente = nurAus(
-  ["documents", "store", "basis"],
-  "documents/ importiert kein Fachmodul darüber: Die Fachmodule übergeben ihre Daten, gemeinsame Helfer gehören nach basis/.",
-);
+// documents/ renders what the feature modules hand it: it may name their types (the evaluation
+// report's type lives in analysis/), never call their code.
+const dokumente = {
+  ...nurAus(
+    ["documents", "store", "basis"],
+    "documents/ importiert kein Fachmodul darüber: Die Fachmodule übergeben ihre Daten, gemeinsame Helfer gehören nach basis/.",
+  ),
+  allowTypeImports: true,
+};
 const konten = nurAus(
   ["accounts", "store", "basis"],
   "accounts/ importiert kein Fachmodul darüber: Wer Konto und Cloud verbindet (etwa sync/), ruft accounts/ auf, nicht umgekehrt.",

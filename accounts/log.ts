@@ -1,7 +1,8 @@
 // The device log: account and cloud events, newest first, at most 500 entries.
+import { SPEICHER } from "@/basis/kennungen";
 import type { LogArt, LogEintrag } from "./typen";
 
-export const LOG_KEY = "norvelta.logs";
+export const LOG_KEY = SPEICHER.logs;
 export const LOG_MAX = 500;
 
 /** How the operator page names the kinds; a kind without a label shows as stored. */

@@ -1,13 +1,14 @@
 // Reading and writing the account list in local storage. Every call reads afresh, so a
 // change made by another page of the same origin is seen at the next call.
 import { AppFehler } from "@/basis/fehler";
+import { SPEICHER } from "@/basis/kennungen";
 import type { Konto } from "./typen";
 
-export const KONTEN_KEY = "norvelta.konten";
-export const AKTIV_KEY = "norvelta.aktiv";
-export const DEMO_KEY = "norvelta.demo";
+export const KONTEN_KEY = SPEICHER.konten;
+export const AKTIV_KEY = SPEICHER.aktiv;
+export const DEMO_KEY = SPEICHER.demo;
 /** Keeps an unreadable account list before it is overwritten, so it can be recovered by hand. */
-export const KONTEN_DEFEKT_KEY = "norvelta.konten.defekt";
+export const KONTEN_DEFEKT_KEY = SPEICHER.kontenDefekt;
 
 export interface KontenStand {
   konten: Konto[];

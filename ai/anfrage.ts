@@ -3,10 +3,11 @@
 // user's own key. The key goes nowhere else and never into an error text.
 import type Anthropic from "@anthropic-ai/sdk";
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
+import { SPEICHER } from "@/basis/kennungen";
 import { kiTools } from "./tools";
 
 /** Local-storage key of the user's own key for the vendor's API. */
-export const kiSchluesselKey = "quandor.apikey";
+export const kiSchluesselKey = SPEICHER.kiSchluessel;
 
 /** One content block as the vendor sends it; blocks are kept and sent back unchanged. */
 export interface KiInhaltsBlock {

@@ -14,7 +14,8 @@ import { fuehreToolAus } from "./ausfuehren";
 /** At most this many model requests per turn; the tools of the last answer still run. */
 export const MAX_AUFRUFE = 8;
 
-const REGELN = [
+/** The standing rules of every agent, one line each. */
+export const KI_REGELN: readonly string[] = [
   "Antworte kurz, freundlich und auf Deutsch.",
   "Nutze für alle Fragen zum Lager und für alle Änderungen die bereitgestellten Tools – rate niemals Bestände.",
   "Entnahmen buchst du mit negativem delta, Zugänge mit positivem delta.",
@@ -32,7 +33,7 @@ export async function baueSystemPrompt(rolle?: string): Promise<string> {
   return [
     "Du bist Teil des KI-Teams von Norvelta, der Lagerverwaltung mit Inventur.",
     ...(rolle ? [rolle] : []),
-    ...REGELN,
+    ...KI_REGELN,
     `Aktueller Kontext: ${sektionen.length} Sektionen (${namen}), ${artikel.length} Artikel, davon ${kritisch} unter Mindestbestand.`,
   ].join("\n");
 }

@@ -1,7 +1,6 @@
 // Business figures of the evaluation page over the orders: twelve months of revenue, the offer
 // pipeline, running orders and the best customers and articles. Pure: the caller passes the
 // orders and the current time, the page renders the result and the report is filled from it.
-import type { AuswertungsBericht } from "@/documents/pdf";
 import { auftragWert } from "@/store/auftraege";
 import { formatMenge } from "@/basis/format";
 import type { Auftrag } from "@/basis/typen";
@@ -14,6 +13,21 @@ const LABEL_TRENNER = " · ";
 
 const monatKurz = new Intl.DateTimeFormat("de-DE", { month: "short" });
 const kompakt = new Intl.NumberFormat("de-DE", { notation: "compact", maximumFractionDigits: 1 });
+
+/** The evaluation as its PDF report prints it: figures and texts, no bar geometry. */
+export interface AuswertungsBericht {
+  umsatz12M: number;
+  anzahlAbgeschlossen: number;
+  pipelineWert: number;
+  anzahlAngebote: number;
+  laufendWert: number;
+  anzahlLaufend: number;
+  monate: { label: string; wert: number }[];
+  topKunden: { name: string; umsatz: number; anzahl: number }[];
+  topArtikel: { name: string; umsatz: number; mengeText: string }[];
+  /** `seitTagen` is `null` when the offer's date is not valid. */
+  offeneAngebote: { nummer: string; kunde: string; wert: number; seitTagen: number | null }[];
+}
 
 export interface Monat {
   /** Local year + "-" + month index 0 to 11. */

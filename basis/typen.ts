@@ -176,16 +176,4 @@ export interface AktionsErgebnis {
   fehler?: string;
 }
 
-export type MetaSchluessel =
-  | "lagerplan"
-  | "moduleAus"
-  | "briefkopf"
-  | "briefkopfLogo"
-  | "lieferantKontakte"
-  | "lieferantEmails"
-  | "onboardingWeg"
-  | "syncAn"
-  | "syncZuletzt"
-  | "syncServerstand"
-  | "syncFingerabdruck"
-  | "konto";
+export type { MetaSchluessel } from "./kennungen";

@@ -1,16 +1,15 @@
 // Printed order documents, the reorder list and the purchase orders per supplier.
 import { formatEuro, formatMenge } from "@/basis/format";
-import type { Artikel, Auftrag, AuftragPosition } from "@/basis/typen";
+import type { Artikel, Auftrag } from "@/basis/typen";
+import {
+  auftragDokument,
+  type AuftragDokument,
+  type BelegArt,
+  type DruckOptionen,
+} from "./auftragDokument";
 import { druckFenster, htmlEscape as e } from "./druck";
 
-export type BelegArt = "angebot" | "rechnung" | "lieferschein";
-
-export interface DruckOptionen {
-  briefkopf?: string;
-  /** Image data URL; anything else is left off the page. */
-  logo?: string;
-  kundeAdresse?: string;
-}
+export { belegSummen, type BelegArt, type DruckOptionen } from "./auftragDokument";
 
 /** One purchase line as the purchasing page selects it. */
 export interface DruckBestellPosition {
@@ -18,72 +17,63 @@ export interface DruckBestellPosition {
   menge: number;
 }
 
-/** Today and other dates of the documents, in de-DE long form ("14. Dezember 2026"). */
-export const langesDatum = new Intl.DateTimeFormat("de-DE", { dateStyle: "long" });
 const vollesDatum = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
-
-export const HINWEIS_ANGEBOT =
-  "Dieses Angebot ist 30 Tage gültig und freibleibend. Wir freuen uns auf Ihren Auftrag!";
-export const HINWEIS_RECHNUNG =
-  "Zahlbar innerhalb von 14 Tagen ohne Abzug. Es gelten die gesetzlichen Gewährleistungsrechte.";
-export const HINWEIS_LIEFERSCHEIN = "Ware vollständig und unbeschädigt erhalten:";
-export const UNTERSCHRIFT = "Datum, Unterschrift";
-
-export function belegWort(art: string): string {
-  if (art === "angebot") return "Angebot";
-  if (art === "rechnung") return "Rechnung";
-  return "Lieferschein";
-}
 
 function preisText(n: number | null | undefined): string {
   return n === null || n === undefined ? "–" : formatEuro(n);
 }
 
-const centFormat = new Intl.NumberFormat("en-US", {
-  useGrouping: false,
-  minimumFractionDigits: 2,
-  maximumFractionDigits: 2,
-});
+/** The order document as the body of its print page. */
+export function auftragDokumentSeite(d: AuftragDokument): string {
+  let links = "";
+  if (d.logo) links += `<img class="logo" src="${e(d.logo)}" alt="Logo">`;
+  if (d.briefkopf) links += `<p class="absender">${e(d.briefkopf)}</p>`;
+  let body =
+    `<div class="brief"><div class="brief-links">${links}</div>` +
+    `<div class="dok"><h1>${e(d.wort)}</h1><p class="dok-meta"><b>Nr. ${e(d.nummer)}</b><br>` +
+    `${e(d.datum)}</p></div></div>`;
 
-/** Rounds to cents exactly as `formatEuro` shows the amount (an exact half away from zero). */
-export function rundeCent(n: number): number {
-  return Number(centFormat.format(n));
-}
+  if (d.empfaenger) {
+    const { name, adresse } = d.empfaenger;
+    body += '<div class="empf"><div class="empf-label">An</div>';
+    if (name) body += `<p class="empf-name">${e(name)}</p>`;
+    if (adresse) body += `<div class="empf-adr">${e(adresse)}</div>`;
+    body += "</div>";
+  }
+  if (d.betreff) body += `<div class="betreff"><b>Betreff:</b> ${e(d.betreff)}</div>`;
 
-/** The unit price of a position, or null when it has none (restored data may hold anything). */
-export function positionsPreis(p: Pick<AuftragPosition, "vkPreis">): number | null {
-  const preis: unknown = p.vkPreis;
-  return typeof preis === "number" && Number.isFinite(preis) ? preis : null;
-}
+  body +=
+    "<table><thead><tr>" +
+    d.spalten
+      .map((s) => (s.rechts ? `<th class="r">${s.titel}</th>` : `<th>${s.titel}</th>`))
+      .join("") +
+    "</tr></thead><tbody>";
+  for (const z of d.zeilen) {
+    body +=
+      `<tr><td class="pos">${z.nr}</td><td>${e(z.label)}</td>` +
+      `<td class="r">${e(z.menge)}</td>` +
+      (d.mitPreisen
+        ? `<td class="r">${preisText(z.preis)}</td><td class="r">${preisText(z.summe)}</td>`
+        : "") +
+      "</tr>";
+  }
+  body += "</tbody></table>";
 
-export interface BelegSummen {
-  /** Each position's line sum in cents-rounded EUR, or null without a price. */
-  zeilen: (number | null)[];
-  brutto: number;
-  netto: number;
-  ust: number;
-}
-
-/**
- * Totals of an order document: every line rounded to cents, gross their sum, net the gross / 1.19
- * rounded to cents, VAT the rest. So the printed lines always add up to the printed totals.
- */
-export function belegSummen(positionen: readonly AuftragPosition[]): BelegSummen {
-  let bruttoCent = 0;
-  const zeilen = positionen.map((p) => {
-    const preis = positionsPreis(p);
-    if (preis === null) return null;
-    const summe = rundeCent(p.menge * preis);
-    bruttoCent += Math.round(summe * 100);
-    return summe;
-  });
-  const nettoCent = Math.round(rundeCent(bruttoCent / 100 / 1.19) * 100);
-  return {
-    zeilen,
-    brutto: bruttoCent / 100,
-    netto: nettoCent / 100,
-    ust: (bruttoCent - nettoCent) / 100,
-  };
+  if (d.summen.length > 0) {
+    body +=
+      '<div class="summen">' +
+      d.summen
+        .map(
+          (s) =>
+            (s.total ? '<div class="total">' : "<div>") +
+            `<span>${s.label}</span><span>${formatEuro(s.betrag)}</span></div>`,
+        )
+        .join("") +
+      "</div>";
+  }
+  body += `<p class="hinweis">${d.hinweis}</p>`;
+  if (d.unterschrift) body += `<div class="sign">${d.unterschrift}</div>`;
+  return body;
 }
 
 export function auftragDokumentHtml(
@@ -92,58 +82,8 @@ export function auftragDokumentHtml(
   optionen: DruckOptionen = {},
   heute: Date = new Date(),
 ): { titel: string; body: string } {
-  const briefkopf = optionen.briefkopf ?? "";
-  const logo = optionen.logo ?? "";
-  const adresse = optionen.kundeAdresse ?? "";
-  const wort = belegWort(art);
-  const mitPreisen = art === "angebot" || art === "rechnung";
-  const positionen = auftrag.positionen ?? [];
-
-  const summen = belegSummen(positionen);
-
-  let links = "";
-  if (logo.startsWith("data:image/")) links += `<img class="logo" src="${e(logo)}" alt="Logo">`;
-  if (briefkopf) links += `<p class="absender">${e(briefkopf)}</p>`;
-  let body =
-    `<div class="brief"><div class="brief-links">${links}</div>` +
-    `<div class="dok"><h1>${e(wort)}</h1><p class="dok-meta"><b>Nr. ${e(auftrag.nummer)}</b><br>` +
-    `${e(langesDatum.format(heute))}</p></div></div>`;
-
-  if (auftrag.kunde || adresse) {
-    body += '<div class="empf"><div class="empf-label">An</div>';
-    if (auftrag.kunde) body += `<p class="empf-name">${e(auftrag.kunde)}</p>`;
-    if (adresse) body += `<div class="empf-adr">${e(adresse)}</div>`;
-    body += "</div>";
-  }
-  if (auftrag.notiz) body += `<div class="betreff"><b>Betreff:</b> ${e(auftrag.notiz)}</div>`;
-
-  body +=
-    '<table><thead><tr><th>Pos.</th><th>Artikel</th><th class="r">Menge</th>' +
-    (mitPreisen ? '<th class="r">Einzelpreis</th><th class="r">Summe</th>' : "") +
-    "</tr></thead><tbody>";
-  positionen.forEach((p, i) => {
-    body +=
-      `<tr><td class="pos">${i + 1}</td><td>${e(p.label)}</td>` +
-      `<td class="r">${e(formatMenge(p.menge, p.einheit))}</td>` +
-      (mitPreisen
-        ? `<td class="r">${preisText(positionsPreis(p))}</td>` +
-          `<td class="r">${preisText(summen.zeilen[i])}</td>`
-        : "") +
-      "</tr>";
-  });
-  body += "</tbody></table>";
-
-  if (mitPreisen) {
-    body +=
-      `<div class="summen"><div><span>Nettobetrag</span><span>${formatEuro(summen.netto)}</span></div>` +
-      `<div><span>zzgl. 19 % USt</span><span>${formatEuro(summen.ust)}</span></div>` +
-      `<div class="total"><span>Gesamtbetrag</span><span>${formatEuro(summen.brutto)}</span></div></div>` +
-      `<p class="hinweis">${art === "angebot" ? HINWEIS_ANGEBOT : HINWEIS_RECHNUNG}</p>`;
-  } else {
-    body +=
-      `<p class="hinweis">${HINWEIS_LIEFERSCHEIN}</p>` + `<div class="sign">${UNTERSCHRIFT}</div>`;
-  }
-  return { titel: wort + " " + auftrag.nummer, body };
+  const d = auftragDokument(auftrag, art, optionen, heute);
+  return { titel: d.titel, body: auftragDokumentSeite(d) };
 }
 
 export function druckeAuftragDokument(

@@ -1,4 +1,5 @@
 // Generated files handed to the user as downloads, and their names.
+import { DATEINAME } from "@/basis/kennungen";
 
 export const CSV_TYP = "text/csv;charset=utf-8";
 
@@ -18,13 +19,13 @@ export function dateiDatum(zeit: Date = new Date()): string {
 }
 
 export function sicherungDateiname(zeit: Date = new Date()): string {
-  return "quandor-sicherung-" + dateiDatum(zeit) + ".json";
+  return DATEINAME.sicherung + dateiDatum(zeit) + ".json";
 }
 
 export function artikelCsvDateiname(zeit: Date = new Date()): string {
-  return "quandor-artikel-" + dateiDatum(zeit) + ".csv";
+  return DATEINAME.artikelCsv + dateiDatum(zeit) + ".csv";
 }
 
 export function bewegungenCsvDateiname(zeit: Date = new Date()): string {
-  return "quandor-bewegungen-" + dateiDatum(zeit) + ".csv";
+  return DATEINAME.bewegungenCsv + dateiDatum(zeit) + ".csv";
 }

@@ -20,11 +20,12 @@ import type {
   Verleih,
   Werkzeug,
 } from "@/basis/typen";
+import { SICHERUNG_APP } from "@/basis/kennungen";
 import { upgrade3Artikel, upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 import { feldtypenPassen, type SicherungsTabelle } from "./sicherungFeldtypen";
 
-export const SICHERUNG_APP = "quandor";
+export { SICHERUNG_APP };
 export const SICHERUNG_VERSION = 5;
 export const SICHERUNG_TYP = "application/json";
 export const KEINE_SICHERUNG = FEHLER_TEXTE.sicherungUngueltig;

@@ -1,64 +1,113 @@
 "use client";
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { useRef, type ReactNode } from "react";
-
-/** What a row's `<tr>` must carry so that the window can measure it. */
-export interface FensterZeile {
-  ref: (el: HTMLTableRowElement | null) => void;
-  "data-index": number;
-}
 
 /**
  * A table whose body holds only the rows in view (and a few around them), so thousands of rows
- * cost no more to draw than a screenful. `zeile` renders one `<tr {...fenster}>`.
+ * cost no more to draw than a screenful. The table draws each row's `<tr>` (that is what the
+ * window measures); `zellen` gives its `td` cells, best from a memoised component so a row
+ * that did not change is not drawn again.
  */
 export function FensterTabelle<T>({
   zeilen,
   schluessel,
   kopf,
-  zeile,
+  zellen,
   spalten,
   zeilenHoehe = 57,
   minBreite = "min-w-[720px]",
+  fest = false,
+  hoehe = "max-h-[calc(100vh-16rem)]",
+  hover = true,
+  overscan = 10,
+  gleicheHoehe = false,
+  leerText = null,
 }: {
   zeilen: readonly T[];
   schluessel: (t: T) => string | number;
   /** The head row (`<tr>` of `th` cells). */
   kopf: ReactNode;
-  zeile: (t: T, fenster: FensterZeile) => ReactNode;
+  zellen: (t: T) => ReactNode;
   spalten: number;
   zeilenHoehe?: number;
   minBreite?: string;
+  /** Fixed column widths (`table-fixed`), taken from the head cells. */
+  fest?: boolean;
+  /** The most the card grows to before it scrolls. */
+  hoehe?: string;
+  /** Rows light up under the pointer. */
+  hover?: boolean;
+  overscan?: number;
+  /**
+   * All rows have one height: a row just put in takes the height measured last instead of a
+   * layout forced in the middle of the update; the resize observer reports its real height
+   * right after, should it differ.
+   */
+  gleicheHoehe?: boolean;
+  /** Shown across the table in place of the rows, when not null. */
+  leerText?: string | null;
 }) {
   const rahmen = useRef<HTMLDivElement>(null);
+  const gemessen = useRef(zeilenHoehe);
   const fenster = useVirtualizer({
     count: zeilen.length,
     getScrollElement: () => rahmen.current,
     estimateSize: () => zeilenHoehe,
-    overscan: 10,
+    overscan,
     getItemKey: (i) => schluessel(zeilen[i]),
+    measureElement: gleicheHoehe
+      ? (el, eintrag, v: Virtualizer<HTMLDivElement, Element>) => {
+          const box = eintrag?.borderBoxSize?.[0];
+          if (box) {
+            gemessen.current = Math.round(box.blockSize);
+            return gemessen.current;
+          }
+          const key = v.options.getItemKey(v.indexFromElement(el));
+          return v.itemSizeCache.get(key) ?? gemessen.current;
+        }
+      : undefined,
   });
   const sichtbar = fenster.getVirtualItems();
   const oben = sichtbar.length > 0 ? sichtbar[0].start : 0;
   const unten =
     sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
   return (
-    <div ref={rahmen} className="card max-h-[calc(100vh-16rem)] min-h-72 overflow-auto">
-      <table className={`w-full ${minBreite} border-collapse`}>
+    <div ref={rahmen} className={`card ${hoehe} min-h-72 overflow-auto`}>
+      <table className={`w-full ${minBreite}${fest ? " table-fixed" : ""} border-collapse`}>
         <thead className="sticky top-0 z-10 bg-bg1">{kopf}</thead>
         <tbody>
-          {oben > 0 && (
-            <tr aria-hidden="true">
-              <td colSpan={spalten} style={{ height: oben, padding: 0 }} />
+          {leerText !== null ? (
+            <tr>
+              <td colSpan={spalten} className="td py-10 text-center text-mut">
+                {leerText}
+              </td>
             </tr>
-          )}
-          {sichtbar.map((v) =>
-            zeile(zeilen[v.index], { ref: fenster.measureElement, "data-index": v.index }),
-          )}
-          {unten > 0 && (
-            <tr aria-hidden="true">
-              <td colSpan={spalten} style={{ height: unten, padding: 0 }} />
-            </tr>
+          ) : (
+            <>
+              {oben > 0 && (
+                <tr aria-hidden="true">
+                  <td colSpan={spalten} style={{ height: oben, padding: 0 }} />
+                </tr>
+              )}
+              {sichtbar.map((v) => {
+                const t = zeilen[v.index];
+                return (
+                  <tr
+                    key={v.key}
+                    ref={fenster.measureElement}
+                    data-index={v.index}
+                    className={hover ? "hover:bg-bg2/50" : undefined}
+                  >
+                    {zellen(t)}
+                  </tr>
+                );
+              })}
+              {unten > 0 && (
+                <tr aria-hidden="true">
+                  <td colSpan={spalten} style={{ height: unten, padding: 0 }} />
+                </tr>
+              )}
+            </>
           )}
         </tbody>
       </table>

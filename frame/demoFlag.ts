@@ -1,6 +1,8 @@
 // The demo flag of the device, apart from the demo fill: the demo entry page needs only this
 // and so loads no database code.
-export const DEMO_KEY = "norvelta.demo";
+import { SPEICHER } from "@/basis/kennungen";
+
+export const DEMO_KEY = SPEICHER.demo;
 
 export function istDemo(): boolean {
   try {

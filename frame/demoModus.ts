@@ -1,9 +1,10 @@
 // Demo mode of the device and the one-time fill of the demo database.
 import { demoFuellen } from "@/store/demo";
 import { istDemoDatenbank, ohneBestand } from "@/store/demoDatenbank";
+import { SPEICHER } from "@/basis/kennungen";
 
 export { DEMO_KEY, demoBeenden, demoStarten, istDemo } from "./demoFlag";
-export const DEMO_GEFUELLT_KEY = "norvelta.demoGefuellt";
+export const DEMO_GEFUELLT_KEY = SPEICHER.demoGefuellt;
 const FUELL_SPERRE = "norvelta.demoFuellen";
 
 async function fuellenWennLeer(): Promise<void> {

@@ -1,7 +1,9 @@
 // Colour theme of the device: dark by default, light when "quandor.theme" says so.
+import { SPEICHER } from "@/basis/kennungen";
+
 export type Theme = "dark" | "light";
 
-export const THEME_KEY = "quandor.theme";
+export const THEME_KEY = SPEICHER.theme;
 export const THEME_EVENT = "quandor:theme";
 
 /**

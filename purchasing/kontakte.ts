@@ -3,6 +3,7 @@
 // name to `LieferantKontakt`). The older meta "lieferantEmails" (name → address) is only read,
 // as the fallback order address. The suppliers page, the purchasing page and the assistant's
 // order tool all read and write them through this module.
+import type { MetaSchluessel } from "@/basis/kennungen";
 import { getMeta, metaAendern } from "@/store/meta";
 
 export interface LieferantKontakt {
@@ -18,8 +19,8 @@ export type LieferantKontakte = Record<string, LieferantKontakt>;
 /** Supplier name → order address, the older record. */
 export type LieferantEmails = Record<string, string>;
 
-export const KONTAKTE_KEY = "lieferantKontakte";
-export const EMAILS_KEY = "lieferantEmails";
+export const KONTAKTE_KEY: MetaSchluessel = "lieferantKontakte";
+export const EMAILS_KEY: MetaSchluessel = "lieferantEmails";
 
 /** Placeholder of the order address fields. */
 export const EMAIL_BEISPIEL = "bestellung@lieferant.de";

@@ -17,6 +17,7 @@ import {
   bewegungsfensterAenderungen,
 } from "./bewegungsfenster";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
+import type { MetaSchluessel } from "@/basis/kennungen";
 import { letzteEntnahmenVor } from "./ki";
 import { imLeerlauf } from "./leerlauf";
 import { getMeta } from "./meta";
@@ -146,7 +147,7 @@ export function useAuftragZahlen(): { alle: number; angebote: number } | undefin
   }, []);
 }
 
-export function useMetaWert(key: string): string | null | undefined {
+export function useMetaWert(key: MetaSchluessel): string | null | undefined {
   return useLiveQuery(() => getMeta(key), [key]);
 }
 

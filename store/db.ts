@@ -12,7 +12,8 @@ import type {
   Verleih,
   Werkzeug,
 } from "@/basis/typen";
-import { upgrade3Artikel, upgrade3Bewegung, upgrade4Artikel } from "./upgrades";
+import { DB_DEMO, DB_KONTO_PREFIX, DB_OHNE_KONTO, SPEICHER } from "@/basis/kennungen";
+import { SCHEMA_VERSIONEN } from "./schema";
 
 export type NorveltaDB = Dexie & {
   sections: EntityTable<Sektion, "id">;
@@ -27,18 +28,16 @@ export type NorveltaDB = Dexie & {
   dokumente: EntityTable<Dokument, "id">;
 };
 
-export const DB_DEMO = "norvelta-demo";
-export const DB_OHNE_KONTO = "quandor";
-export const DB_KONTO_PREFIX = "norvelta-k";
+export { DB_DEMO, DB_KONTO_PREFIX, DB_OHNE_KONTO };
 
 /** Database name for the identity in local storage: account, demo mode, or none. */
 export function datenbankNameWaehlen(speicher?: Pick<Storage, "getItem">): string {
   try {
     const s = speicher ?? globalThis.localStorage;
     if (!s) return DB_OHNE_KONTO;
-    const aktiv = s.getItem("norvelta.aktiv");
+    const aktiv = s.getItem(SPEICHER.aktiv);
     if (aktiv) return DB_KONTO_PREFIX + aktiv;
-    if (s.getItem("norvelta.demo") === "1") return DB_DEMO;
+    if (s.getItem(SPEICHER.demo) === "1") return DB_DEMO;
   } catch {
     // Storage not available (privacy mode, sandbox): the page runs without an identity.
   }
@@ -48,47 +47,10 @@ export function datenbankNameWaehlen(speicher?: Pick<Storage, "getItem">): strin
 /** Builds the Dexie object with the whole schema history; nothing is opened yet. */
 export function datenbankErstellen(name: string): NorveltaDB {
   const d = new Dexie(name) as NorveltaDB;
-  d.version(1).stores({
-    sections: "++id, name",
-    articles: "++id, artikelnummer, name, sectionId",
-    movements: "++id, articleId, typ, createdAt",
-    inventuren: "++id, finishedAt",
-  });
-  d.version(2).stores({ meta: "key" });
-  d.version(3)
-    .stores({})
-    .upgrade(async (tx) => {
-      await tx
-        .table("articles")
-        .toCollection()
-        .modify((a, ctx) => {
-          ctx.value = upgrade3Artikel(a);
-        });
-      await tx
-        .table("movements")
-        .toCollection()
-        .modify((m, ctx) => {
-          ctx.value = upgrade3Bewegung(m);
-        });
-    });
-  d.version(4)
-    .stores({})
-    .upgrade(async (tx) => {
-      const jetzt = new Date();
-      await tx
-        .table("articles")
-        .toCollection()
-        .modify((a, ctx) => {
-          ctx.value = upgrade4Artikel(a, jetzt);
-        });
-    });
-  d.version(5).stores({ auftraege: "++id, nummer, status, createdAt" });
-  d.version(6).stores({ kunden: "++id, name" });
-  d.version(7).stores({
-    werkzeuge: "++id, name, status",
-    verleihe: "++id, werkzeugId, zurueckgegebenAt",
-  });
-  d.version(8).stores({ dokumente: "++id, articleId" });
+  for (const v of SCHEMA_VERSIONEN) {
+    const version = d.version(v.version).stores(v.stores);
+    if (v.upgrade) version.upgrade(v.upgrade);
+  }
   return d;
 }
 

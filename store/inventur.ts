@@ -2,9 +2,10 @@
 // finished counts of the open database.
 import { useLiveQuery } from "dexie-react-hooks";
 import { aktuelleDb, db } from "./db";
+import { SPEICHER } from "@/basis/kennungen";
 import type { Inventur } from "@/basis/typen";
 
-export const INVENTUR_SCHLUESSEL = "quandor.inventur";
+export const INVENTUR_SCHLUESSEL = SPEICHER.inventur;
 
 /** The running count as stored: every count text as typed, keyed by the article id. */
 export interface InventurSitzung {

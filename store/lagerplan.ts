@@ -1,9 +1,10 @@
 // The stored warehouse plan (meta "lagerplan"), read as its text. The plan page reads it once and
 // replaces it only when nobody else changed it since that page last read or wrote it.
 import { db } from "./db";
+import type { MetaSchluessel } from "@/basis/kennungen";
 import { getMeta } from "./meta";
 
-const KEY = "lagerplan";
+const KEY: MetaSchluessel = "lagerplan";
 
 export function planTextLesen(): Promise<string | null> {
   return getMeta(KEY);

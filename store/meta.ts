@@ -1,12 +1,12 @@
 import { db } from "./db";
-import type { MetaSchluessel } from "@/basis/typen";
+import type { MetaSchluessel } from "@/basis/kennungen";
 
-export async function getMeta(key: MetaSchluessel | string): Promise<string | null> {
+export async function getMeta(key: MetaSchluessel): Promise<string | null> {
   const eintrag = await db.meta.get(key);
   return eintrag?.wert ?? null;
 }
 
-export async function setMeta(key: MetaSchluessel | string, wert: string): Promise<void> {
+export async function setMeta(key: MetaSchluessel, wert: string): Promise<void> {
   await db.meta.put({ key, wert });
 }
 
@@ -16,7 +16,7 @@ export async function setMeta(key: MetaSchluessel | string, wert: string): Promi
  * must not await anything. Resolves to the written value.
  */
 export async function metaAendern(
-  key: MetaSchluessel | string,
+  key: MetaSchluessel,
   aendern: (alt: string | null) => string,
 ): Promise<string> {
   return db.transaction("rw", db.meta, async () => {

@@ -1,4 +1,5 @@
 import { aktuelleDb, type NorveltaDB } from "./db";
+import { SPEICHER, type MetaSchluessel } from "@/basis/kennungen";
 
 // Nothing writes meta "konto" any more, so one read per database object is enough.
 const altKontoCache = new WeakMap<NorveltaDB, Promise<string | undefined>>();
@@ -7,7 +8,7 @@ function altKontoLesen(): Promise<string | undefined> {
   const schluessel = aktuelleDb();
   let eintrag = altKontoCache.get(schluessel);
   if (!eintrag) {
-    eintrag = schluessel.meta.get("konto").then((m) => m?.wert);
+    eintrag = schluessel.meta.get("konto" satisfies MetaSchluessel).then((m) => m?.wert);
     altKontoCache.set(schluessel, eintrag);
     eintrag.catch(() => altKontoCache.delete(schluessel));
   }
@@ -28,9 +29,9 @@ function anzeigeName(wert: unknown): string {
  */
 export async function aktuellerNutzerName(): Promise<string> {
   try {
-    const aktiv = globalThis.localStorage?.getItem("norvelta.aktiv");
+    const aktiv = globalThis.localStorage?.getItem(SPEICHER.aktiv);
     if (aktiv) {
-      const liste: unknown = JSON.parse(globalThis.localStorage.getItem("norvelta.konten") ?? "[]");
+      const liste: unknown = JSON.parse(globalThis.localStorage.getItem(SPEICHER.konten) ?? "[]");
       const konto = Array.isArray(liste)
         ? liste.find((k) => k && typeof k === "object" && (k as { id?: unknown }).id === aktiv)
         : undefined;

@@ -11,6 +11,8 @@
 
 namespace norvelta::assets {
 
+// The origin every page's local storage and IndexedDB belong to: stored data depend on it, never
+// change it (the web application's persistent names stand in store/kennungen.ts).
 inline constexpr std::string_view asset_scheme = "norvelta";
 inline constexpr std::string_view kOrigin = "norvelta://localhost";
 

@@ -95,8 +95,7 @@ AppContext build_app_context(const assets::AssetTable& table) {
   };
   return AppContext{
       .config =
-          ShellConfig{
-              .product_name = "Norvelta", .version = "0.2.0", .identifier = "de.torvanek.quandor", .windows = {main}},
+          ShellConfig{.product_name = "Norvelta", .version = "0.2.0", .identifier = kAppIdentifier, .windows = {main}},
       .package = PackageMetadata{.name = "Norvelta",
                                  .major = 0,
                                  .minor = 2,

@@ -9,6 +9,11 @@
 
 namespace norvelta {
 
+// Names the folder of the web view's stored data (every account and data set of the machine)
+// and the program to the system. Stored data depend on it: never change it. The web
+// application's persistent names stand in store/kennungen.ts.
+inline constexpr std::string_view kAppIdentifier = "de.torvanek.quandor";
+
 struct ShellWindowConfig {
   std::string_view label;
   bool create;
@@ -29,7 +34,7 @@ struct ShellWindowConfig {
 struct ShellConfig {
   std::string_view product_name;
   std::string_view version;
-  std::string_view identifier;  // names the persistent website data folders: never change
+  std::string_view identifier;  // kAppIdentifier
   std::array<ShellWindowConfig, 1> windows;
   // Nothing of the following is configured: no content security policy, no extra
   // asset headers, no shell object in the page, no file scheme, no tray icon.

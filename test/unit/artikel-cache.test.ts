@@ -1,12 +1,12 @@
 import { isDeepStrictEqual } from "node:util";
-import Dexie, { RangeSet, type DBCoreTable } from "dexie";
+import Dexie, { RangeSet } from "dexie";
 import { afterEach, describe, expect, it } from "vitest";
 import { artikelAbonnieren, artikelStand, betroffeneArtikel } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
 import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
-import { frischeDb } from "./hilfen";
+import { abfrageAbfangen, frischeDb } from "./hilfen";
 
 const aufraeumen: (() => void)[] = [];
 afterEach(() => {
@@ -149,27 +149,13 @@ describe("Artikel-Cache", () => {
     // Another connection, as from a second tab, writes while the first full read is under way.
     const anderer = datenbankErstellen(d.name);
     let gehalten = false;
-    d.use({
-      stack: "dbcore",
-      name: "ersteLesungAufhalten",
-      create: (core) => ({
-        ...core,
-        table: (name): DBCoreTable => {
-          const t = core.table(name);
-          if (name !== "articles") return t;
-          return {
-            ...t,
-            query: async (req) => {
-              const ergebnis = await t.query(req);
-              if (!gehalten) {
-                gehalten = true;
-                await Dexie.ignoreTransaction(() => anderer.articles.update(1, { menge: 99 }));
-              }
-              return ergebnis;
-            },
-          };
-        },
-      }),
+    abfrageAbfangen(d, "articles", async (echt, req) => {
+      const ergebnis = await echt(req);
+      if (!gehalten) {
+        gehalten = true;
+        await Dexie.ignoreTransaction(() => anderer.articles.update(1, { menge: 99 }));
+      }
+      return ergebnis;
     });
     await d.articles.bulkAdd([datensatz(1), datensatz(2)]);
 

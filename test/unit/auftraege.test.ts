@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
@@ -13,19 +13,15 @@ import {
 import type { NorveltaDB } from "@/store/db";
 import type { Auftrag, AuftragPosition, AuftragStatus } from "@/basis/typen";
 import { neuerArtikel } from "./fixtures/artikel";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
 const JETZT = new Date("2026-12-17T10:00:00+01:00");
 
+festeUhr(JETZT);
+
 beforeEach(() => {
   d = frischeDb();
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
-});
-
-afterEach(() => {
-  vi.useRealTimers();
 });
 
 async function artikel(artikelnummer: string, menge: number): Promise<number> {

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   berechneBestellvorschlaege,
   bestellvorschlaegeAus,
@@ -9,16 +9,12 @@ import { bucheBestand } from "@/store/bestand";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import type { Artikel, Bewegung } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 const TAG = 86_400_000;
 const JETZT = new Date("2026-05-20T09:00:00+02:00").getTime();
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
-});
-afterEach(() => vi.useRealTimers());
+festeUhr(JETZT);
 
 function artikel(id: number, menge: number, mindestbestand: number | null = null): Artikel {
   return artikelDatensatz({

@@ -1,4 +1,4 @@
-import Dexie, { RangeSet, type DBCoreTable } from "dexie";
+import Dexie, { RangeSet } from "dexie";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import { artikelAbonnieren, artikelAbwarten } from "@/store/artikelCache";
@@ -8,7 +8,7 @@ import { datenbankErstellen, datenbankVerwenden, type NorveltaDB } from "@/store
 import { demoFuellen } from "@/store/demo";
 import type { Bewegung } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
-import { frischeDb } from "./hilfen";
+import { abfrageAbfangen, frischeDb } from "./hilfen";
 
 const TAG = 86_400_000;
 const JETZT = Date.now();
@@ -120,27 +120,13 @@ describe("Bewegungsfenster", () => {
     const d = frischeDb();
     const anderer = datenbankErstellen(d.name);
     let gehalten = false;
-    d.use({
-      stack: "dbcore",
-      name: "ersteLesungAufhalten",
-      create: (core) => ({
-        ...core,
-        table: (name): DBCoreTable => {
-          const t = core.table(name);
-          if (name !== "movements") return t;
-          return {
-            ...t,
-            query: async (req) => {
-              const ergebnis = await t.query(req);
-              if (!gehalten) {
-                gehalten = true;
-                await Dexie.ignoreTransaction(() => anderer.movements.add(bewegung(7, 0, -5)));
-              }
-              return ergebnis;
-            },
-          };
-        },
-      }),
+    abfrageAbfangen(d, "movements", async (echt, req) => {
+      const ergebnis = await echt(req);
+      if (!gehalten) {
+        gehalten = true;
+        await Dexie.ignoreTransaction(() => anderer.movements.add(bewegung(7, 0, -5)));
+      }
+      return ergebnis;
     });
     await d.movements.bulkAdd([bewegung(1, 2), bewegung(2, 1)]);
 
@@ -188,21 +174,9 @@ describe("Bewegungsfenster", () => {
   it("meldet einen Lesefehler und liest bei der nächsten Anfrage neu", async () => {
     const d = frischeDb();
     let scheitern = false;
-    d.use({
-      stack: "dbcore",
-      name: "lesenScheitert",
-      create: (core) => ({
-        ...core,
-        table: (name): DBCoreTable => {
-          const t = core.table(name);
-          if (name !== "movements") return t;
-          return {
-            ...t,
-            query: (req) => (scheitern ? Promise.reject(new Error("kaputt")) : t.query(req)),
-          };
-        },
-      }),
-    });
+    abfrageAbfangen(d, "movements", (echt, req) =>
+      scheitern ? Promise.reject(new Error("kaputt")) : echt(req),
+    );
     await d.movements.bulkAdd([bewegung(1, 2), bewegung(2, 1)]);
     halten(d);
     scheitern = true;

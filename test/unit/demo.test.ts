@@ -5,21 +5,20 @@ import { DEMO_ARTIKEL, demoFuellen } from "@/store/demo";
 import type { Artikel, Bewegung } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
 import { neuerArtikel } from "./fixtures/artikel";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
 const JETZT = new Date("2026-12-17T10:00:00+01:00");
 const TAG = 86_400_000;
 const vor = (tage: number) => new Date(JETZT.getTime() - tage * TAG);
 
+festeUhr(JETZT);
+
 beforeEach(() => {
   d = frischeDb();
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
 });
 
 afterEach(() => {
-  vi.useRealTimers();
   vi.restoreAllMocks();
 });
 

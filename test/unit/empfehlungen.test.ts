@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   berechneEmpfehlungen,
   empfehlungenAus,
@@ -9,17 +9,13 @@ import { bestellvorschlaegeAus, type Bestellvorschlag } from "@/analysis/bestell
 import { demoFuellen } from "@/store/demo";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 const TAG = 86_400_000;
 const JETZT = new Date("2026-05-20T09:00:00+02:00").getTime();
 const vor = (tage: number) => new Date(JETZT - tage * TAG);
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
-});
-afterEach(() => vi.useRealTimers());
+festeUhr(JETZT);
 
 let naechsteId = 1;
 function artikel(extra: Partial<Artikel> = {}): Artikel {

@@ -8,7 +8,13 @@ import {
   type KiNachricht,
   type KiToolErgebnis,
 } from "@/ai/anfrage";
-import { baueSystemPrompt, gespraechBeiFehler, kiGespraech, type KiSchritt } from "@/ai/gespraech";
+import {
+  baueSystemPrompt,
+  gespraechBeiFehler,
+  KI_REGELN,
+  kiGespraech,
+  type KiSchritt,
+} from "@/ai/gespraech";
 import { kiAgenten } from "@/ai/agenten";
 import { kiTools } from "@/ai/tools";
 import type { NorveltaDB } from "@/store/db";
@@ -194,15 +200,6 @@ describe("kiAnfrage", () => {
 });
 
 describe("baueSystemPrompt", () => {
-  const REGELN = [
-    "Antworte kurz, freundlich und auf Deutsch.",
-    "Nutze für alle Fragen zum Lager und für alle Änderungen die bereitgestellten Tools – rate niemals Bestände.",
-    "Entnahmen buchst du mit negativem delta, Zugänge mit positivem delta.",
-    'Für Chef-Fragen ("Wie sieht unser Lager aus?", "Wo verlieren wir Geld?") nutze lagerleiter_bericht; für Nachschub-Fragen bestellvorschlaege; für Umsatz/Gewinn umsatz_analyse; für Kostentreiber preis_entwicklung.',
-    'Für "Wo liegt/finde ich X?" nutze wo_liegt; für "Warum fehlt X?"/"Wer hat entnommen?" artikel_historie; für "Was wird knapp?" knappheits_prognose; für "Was liegt nur rum?" ladenhueter.',
-    'Für "Bestelle nach" nutze bestellung_vorbereiten und gib dem Nutzer die mailto-Links wörtlich weiter – gesendet wird immer vom Nutzer selbst, nie von dir.',
-    "Bestätige ausgeführte Aktionen konkret (Artikel, Menge, neuer Bestand).",
-  ];
   const ERSTE = "Du bist Teil des KI-Teams von Norvelta, der Lagerverwaltung mit Inventur.";
 
   it("hat mit Rolle zehn Zeilen", async () => {
@@ -210,16 +207,24 @@ describe("baueSystemPrompt", () => {
     expect((await baueSystemPrompt(rolle)).split("\n")).toEqual([
       ERSTE,
       rolle,
-      ...REGELN,
+      ...KI_REGELN,
       "Aktueller Kontext: 2 Sektionen (Rohre, Platten), 6 Artikel, davon 2 unter Mindestbestand.",
     ]);
+  });
+
+  it("nennt in den Regeln nur Tools, die es gibt", () => {
+    // Tool names with an underscore; one-word names cannot be told from German words.
+    const genannt = KI_REGELN.join(" ").match(/\b[a-z]+(?:_[a-z]+)+\b/g) ?? [];
+    const namen = new Set(kiTools.map((t) => t.name));
+    expect(genannt.length).toBeGreaterThan(0);
+    for (const n of genannt) expect(namen, n).toContain(n);
   });
 
   it.each([[undefined], [""]])("hat ohne Rolle (%j) neun Zeilen", async (rolle) => {
     frischeDb();
     expect((await baueSystemPrompt(rolle)).split("\n")).toEqual([
       ERSTE,
-      ...REGELN,
+      ...KI_REGELN,
       "Aktueller Kontext: 0 Sektionen (noch keine), 0 Artikel, davon 0 unter Mindestbestand.",
     ]);
   });

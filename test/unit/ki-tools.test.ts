@@ -1,24 +1,20 @@
 // The assistant's tools on one small data set: each call's JSON text, the refusals, and what the
 // writing tools leave in the database.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { fuehreToolAus } from "@/ai/ausfuehren";
 import { kiTools } from "@/ai/tools";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import type { NorveltaDB } from "@/store/db";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 import { JETZT, kiDatenFuellen, vor } from "./fixtures/ki";
 
 let d: NorveltaDB;
 
+festeUhr(JETZT);
+
 beforeEach(async () => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
   d = frischeDb();
   await kiDatenFuellen(d);
-});
-
-afterEach(() => {
-  vi.useRealTimers();
 });
 
 const tool = async (name: string, eingabe: unknown = {}) =>

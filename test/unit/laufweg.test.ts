@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   artikelJeRegalname,
   berechneLaufweg,
@@ -12,15 +12,12 @@ import { istKritisch } from "@/store/bestand";
 import type { Artikel, Bewegung, BewegungTyp } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { demoArtikelUndEntnahmen, demoPlan } from "./fixtures/demoPlan";
+import { festeUhr } from "./hilfen";
 
 const TAG = 86_400_000;
 const JETZT = new Date("2026-05-20T09:00:00+02:00").getTime();
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
-});
-afterEach(() => vi.useRealTimers());
+festeUhr(JETZT);
 
 const regal = (id: string, name: string, x: number, y: number, w = 2, h = 1): Regal => ({
   id,

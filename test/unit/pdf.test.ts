@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { AuswertungsBericht } from "@/analysis/auswertung";
 import { auftragDokumentHtml, belegSummen } from "@/documents/belege";
 import {
   auftragPdfBauen,
@@ -9,21 +10,18 @@ import {
   listePdfBauen,
   pdfText,
   zeigePdf,
-  type AuswertungsBericht,
   type BildMasse,
 } from "@/documents/pdf";
 import type { Inventur } from "@/basis/typen";
 import { auftragDatensatz as auftrag, position as pos } from "./fixtures/auftrag";
 import { pdfLesen, stueck, type GelesenesPdf } from "./pdf-lesen";
+import { festeUhr } from "./hilfen";
 
 const HEUTE = new Date(2026, 11, 14, 10, 0);
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(HEUTE);
-});
+festeUhr(HEUTE);
+
 afterEach(() => {
-  vi.useRealTimers();
   vi.restoreAllMocks();
 });
 
@@ -67,6 +65,27 @@ describe("totals of order documents, printed and PDF alike", () => {
       ust,
       brutto,
     ]);
+  });
+
+  it('prints and writes the same lines; a restored position without unit shows no "undefined"', async () => {
+    // Restored data may lack a unit; both renderings take the quantity from the one document.
+    const ohneEinheit = { ...pos("B · Rest", 3, null), einheit: undefined as unknown as string };
+    const a = auftrag({ positionen: [pos("A · Kabel", 2, 5), ohneEinheit] });
+    const d = new DOMParser().parseFromString(
+      auftragDokumentHtml(a, "lieferschein", {}, HEUTE).body,
+      "text/html",
+    );
+    const gedruckt = [...d.querySelectorAll("tbody tr")].map((z) =>
+      [...z.querySelectorAll("td")].map((c) => (c.textContent ?? "").trim()),
+    );
+    expect(gedruckt).toEqual([
+      ["1", "A · Kabel", "2 Stück"],
+      ["2", "B · Rest", "3"],
+    ]);
+    const g = pdfLesen((await auftragPdfBauen(a, "lieferschein")).pdf);
+    const geschrieben = texte(g).map((t) => t.trim());
+    expect(geschrieben).toEqual(expect.arrayContaining(gedruckt.flat()));
+    expect(geschrieben.join(" ")).not.toContain("undefined");
   });
 
   it("sums the rounded line sums that the documents show", () => {

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { leererPlan, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import {
   elementEntfernen,
@@ -14,14 +14,11 @@ import {
   zugZiel,
   type PlanElement,
 } from "@/plan/platzierung";
+import { festeUhr } from "./hilfen";
 
 const JETZT = new Date("2026-05-20T09:00:00+02:00").getTime();
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
-});
-afterEach(() => vi.useRealTimers());
+festeUhr(JETZT);
 
 const regal = (id: string, x: number, y: number, w = 2, h = 1): Regal => ({
   id,

@@ -21,7 +21,7 @@ import {
   T1,
   T2,
 } from "./fixtures/datenbestand";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 const JETZT = new Date("2026-12-14T09:30:00.000Z");
 
@@ -35,14 +35,13 @@ const wandler: DataUrlWandler = {
 
 let d: NorveltaDB;
 
+festeUhr(JETZT);
+
 beforeEach(() => {
   d = frischeDb();
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
 });
 
 afterEach(() => {
-  vi.useRealTimers();
   vi.unstubAllGlobals();
 });
 

@@ -27,7 +27,7 @@ import { cloudLaden, cloudSichern, cloudStatus } from "@/sync/transport";
 // @ts-expect-error plain ES module without types
 import { syncDienstStarten } from "../sync-dienst.mjs";
 import { datenbestand, datenbestandLesen, datenbestandSchreiben } from "./fixtures/datenbestand";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 const WEB = konfig.webseiteUrl + "/api/sync";
 const KONTO: Konto = {
@@ -102,16 +102,15 @@ async function stand() {
 
 const logTexte = () => logEintraege().map((e) => `${e.art}: ${e.text}`);
 
+festeUhr(new Date("2026-12-15T08:05:00.000Z"));
+
 beforeEach(() => {
   d = frischeDb();
   dienst.zuruecksetzen();
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date("2026-12-15T08:05:00.000Z"));
   vi.stubGlobal("window", new EventTarget());
 });
 
 afterEach(() => {
-  vi.useRealTimers();
   vi.unstubAllGlobals();
 });
 

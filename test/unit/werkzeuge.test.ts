@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { NorveltaDB } from "@/store/db";
 import type { Werkzeug, WerkzeugStatus } from "@/basis/typen";
 import {
@@ -10,21 +10,17 @@ import {
   werkzeugZuruecknehmen,
   type WerkzeugFelder,
 } from "@/store/werkzeuge";
-import { frischeDb } from "./hilfen";
+import { festeUhr, frischeDb } from "./hilfen";
 
 let d: NorveltaDB;
 const JETZT = new Date("2026-12-17T10:00:00+01:00");
 const VORHER = new Date("2026-12-01T08:00:00+01:00");
 const FRIST = new Date("2026-12-20T12:00:00+01:00");
 
+festeUhr(JETZT);
+
 beforeEach(() => {
   d = frischeDb();
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(JETZT);
-});
-
-afterEach(() => {
-  vi.useRealTimers();
 });
 
 async function werkzeug(status: WerkzeugStatus, extra: Partial<Werkzeug> = {}): Promise<number> {

@@ -1,9 +1,9 @@
 "use client";
-import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { AlertTriangle, Minus, Pencil, Plus, Trash2 } from "lucide-react";
-import { memo, useRef } from "react";
+import { memo } from "react";
 import type { Richtung } from "@/articles/buchung";
 import { FotoVorschau } from "@/articles/FotoVorschau";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { SektionBadge } from "@/frame/SektionBadge";
 import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/basis/format";
@@ -23,18 +23,14 @@ const Zeile = memo(function Zeile({
   artikel: a,
   sektion,
   aktionen,
-  index,
-  messen,
 }: {
   artikel: Artikel;
   sektion: Sektion | undefined;
   aktionen: ZeilenAktionen;
-  index: number;
-  messen: (el: HTMLTableRowElement | null) => void;
 }) {
   const kritisch = istKritisch(a);
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td
         className="td cursor-pointer truncate font-mono text-xs"
         title={DETAIL_TITEL}
@@ -84,37 +80,28 @@ const Zeile = memo(function Zeile({
           </IconKnopf>
         </div>
       </td>
-    </tr>
+    </>
   );
 });
 
-const ZEILENHOEHE = 57;
+const KOPF = (
+  <tr>
+    <th className="th w-26">Artikelnr.</th>
+    <th className="th">Artikel</th>
+    <th className="th w-44">Sektion</th>
+    <th className="th hidden w-36 md:table-cell">Lagerort</th>
+    <th className="th w-28 text-right">Bestand</th>
+    <th className="th w-40 text-right">Aktionen</th>
+  </tr>
+);
 
-// The height the resize observer reported last; rows are of one height, that of the photo cell.
-let gemesseneHoehe = ZEILENHOEHE;
-
-/**
- * The height of a row. A row just put in takes the height measured last instead of a layout
- * forced in the middle of the update; the resize observer reports its real height right after,
- * should it differ.
- */
-function zeileMessen(
-  el: Element,
-  eintrag: ResizeObserverEntry | undefined,
-  fenster: Virtualizer<HTMLDivElement, Element>,
-): number {
-  const box = eintrag?.borderBoxSize?.[0];
-  if (box) {
-    gemesseneHoehe = Math.round(box.blockSize);
-    return gemesseneHoehe;
-  }
-  const schluessel = fenster.options.getItemKey(fenster.indexFromElement(el));
-  return fenster.itemSizeCache.get(schluessel) ?? gemesseneHoehe;
-}
+const schluessel = (a: Artikel) => a.id;
 
 /**
  * The article rows, windowed: only the rows in view (and a few around them) are in the page,
- * so 20,000 articles cost no more to draw than a screenful.
+ * so 20,000 articles cost no more to draw than a screenful. Below its least width the table
+ * scrolls sideways inside its card, so every column keeps a readable width (the name column
+ * about 220 px at least).
  */
 export function ArtikelTabelle({
   zeilen,
@@ -127,73 +114,23 @@ export function ArtikelTabelle({
   leerText: string | null;
   aktionen: ZeilenAktionen;
 }) {
-  const rahmen = useRef<HTMLDivElement>(null);
-  const fenster = useVirtualizer({
-    count: zeilen.length,
-    getScrollElement: () => rahmen.current,
-    estimateSize: () => ZEILENHOEHE,
-    // A few rows beyond the view are enough for rows of one height; each keystroke that changes
-    // the rows builds all of them anew.
-    overscan: 4,
-    getItemKey: (i) => zeilen[i].id,
-    measureElement: zeileMessen,
-  });
-  const sichtbar = fenster.getVirtualItems();
-  const oben = sichtbar.length > 0 ? sichtbar[0].start : 0;
-  const unten =
-    sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
-
   return (
-    <div ref={rahmen} className="card max-h-[calc(100vh-15rem)] min-h-72 overflow-auto">
-      {/* Below this width the table scrolls sideways inside its card, so every column keeps a
-          readable width (the name column about 220 px at least). */}
-      <table className="w-full min-w-[916px] table-fixed border-collapse">
-        <thead className="sticky top-0 z-10 bg-bg1">
-          <tr>
-            <th className="th w-26">Artikelnr.</th>
-            <th className="th">Artikel</th>
-            <th className="th w-44">Sektion</th>
-            <th className="th hidden w-36 md:table-cell">Lagerort</th>
-            <th className="th w-28 text-right">Bestand</th>
-            <th className="th w-40 text-right">Aktionen</th>
-          </tr>
-        </thead>
-        <tbody>
-          {leerText !== null ? (
-            <tr>
-              <td colSpan={6} className="td py-10 text-center text-mut">
-                {leerText}
-              </td>
-            </tr>
-          ) : (
-            <>
-              {oben > 0 && (
-                <tr aria-hidden="true">
-                  <td colSpan={6} style={{ height: oben, padding: 0 }} />
-                </tr>
-              )}
-              {sichtbar.map((v) => {
-                const a = zeilen[v.index];
-                return (
-                  <Zeile
-                    key={a.id}
-                    artikel={a}
-                    sektion={sektionNach.get(a.sectionId)}
-                    aktionen={aktionen}
-                    index={v.index}
-                    messen={fenster.measureElement}
-                  />
-                );
-              })}
-              {unten > 0 && (
-                <tr aria-hidden="true">
-                  <td colSpan={6} style={{ height: unten, padding: 0 }} />
-                </tr>
-              )}
-            </>
-          )}
-        </tbody>
-      </table>
-    </div>
+    <FensterTabelle
+      zeilen={zeilen}
+      schluessel={schluessel}
+      kopf={KOPF}
+      spalten={6}
+      minBreite="min-w-[916px]"
+      fest
+      hoehe="max-h-[calc(100vh-15rem)]"
+      // A few rows beyond the view are enough for rows of one height; each keystroke that
+      // changes the rows builds all of them anew.
+      overscan={4}
+      gleicheHoehe
+      leerText={leerText}
+      zellen={(a) => (
+        <Zeile artikel={a} sektion={sektionNach.get(a.sectionId)} aktionen={aktionen} />
+      )}
+    />
   );
 }

@@ -5,9 +5,9 @@ import { druckeAuftragDokument, type BelegArt } from "@/documents/belege";
 import { aktionAusfuehren } from "@/frame/aktion";
 import { FilterChips } from "@/frame/FilterChips";
 import { SuchFeld } from "@/frame/Formular";
-import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen } from "@/frame/PdfKnopf";
 import {
   angebotAnnehmen,
   auftragAbschliessen,
@@ -113,9 +113,7 @@ function Auftraege({
         ),
       drucken: (a, art: BelegArt) => druckeAuftragDokument(a, art, optionen(a)),
       pdf: (a, art: BelegArt) => {
-        import("@/documents/pdf")
-          .then(({ pdfAuftrag }) => pdfAuftrag(a, art, optionen(a)))
-          .catch((fehler: unknown) => meldeFehler(fehler));
+        pdfErstellen(({ pdfAuftrag }) => pdfAuftrag(a, art, optionen(a)));
       },
       mail: (a) => {
         window.location.href = auftragMailto(a, kundeVon(a)?.email ?? "", briefkopf.text);

@@ -14,7 +14,7 @@ import {
 import Link from "next/link";
 import { memo } from "react";
 import type { BelegArt } from "@/documents/belege";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { StatusBadge } from "@/frame/StatusBadge";
 import { auftragWert } from "@/store/auftraege";
@@ -129,18 +129,14 @@ const Zeile = memo(function Zeile({
   auftrag: a,
   kunde,
   aktionen,
-  messen,
-  index,
 }: {
   auftrag: Auftrag;
   kunde: Kunde | undefined;
   aktionen: AuftragAktionen;
-  messen: FensterZeile["ref"];
-  index: number;
 }) {
   const name = a.kunde ?? "";
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td font-mono text-xs whitespace-nowrap">{a.nummer}</td>
       <td className="td">
         {name && kunde ? (
@@ -167,7 +163,7 @@ const Zeile = memo(function Zeile({
           <Knoepfe a={a} x={aktionen} />
         </div>
       </td>
-    </tr>
+    </>
   );
 });
 
@@ -201,16 +197,7 @@ export function AuftraegeTabelle({
       spalten={7}
       zeilenHoehe={61}
       minBreite="min-w-[880px]"
-      zeile={(a, fenster) => (
-        <Zeile
-          key={a.id}
-          auftrag={a}
-          kunde={aktionen.kundeVon(a)}
-          aktionen={aktionen}
-          messen={fenster.ref}
-          index={fenster["data-index"]}
-        />
-      )}
+      zellen={(a) => <Zeile auftrag={a} kunde={aktionen.kundeVon(a)} aktionen={aktionen} />}
     />
   );
 }

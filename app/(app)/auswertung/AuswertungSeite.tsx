@@ -1,7 +1,6 @@
 "use client";
 import {
   ChartColumn,
-  FileDown,
   Handshake,
   PackageMinus,
   TrendingUp,
@@ -24,6 +23,7 @@ import { FEHLER_TEXTE } from "@/basis/fehler";
 import { KpiKarte } from "@/frame/KpiKarte";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { meldeFehler } from "@/basis/meldung";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import { useAuftraege } from "@/store/auftraege";
 import { formatDatum, formatEuro, formatMenge } from "@/basis/format";
 
@@ -40,9 +40,10 @@ const KEINE_ANGEBOTE =
 function berichtAlsPdf(a: Auswertung) {
   const bericht = auswertungsBericht(a, new Date());
   // The PDF writer and its library load with the first report only.
-  import("@/documents/pdf")
-    .then(({ pdfAuswertung }) => pdfAuswertung(bericht))
-    .catch((fehler: unknown) => meldeFehler(fehler, "berichtMisslungen"));
+  pdfErstellen(
+    ({ pdfAuswertung }) => pdfAuswertung(bericht),
+    (fehler) => meldeFehler(fehler, "berichtMisslungen"),
+  );
 }
 
 export function AuswertungSeite() {
@@ -61,15 +62,11 @@ export function AuswertungSeite() {
         text="Umsatz, Angebots-Pipeline und Ihre besten Kunden – auf einen Blick."
       >
         {a.anzahlAuftraege > 0 && (
-          <button
-            type="button"
-            className="btn"
-            title="Kompletter Bericht als PDF (öffnen, herunterladen, drucken)"
+          <PdfKnopf
+            text="Bericht als PDF"
+            titel="Kompletter Bericht als PDF (öffnen, herunterladen, drucken)"
             onClick={() => berichtAlsPdf(a)}
-          >
-            <FileDown size={16} aria-hidden="true" />
-            Bericht als PDF
-          </button>
+          />
         )}
       </SeitenKopf>
       {a.anzahlAuftraege === 0 ? <KeineZahlen /> : <Zahlen a={a} />}

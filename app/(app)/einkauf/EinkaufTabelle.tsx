@@ -1,7 +1,7 @@
 "use client";
 import { AlertTriangle } from "lucide-react";
 import { memo } from "react";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import type { Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import { reichweiteTon, type Eingaben, type ReichweiteTon } from "@/purchasing/einkauf";
 import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
@@ -48,16 +48,13 @@ export function EinkaufTabelle({
       spalten={8}
       zeilenHoehe={65}
       minBreite="min-w-[860px]"
-      zeile={(z, fenster) => (
+      zellen={(z) => (
         <Zeile
-          key={z.artikel.id}
           zeile={z}
           text={eingaben.texte.get(z.artikel.id) ?? ""}
           haken={eingaben.haken.get(z.artikel.id) ?? false}
           setzeText={setzeText}
           setzeHaken={setzeHaken}
-          messen={fenster.ref}
-          index={fenster["data-index"]}
         />
       )}
     />
@@ -70,8 +67,6 @@ interface ZeilenProps {
   haken: boolean;
   setzeText: (articleId: number, text: string) => void;
   setzeHaken: (articleId: number, haken: boolean) => void;
-  messen: FensterZeile["ref"];
-  index: number;
 }
 
 /**
@@ -89,9 +84,7 @@ function gleicheZeile(a: ZeilenProps, b: ZeilenProps): boolean {
     a.text === b.text &&
     a.haken === b.haken &&
     a.setzeText === b.setzeText &&
-    a.setzeHaken === b.setzeHaken &&
-    a.messen === b.messen &&
-    a.index === b.index
+    a.setzeHaken === b.setzeHaken
   );
 }
 
@@ -101,12 +94,10 @@ const Zeile = memo(function Zeile({
   haken,
   setzeText,
   setzeHaken,
-  messen,
-  index,
 }: ZeilenProps) {
   const min = a.mindestbestand;
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td">
         <input
           type="checkbox"
@@ -152,6 +143,6 @@ const Zeile = memo(function Zeile({
           onChange={(e) => setzeText(a.id, e.target.value)}
         />
       </td>
-    </tr>
+    </>
   );
 }, gleicheZeile);

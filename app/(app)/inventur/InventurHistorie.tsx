@@ -3,14 +3,15 @@ import { ChevronDown, ChevronRight, FileDown } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { FensterTabelle } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
-import { meldeFehler } from "@/basis/meldung";
+import { pdfErstellen } from "@/frame/PdfKnopf";
 import { formatDatumZeit, formatEuro, formatMenge } from "@/basis/format";
 import { inventurLesen, useInventur, useInventurKoepfe, type InventurKopf } from "@/store/inventur";
 
 function pdfOeffnen(id: number) {
-  Promise.all([inventurLesen(id), import("@/documents/pdf")])
-    .then(([inventur, { pdfInventur }]) => (inventur ? pdfInventur(inventur) : undefined))
-    .catch((fehler: unknown) => meldeFehler(fehler));
+  pdfErstellen(async ({ pdfInventur }) => {
+    const inventur = await inventurLesen(id);
+    if (inventur) await pdfInventur(inventur);
+  });
 }
 
 /**
@@ -95,8 +96,9 @@ function Differenzen({ id }: { id: number }) {
         spalten={4}
         zeilenHoehe={41}
         minBreite="min-w-[520px]"
-        zeile={(p, fenster) => (
-          <tr key={p.nr} ref={fenster.ref} data-index={fenster["data-index"]}>
+        hover={false}
+        zellen={(p) => (
+          <>
             <td className="td">{p.artikelnummer + " · " + p.name}</td>
             <td className="td text-right tabular-nums">{formatMenge(p.soll, p.einheit)}</td>
             <td className="td text-right tabular-nums">{formatMenge(p.ist, p.einheit)}</td>
@@ -105,7 +107,7 @@ function Differenzen({ id }: { id: number }) {
             >
               {(p.diff > 0 ? "+" : "") + formatMenge(p.diff, p.einheit)}
             </td>
-          </tr>
+          </>
         )}
       />
     </div>

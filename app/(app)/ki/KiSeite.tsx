@@ -8,6 +8,7 @@ import { gespraechBeiFehler, kiGespraech } from "@/ai/gespraech";
 import { fehlerText, istFehler } from "@/basis/fehler";
 import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, type Uebergabe } from "@/frame/uebergabe";
+import { pdfErstellen } from "@/frame/PdfKnopf";
 import { useBestandImSpeicher } from "@/store/einkauf";
 import { Gespraech } from "./Gespraech";
 import { spracheErkenner, type Erkenner } from "./sprache";
@@ -137,9 +138,10 @@ function KiTeam({
 
   const alsPdf = (antwort: string) => {
     // The agent selected now, not the one that answered.
-    import("@/documents/pdf")
-      .then(({ pdfKiAntwort }) => pdfKiAntwort(agent.name, antwort))
-      .catch((e: unknown) => meldeFehler(e));
+    pdfErstellen(
+      ({ pdfKiAntwort }) => pdfKiAntwort(agent.name, antwort),
+      (e) => meldeFehler(e),
+    );
   };
 
   const diktieren = () => {

@@ -1,13 +1,14 @@
 "use client";
-import { FileDown, History, Pencil, Plus, Trash2 } from "lucide-react";
+import { History, Pencil, Plus, Trash2 } from "lucide-react";
 import { memo, useMemo, useState } from "react";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
 import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import { useAuftraege } from "@/store/auftraege";
 import { formatEuro } from "@/basis/format";
 import { kundeLoeschen, kundenSortieren, useKunden } from "@/store/kunden";
@@ -78,9 +79,7 @@ function Kunden({
   function listeAlsPdf() {
     // Every customer, whatever the search shows.
     const liste = kundenlistePdf(sortiert, auswertung);
-    import("@/documents/pdf")
-      .then(({ pdfListe }) => pdfListe(liste))
-      .catch((fehler: unknown) => meldeFehler(fehler));
+    pdfErstellen(({ pdfListe }) => pdfListe(liste));
   }
 
   return (
@@ -91,15 +90,11 @@ function Kunden({
       >
         <div className="flex flex-wrap gap-2">
           {kunden.length > 0 && (
-            <button
-              type="button"
-              className="btn"
-              title="Kundenliste als PDF (öffnen, herunterladen, drucken)"
+            <PdfKnopf
+              text="Liste als PDF"
+              titel="Kundenliste als PDF (öffnen, herunterladen, drucken)"
               onClick={listeAlsPdf}
-            >
-              <FileDown size={16} aria-hidden="true" />
-              Liste als PDF
-            </button>
+            />
           )}
           <button type="button" className="btn btn-acc" onClick={neu}>
             <Plus size={16} aria-hidden="true" />
@@ -172,19 +167,9 @@ function KundenTabelle({
       kopf={KOPF}
       spalten={5}
       zeilenHoehe={61}
-      zeile={(k, fenster) => {
+      zellen={(k) => {
         const z = zahlenFuer(auswertung, k);
-        return (
-          <Zeile
-            key={k.id}
-            kunde={k}
-            anzahl={z.anzahl}
-            umsatz={z.umsatz}
-            aktionen={aktionen}
-            messen={fenster.ref}
-            index={fenster["data-index"]}
-          />
-        );
+        return <Zeile kunde={k} anzahl={z.anzahl} umsatz={z.umsatz} aktionen={aktionen} />;
       }}
     />
   );
@@ -195,20 +180,16 @@ const Zeile = memo(function Zeile({
   anzahl,
   umsatz,
   aktionen,
-  messen,
-  index,
 }: {
   kunde: Kunde;
   anzahl: number;
   umsatz: number;
   aktionen: ZeilenAktionen;
-  messen: FensterZeile["ref"];
-  index: number;
 }) {
   const unter = [k.ansprechpartner, k.adresse].filter(Boolean).join(" · ");
   const email = k.email ?? "";
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td">
         <div className="font-medium">{k.name ?? ""}</div>
         <div className="text-xs text-mut">{unter || "–"}</div>
@@ -247,6 +228,6 @@ const Zeile = memo(function Zeile({
           </IconKnopf>
         </div>
       </td>
-    </tr>
+    </>
   );
 });

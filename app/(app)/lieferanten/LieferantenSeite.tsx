@@ -1,13 +1,13 @@
 "use client";
-import { FileDown, Pencil, Truck } from "lucide-react";
+import { Pencil, Truck } from "lucide-react";
 import { memo, useMemo, useState } from "react";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { SuchFeld } from "@/frame/Formular";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { KontaktAngaben } from "@/frame/KontaktAngaben";
-import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import {
   emailsLesen,
   EMAILS_KEY,
@@ -47,9 +47,7 @@ export function LieferantenSeite() {
 /** The rows as shown; the PDF writer is loaded on first use. */
 function listeAlsPdf(gezeigt: readonly LieferantZeile[]) {
   const liste = lieferantenlistePdf(gezeigt);
-  import("@/documents/pdf")
-    .then(({ pdfListe }) => pdfListe(liste))
-    .catch((fehler: unknown) => meldeFehler(fehler));
+  pdfErstellen(({ pdfListe }) => pdfListe(liste));
 }
 
 function Lieferanten({
@@ -87,15 +85,11 @@ function Lieferanten({
         text="Die Lieferanten aus Ihren Artikeln – hinterlegen Sie Kontaktdaten, dann geht die Bestellung im Einkauf direkt an die richtige Adresse."
       >
         {gezeigt.length > 0 && (
-          <button
-            type="button"
-            className="btn"
-            title="Lieferantenliste als PDF (öffnen, herunterladen, drucken)"
+          <PdfKnopf
+            text="Liste als PDF"
+            titel="Lieferantenliste als PDF (öffnen, herunterladen, drucken)"
             onClick={() => listeAlsPdf(gezeigt)}
-          >
-            <FileDown size={16} aria-hidden="true" />
-            Liste als PDF
-          </button>
+          />
         )}
       </SeitenKopf>
 
@@ -169,15 +163,7 @@ function LieferantenTabelle({
       kopf={KOPF}
       spalten={5}
       zeilenHoehe={61}
-      zeile={(z, fenster) => (
-        <Zeile
-          key={z.name}
-          zeile={z}
-          bearbeiten={bearbeiten}
-          messen={fenster.ref}
-          index={fenster["data-index"]}
-        />
-      )}
+      zellen={(z) => <Zeile zeile={z} bearbeiten={bearbeiten} />}
     />
   );
 }
@@ -185,17 +171,13 @@ function LieferantenTabelle({
 const Zeile = memo(function Zeile({
   zeile: z,
   bearbeiten,
-  messen,
-  index,
 }: {
   zeile: LieferantZeile;
   bearbeiten: (z: LieferantZeile) => void;
-  messen: FensterZeile["ref"];
-  index: number;
 }) {
   const k: LieferantKontakt | undefined = z.kontakt;
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td">
         <div className="font-medium">{z.name}</div>
         {k?.ansprechpartner && <div className="text-xs text-mut">{k.ansprechpartner}</div>}
@@ -214,6 +196,6 @@ const Zeile = memo(function Zeile({
           </IconKnopf>
         </div>
       </td>
-    </tr>
+    </>
   );
 });

@@ -11,7 +11,7 @@ import {
   Wrench,
 } from "lucide-react";
 import { memo } from "react";
-import { FensterTabelle, type FensterZeile } from "@/frame/FensterTabelle";
+import { FensterTabelle } from "@/frame/FensterTabelle";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { WerkzeugStatusBadge } from "@/frame/StatusBadge";
 import { formatDatum } from "@/basis/format";
@@ -55,15 +55,8 @@ export function WerkzeugTabelle({
       kopf={KOPF}
       spalten={4}
       zeilenHoehe={61}
-      zeile={(w, fenster) => (
-        <Zeile
-          key={w.id}
-          werkzeug={w}
-          ueberfaellig={istUeberfaellig(w, jetzt)}
-          aktionen={aktionen}
-          messen={fenster.ref}
-          index={fenster["data-index"]}
-        />
+      zellen={(w) => (
+        <Zeile werkzeug={w} ueberfaellig={istUeberfaellig(w, jetzt)} aktionen={aktionen} />
       )}
     />
   );
@@ -137,18 +130,14 @@ const Zeile = memo(function Zeile({
   werkzeug: w,
   ueberfaellig,
   aktionen: x,
-  messen,
-  index,
 }: {
   werkzeug: Werkzeug;
   ueberfaellig: boolean;
   aktionen: WerkzeugAktionen;
-  messen: FensterZeile["ref"];
-  index: number;
 }) {
   const unter = [w.inventarnummer, w.kategorie].filter(Boolean).join(" · ");
   return (
-    <tr ref={messen} data-index={index} className="hover:bg-bg2/50">
+    <>
       <td className="td">
         <div className="font-medium">{w.name}</div>
         <div className="text-xs text-mut">{unter || "–"}</div>
@@ -176,6 +165,6 @@ const Zeile = memo(function Zeile({
           </IconKnopf>
         </div>
       </td>
-    </tr>
+    </>
   );
 });

@@ -3,7 +3,6 @@ import {
   AlertTriangle,
   ArrowUpRight,
   CheckCircle2,
-  FileDown,
   Plus,
   QrCode,
   ScanLine,
@@ -25,6 +24,7 @@ import { KpiKarte } from "@/frame/KpiKarte";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { SeitenKopf } from "@/frame/SeitenKopf";
+import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import { werkzeugStatusLabel } from "@/basis/labels";
 import type { Werkzeug } from "@/basis/typen";
 import {
@@ -134,7 +134,7 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
 
   function listeAlsPdf() {
     const liste = verleihlistePdf(alle);
-    import("@/documents/pdf").then(({ pdfListe }) => pdfListe(liste)).catch(meldeFehler);
+    pdfErstellen(({ pdfListe }) => pdfListe(liste));
   }
 
   return (
@@ -144,15 +144,11 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
         text="Geräteverleih im Griff: Wer hat was mitgenommen – und wann kommt es zurück?"
       >
         <div className="flex flex-wrap gap-2">
-          <button
-            type="button"
-            className="btn"
-            title="Verleihliste als PDF (wer hat was – zum Aushängen)"
+          <PdfKnopf
+            text="Liste als PDF"
+            titel="Verleihliste als PDF (wer hat was – zum Aushängen)"
             onClick={listeAlsPdf}
-          >
-            <FileDown size={16} aria-hidden="true" />
-            Liste als PDF
-          </button>
+          />
           <button
             type="button"
             className="btn"
