@@ -119,6 +119,13 @@ void paint_dark_until_the_page_does(GtkWindow* window, WebKitWebView* view) {
   gtk_style_context_add_class(style, "norvelta-main");
 }
 
+// WebKit keeps a page left by a full page load (closing the demo banner, "/demo" to "/dashboard",
+// logging out or in) in its back/forward cache, frozen with the IndexedDB transactions it had
+// open, such as the live queries of a page still loading. Every later write on those tables, and
+// with a frozen Web Lock every read, then waits until the program ends. The program has no back
+// and forward navigation, so the cache buys nothing. The page windows share these settings.
+void keep_no_left_pages(WebKitSettings* settings) { webkit_settings_set_enable_page_cache(settings, FALSE); }
+
 // Menu actions. Each window has its own menu bar, so "the key window" is the
 // window whose menu or accelerator was used.
 void on_about(GtkMenuItem*, GtkWindow* window) {
@@ -381,6 +388,7 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   webkit_settings_set_javascript_can_open_windows_automatically(app.settings.get(), TRUE);
   webkit_settings_set_enable_media_stream(app.settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
+  keep_no_left_pages(app.settings.get());
 
   WebKitWebView* view = create_web_view(app, nullptr);
   app.main_view = view;
