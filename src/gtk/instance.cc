@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "core/instance_note.hh"
 #include "gtk/compat.hh"
@@ -53,7 +54,17 @@ void write_note(int fd, const instance::Note& note) {
   }
 }
 
-bool take_lock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+// An open descriptor of the lock file, closed with its owner unless handed on.
+struct LockFile {
+  explicit LockFile(int descriptor) : fd(descriptor) {}
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+  ~LockFile() {
+    if (fd >= 0) close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+  int fd;
+};
 
 // Asks the running program to show its window; false where it cannot be reached from here.
 bool ask_to_present(const instance::Note& note) {
@@ -96,15 +107,19 @@ InstanceGuard::InstanceGuard(int locked_fd) : fd_(locked_fd) {
   instance::Note note;
   bus_ = session_bus();
   if (bus_) {
-    gtk::GErrorPtr error;
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable{&InstanceGuard::handle_call, nullptr, nullptr, {}};
     GError* raw = nullptr;
     registration_ =
         g_dbus_connection_register_object(bus_, kObjectPath, info->interfaces[0], &vtable, this, nullptr, &raw);
-    error.reset(raw);
     g_dbus_node_info_unref(info);
-    if (registration_) note = {g_dbus_connection_get_guid(bus_), g_dbus_connection_get_unique_name(bus_)};
+    if (registration_) {
+      note = {g_dbus_connection_get_guid(bus_), g_dbus_connection_get_unique_name(bus_)};
+    } else {
+      // A second start then says that Norvelta runs instead of bringing this window forward.
+      gtk::GErrorPtr error(raw);
+      std::cerr << "Norvelta: auf dem Sitzungsbus nicht erreichbar: " << (error ? error->message : "") << "\n";
+    }
   }
   write_note(fd_, note);
 }
@@ -141,27 +156,25 @@ Result<InstanceClaim> claim_data_folder(const AppContext& context) {
     return Error{"der Datenordner " + folder + " kann nicht angelegt werden: " + g_strerror(errno)};
   }
   // Close-on-exec: WebKit's helper processes must not keep the lock after the program ended.
-  const int fd = open(path.get(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0)
+  LockFile lock(open(path.get(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (lock.fd < 0) {
     return Error{std::string("die Sperrdatei ") + path.get() + " lässt sich nicht öffnen: " + g_strerror(errno)};
+  }
   const gint64 deadline = g_get_monotonic_time() + kNoteWait;
   std::optional<instance::Note> note;
   while (true) {
-    if (take_lock(fd)) {
+    if (flock(lock.fd, LOCK_EX | LOCK_NB) == 0) {
       // A note left by a program that crashed names nobody: gone before anyone reads it.
-      if (ftruncate(fd, 0) != 0) std::cerr << "Norvelta: die Sperrdatei ließ sich nicht leeren\n";
-      return InstanceClaim{InstanceGuard::Outcome::first, std::make_unique<InstanceGuard>(fd)};
+      if (ftruncate(lock.fd, 0) != 0) std::cerr << "Norvelta: die Sperrdatei lässt sich nicht leeren.\n";
+      return InstanceClaim{InstanceGuard::Outcome::first, std::make_unique<InstanceGuard>(lock.release())};
     }
     if (errno != EWOULDBLOCK) {
-      const std::string reason = g_strerror(errno);
-      close(fd);
-      return Error{std::string("die Sperrdatei ") + path.get() + " lässt sich nicht sperren: " + reason};
+      return Error{std::string("die Sperrdatei ") + path.get() + " lässt sich nicht sperren: " + g_strerror(errno)};
     }
-    note = instance::parse_note(read_note(fd));
+    note = instance::parse_note(read_note(lock.fd));
     if (note || g_get_monotonic_time() > deadline) break;
     g_usleep(50 * 1000);
   }
-  close(fd);
   if (note && ask_to_present(*note)) return InstanceClaim{InstanceGuard::Outcome::handed_over, nullptr};
   tell_the_user(folder);
   return InstanceClaim{InstanceGuard::Outcome::refused, nullptr};

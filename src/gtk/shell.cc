@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "gtk/app_state.hh"
+#include "gtk/instance.hh"
 
 namespace norvelta::shell {
 namespace {
@@ -371,9 +372,9 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   const auto& config = context.config;
   const std::string id(config.identifier);
 
-  gtk::GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  const std::string data_dir = data_folder(context);
   gtk::GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  gtk::GObjectPtr<WebKitWebsiteDataManager> manager(gtk::compat::new_data_manager(data_dir.get(), cache_dir.get()));
+  gtk::GObjectPtr<WebKitWebsiteDataManager> manager(gtk::compat::new_data_manager(data_dir.c_str(), cache_dir.get()));
   app.web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
   if (!app.web_context) return Error{"der Web-Kontext konnte nicht angelegt werden"};
   register_asset_scheme(app);
