@@ -105,16 +105,16 @@ std::string data_folder(const AppContext& context) {
 InstanceGuard::InstanceGuard(int locked_fd) : fd_(locked_fd) {
   // Where there is a session bus, a second start finds this program by the note.
   instance::Note note;
-  bus_ = session_bus();
+  bus_.reset(session_bus());
   if (bus_) {
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable{&InstanceGuard::handle_call, nullptr, nullptr, {}};
     GError* raw = nullptr;
     registration_ =
-        g_dbus_connection_register_object(bus_, kObjectPath, info->interfaces[0], &vtable, this, nullptr, &raw);
+        g_dbus_connection_register_object(bus_.get(), kObjectPath, info->interfaces[0], &vtable, this, nullptr, &raw);
     g_dbus_node_info_unref(info);
     if (registration_) {
-      note = {g_dbus_connection_get_guid(bus_), g_dbus_connection_get_unique_name(bus_)};
+      note = {g_dbus_connection_get_guid(bus_.get()), g_dbus_connection_get_unique_name(bus_.get())};
     } else {
       // A second start then says that Norvelta runs instead of bringing this window forward.
       gtk::GErrorPtr error(raw);
@@ -125,8 +125,7 @@ InstanceGuard::InstanceGuard(int locked_fd) : fd_(locked_fd) {
 }
 
 InstanceGuard::~InstanceGuard() {
-  if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
-  if (bus_) g_object_unref(bus_);
+  if (registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
   close(fd_);  // lets go of the lock
 }
 

@@ -6,14 +6,13 @@
 // Neither opens the data.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/config.hh"
 #include "core/result.hh"
+#include "gtk/gobject_ptr.hh"
 
 namespace norvelta::shell {
 
@@ -43,7 +42,7 @@ class InstanceGuard {
                           GDBusMethodInvocation*, gpointer);
 
   int fd_;
-  GDBusConnection* bus_ = nullptr;  // owned
+  gtk::GObjectPtr<GDBusConnection> bus_;
   guint registration_ = 0;
   std::function<GtkWindow*()> window_;
 };
