@@ -85,7 +85,8 @@ bool ask_to_present(const instance::Note& note) {
 void tell_the_user(const std::string& folder) {
   std::cerr << kRefusedTitle << " " << kRefusedDetail << " (" << folder << ")\n";
   GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", kRefusedTitle);
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", kRefusedTitle);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Schließen", GTK_RESPONSE_CLOSE);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s\n\nDatenordner: %s", kRefusedDetail,
                                            folder.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "Norvelta");

@@ -15,9 +15,13 @@ afterAll(async () => {
   await umgebung?.entfernen();
 });
 
-/** The settings card headed `titel`: each card has its own "Speichern". */
-const karte = (q: Programm, titel: string) =>
-  q.browser.$(`//section[.//h2[normalize-space()="${titel}"]]`).getElement();
+/** The settings card headed `titel`: each card has its own "Speichern". Waits for the page to
+ * show it (with the sample data already there, the page may still be mounting). */
+const karte = async (q: Programm, titel: string) => {
+  const auswahl = q.browser.$(`//section[.//h2[normalize-space()="${titel}"]]`);
+  await auswahl.waitForExist({ timeout: 30_000, timeoutMsg: `Karte „${titel}“ erschien nicht` });
+  return auswahl.getElement();
+};
 
 const theme = (q: Programm) =>
   q.browser.execute(() => document.documentElement.dataset.theme ?? "dunkel");
