@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "core/asset_table.hh"
+#include "gtk/instance.hh"
 #include "gtk/shell.hh"
 
 namespace norvelta {
@@ -13,12 +14,19 @@ namespace norvelta {
     shell::exit_process(101);
   }
   auto loop = shell::create_event_loop();
-  auto app = loop ? shell::App::build(context.value(), options) : Result<std::unique_ptr<shell::App>>(loop.error());
+  auto claim = loop ? shell::claim_data_folder(context.value()) : Result<shell::InstanceClaim>(loop.error());
+  if (claim && claim.value().outcome != shell::InstanceGuard::Outcome::first) {
+    shell::exit_process(claim.value().outcome == shell::InstanceGuard::Outcome::handed_over ? 0 : 101);
+  }
+  auto app = claim ? shell::App::build(context.value(), options) : Result<std::unique_ptr<shell::App>>(claim.error());
   if (!app) {
     std::cerr << "Fehler beim Starten von Quandor: " << app.error().message << "\n";
     shell::exit_process(101);
   }
+  auto& guard = *claim.value().guard;
+  guard.present_on_request([&main = *app.value()] { return main.main_window(); });
   const int status = app.value()->run_event_loop();
+  guard.present_on_request(nullptr);
   app.value().reset();
   shell::exit_process(status);
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <webkit2/webkit2.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include "gtk/gobject_ptr.hh"
 
@@ -23,6 +26,15 @@ inline WebKitWebsiteDataManager* new_data_manager(const char* data_dir, const ch
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   return webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
   G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+// The launcher's startup notification id that GDK took from the environment at start; GTK 3 keeps
+// it on X11 displays only.
+inline const char* startup_notification_id(GdkDisplay* display) {
+#ifdef GDK_WINDOWING_X11
+  if (display && GDK_IS_X11_DISPLAY(display)) return gdk_x11_display_get_startup_notification_id(display);
+#endif
+  return nullptr;
 }
 
 }  // namespace norvelta::gtk::compat

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "gtk/app_state.hh"
+#include "gtk/instance.hh"
 
 namespace norvelta::shell {
 namespace {
@@ -152,6 +153,12 @@ void prefer_german_content(AppState& app) {
   static constexpr const char* kLanguages[] = {"de-DE", "de", nullptr};
   webkit_web_context_set_preferred_languages(app.web_context.get(), kLanguages);
 }
+// WebKit keeps a page left by a full page load (closing the demo banner, "/demo" to "/dashboard",
+// logging out or in) in its back/forward cache, frozen with the IndexedDB transactions it had
+// open, such as the live queries of a page still loading. Every later write on those tables, and
+// with a frozen Web Lock every read, then waits until the program ends. The program has no back
+// and forward navigation, so the cache buys nothing. The page windows share these settings.
+void keep_no_left_pages(WebKitSettings* settings) { webkit_settings_set_enable_page_cache(settings, FALSE); }
 
 // Menu actions. Each window has its own menu bar, so "the key window" is the
 // window whose menu or accelerator was used.
@@ -402,9 +409,9 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   const auto& config = context.config;
   const std::string id(config.identifier);
 
-  gtk::GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  const std::string data_dir = data_folder(context);
   gtk::GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  gtk::GObjectPtr<WebKitWebsiteDataManager> manager(gtk::compat::new_data_manager(data_dir.get(), cache_dir.get()));
+  gtk::GObjectPtr<WebKitWebsiteDataManager> manager(gtk::compat::new_data_manager(data_dir.c_str(), cache_dir.get()));
   app.web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
   if (!app.web_context) return Error{"der Web-Kontext konnte nicht angelegt werden"};
   register_asset_scheme(app);
@@ -420,6 +427,7 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   webkit_settings_set_javascript_can_open_windows_automatically(app.settings.get(), TRUE);
   webkit_settings_set_enable_media_stream(app.settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
+  keep_no_left_pages(app.settings.get());
 
   WebKitWebView* view = create_web_view(app, nullptr);
   app.main_view = view;

@@ -1,16 +1,24 @@
 #!/bin/sh
-# run-window-test.sh [--no-display] EXE GTEST_FILTER
+# run-window-test.sh [--no-display] [--session-bus] EXE GTEST_FILTER
 # Runs one window test case with a fresh HOME and XDG folders, a fake mail
-# program and a fake browser, under its own Xvfb.
+# program and a fake browser, under its own Xvfb; without a session bus unless
+# --session-bus asks for a private one.
 set -eu
-display=1
-if [ "$1" = "--no-display" ]; then display=0; shift; fi
+display=1 bus=0
+while :; do
+  case "$1" in
+    --no-display) display=0; shift ;;
+    --session-bus) bus=1; shift ;;
+    *) break ;;
+  esac
+done
 exe=$1 filter=$2
 root=$(mktemp -d "${TMPDIR:-/tmp}/norvelta-window.XXXXXX")
-xvfb=""
+xvfb="" busd=""
 # WebKit's helper processes may still write for a moment after the test ends.
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "$busd" ] && kill "$busd" 2>/dev/null && wait "$busd" 2>/dev/null
   rm -rf "$root" 2>/dev/null || { sleep 1; rm -rf "$root" 2>/dev/null; } || true
 }
 trap cleanup INT TERM
@@ -32,7 +40,21 @@ printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nx-sch
 case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
   "" | C | POSIX) unset LC_ALL LC_MESSAGES; export LANG=C.UTF-8 ;;
 esac
-unset LANGUAGE WAYLAND_DISPLAY
+unset LANGUAGE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+if [ $bus = 1 ]; then
+  # A bus of its own that starts no services (no accessibility bus left behind).
+  printf '<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>%s</busconfig>\n' \
+    "$XDG_RUNTIME_DIR" '<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>' \
+    > "$root/bus.conf"
+  dbus-daemon --config-file="$root/bus.conf" --nofork --print-address=3 3>"$root/bus-address" 2>/dev/null &
+  busd=$!
+  i=0
+  until [ -s "$root/bus-address" ]; do
+    i=$((i + 1)); [ $i -gt 200 ] && { echo "dbus-daemon did not start"; cleanup; exit 1; }; sleep 0.05
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$root/bus-address")
+  export DBUS_SESSION_BUS_ADDRESS
+fi
 export MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1
 set +e
 if [ $display = 0 ]; then

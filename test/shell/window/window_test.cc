@@ -462,6 +462,54 @@ TEST_F(Window, QuitClosesPageWindowsAndEndsWithZero) {
   EXPECT_EQ(app_->main_window(), nullptr);
 }
 
+// A page left by a full page load must not keep its IndexedDB transactions: the next page's
+// write on the same table finishes. A page still loading leaves live queries in flight.
+TEST_F(Window, AFullLoadLeavesNoTransactionThatBlocksTheNextPagesWrite) {
+  ASSERT_EQ(js(R"(
+    const db = await new Promise((ok, fail) => {
+      const req = indexedDB.open('norvelta-demo', 1);
+      req.onupgradeneeded = () => req.result.createObjectStore('articles', {keyPath: 'id'});
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+    });
+    await new Promise((ok, fail) => {
+      const tx = db.transaction('articles', 'readwrite');
+      for (let id = 1; id <= 200; ++id) tx.objectStore('articles').put({id, name: 'Artikel ' + id});
+      tx.oncomplete = ok;
+      tx.onerror = () => fail(tx.error);
+    });
+    // A read-only transaction that is still reading when the page goes.
+    const store = db.transaction('articles').objectStore('articles');
+    const read = () => { store.getAll().onsuccess = read; };
+    read();
+    setTimeout(() => { location.href = '/artikel.html'; }, 0);
+    return 'reading';
+  )"),
+            "\"reading\"");
+  ASSERT_TRUE(spin_until([&] { return js("return location.pathname") == "\"/artikel.html\""; }));
+  ASSERT_TRUE(wait_loaded(view()));
+  EXPECT_EQ(js(R"(
+    const db = await new Promise((ok, fail) => {
+      const req = indexedDB.open('norvelta-demo', 1);
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+      req.onblocked = () => fail(new Error('blocked'));
+    });
+    const written = new Promise((ok, fail) => {
+      const tx = db.transaction('articles', 'readwrite');
+      tx.objectStore('articles').clear();
+      tx.oncomplete = () => ok('written');
+      tx.onerror = () => fail(tx.error);
+    });
+    return await Promise.race([written, new Promise(ok => setTimeout(() => ok('still waiting'), 5000))]);
+  )"),
+            "\"written\"");
+  // Windows the pages open keep no left page either.
+  js("window.open('', '_blank', 'width=400,height=300')");
+  ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+  EXPECT_FALSE(webkit_settings_get_enable_page_cache(webkit_web_view_get_settings(app_->page_views()[0])));
+}
+
 // The two halves of the restart case run as separate processes of this executable.
 TEST_F(Window, DISABLED_StoreData) {
   ASSERT_EQ(js(R"(
