@@ -10,7 +10,9 @@ export interface FensterZeile {
 
 /**
  * A table whose body holds only the rows in view (and a few around them), so thousands of rows
- * cost no more to draw than a screenful. `zeile` renders one `<tr {...fenster}>`.
+ * cost no more to draw than a screenful. `zeile` renders one `<tr {...fenster}>`. With
+ * `aktionenSpalte` the last column (the row's actions) stays in sight when the table scrolls
+ * sideways in a narrow window.
  */
 export function FensterTabelle<T>({
   zeilen,
@@ -20,6 +22,7 @@ export function FensterTabelle<T>({
   spalten,
   zeilenHoehe = 57,
   minBreite = "min-w-[720px]",
+  aktionenSpalte = false,
 }: {
   zeilen: readonly T[];
   schluessel: (t: T) => string | number;
@@ -29,6 +32,7 @@ export function FensterTabelle<T>({
   spalten: number;
   zeilenHoehe?: number;
   minBreite?: string;
+  aktionenSpalte?: boolean;
 }) {
   const rahmen = useRef<HTMLDivElement>(null);
   const fenster = useVirtualizer({
@@ -43,8 +47,10 @@ export function FensterTabelle<T>({
   const unten =
     sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
   return (
-    <div ref={rahmen} className="card max-h-[calc(100vh-16rem)] min-h-72 overflow-auto">
-      <table className={`w-full ${minBreite} border-collapse`}>
+    <div ref={rahmen} className="card tabellen-rahmen max-h-[calc(100vh-16rem)] min-h-72">
+      <table
+        className={`w-full ${minBreite} border-collapse ${aktionenSpalte ? "tabelle-aktionen" : ""}`}
+      >
         <thead className="sticky top-0 z-10 bg-bg1">{kopf}</thead>
         <tbody>
           {oben > 0 && (

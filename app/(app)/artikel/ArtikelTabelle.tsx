@@ -144,10 +144,10 @@ export function ArtikelTabelle({
     sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
 
   return (
-    <div ref={rahmen} className="card max-h-[calc(100vh-15rem)] min-h-72 overflow-auto">
+    <div ref={rahmen} className="card tabellen-rahmen max-h-[calc(100vh-15rem)] min-h-72">
       {/* Below this width the table scrolls sideways inside its card, so every column keeps a
-          readable width (the name column about 220 px at least). */}
-      <table className="w-full min-w-[916px] table-fixed border-collapse">
+          readable width (the name column about 220 px at least); the actions stay in sight. */}
+      <table className="tabelle-aktionen w-full min-w-[916px] table-fixed border-collapse">
         <thead className="sticky top-0 z-10 bg-bg1">
           <tr>
             <th className="th w-26">Artikelnr.</th>

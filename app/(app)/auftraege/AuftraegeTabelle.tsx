@@ -195,6 +195,7 @@ export function AuftraegeTabelle({
 }) {
   return (
     <FensterTabelle
+      aktionenSpalte
       zeilen={zeilen}
       schluessel={schluessel}
       kopf={KOPF}
