@@ -271,7 +271,7 @@ export function Halle3D({
 
             {treffer?.weg && ziel && (
               <svg
-                key={zielRegal?.id}
+                key={"weg " + zielRegal?.id}
                 aria-hidden
                 className="pointer-events-none absolute top-0 left-0"
                 width={BREITE}
@@ -302,7 +302,7 @@ export function Halle3D({
 
             {zielRegal && (
               <Schild
-                key={zielRegal.id}
+                key={"hier " + zielRegal.id}
                 x={Z * (zielRegal.x + zielRegal.w / 2)}
                 y={Z * (zielRegal.y + zielRegal.h / 2)}
                 hoehe={68}
@@ -366,9 +366,12 @@ function useNachErstemBild(): boolean {
     const bild = requestAnimationFrame(() => {
       uhr = window.setTimeout(() => setDa(true));
     });
+    // A view that draws no frames (hidden, or throttled) shows the hall all the same.
+    const spaetestens = window.setTimeout(() => setDa(true), 250);
     return () => {
       cancelAnimationFrame(bild);
       window.clearTimeout(uhr);
+      window.clearTimeout(spaetestens);
     };
   }, []);
   return da;
@@ -506,7 +509,7 @@ function Regal3D({
         }}
       />
       <div
-        className={`flex flex-col justify-center overflow-hidden rounded-sm border-2 px-1.5 text-[10px] leading-tight text-ink ${kritisch ? "plan-puls" : ""}`}
+        className={`flex flex-col justify-center overflow-hidden rounded-sm border-2 px-1.5 text-[10px] leading-tight regal-schrift ${kritisch ? "plan-puls" : ""}`}
         style={{
           ...flaeche,
           inset: 0,
