@@ -97,7 +97,7 @@ for line in sys.stdin:
           % (r["fps"], r["laengstesBildMs"], r["regale"], "" if r["gedreht"] else ", NOT turned"))'
 echo "  (without a GPU the window draws with software GL)"
 
-echo "== CPU of the web process over 10 s each (100 shelves, demo data; % of one core)"
+echo "== CPU of the web process over 10 s each (demo data and its plan; % of one core)"
 cpu=$("$probe" plan-cpu bench/halle-vorbereiten.js bench/halle-drehen.js 2>/dev/null || true)
 echo "$cpu" | sed -n 's/^plan_cpu_error=/  failed: /p'
 wert() { echo "$cpu" | sed -n "s/^$1=//p"; }
@@ -105,4 +105,5 @@ if [ -n "$(wert hall_rest_web_pct)" ]; then
   echo "3D hall at rest:                    $(wert hall_rest_web_pct) %   (UI process $(wert hall_rest_ui_pct) %)"
   echo "3D hall while turning:              $(wert hall_turn_web_pct) %   (UI process $(wert hall_turn_ui_pct) %)"
   echo "articles page at rest:              $(wert articles_rest_web_pct) %   (UI process $(wert articles_rest_ui_pct) %)"
+  echo "  the same, search field unfocused:  $(wert articles_blurred_web_pct) %   (UI process $(wert articles_blurred_ui_pct) %)"
 fi

@@ -7,7 +7,8 @@
 //                                  and TURN are files with the bodies of async page functions
 //   shell_bench_probe plan-cpu PREPARE TURN
 //                                  CPU share of the web process over 10 s: the 3D hall at rest,
-//                                  while turning it, the articles page at rest
+//                                  while turning it, the articles page at rest (with and
+//                                  without the focus in its search field)
 // Prints key=value lines.
 #include <brotli/decode.h>
 #include <unistd.h>
@@ -333,9 +334,10 @@ constexpr auto kCpuSpan = std::chrono::seconds(10);
 // CPU share of the web process over ten seconds each: the 3D hall at rest, while turning it,
 // and the articles page at rest.
 int plan_cpu(const char* prepare_path, const char* turn_path) {
-  const auto prepare = read_file(prepare_path);
+  // The sample data's own plan: its critical shelves and the found shelf's badge are what moved.
+  const auto prepare = "globalThis.demoPlan = true;\n" + read_file(prepare_path);
   const auto turn = read_file(turn_path);
-  if (prepare.empty() || turn.empty()) return 2;
+  if (turn.empty()) return 2;
   if (!shell::create_event_loop()) return 101;
   auto context = shell::spawn_context_thread(assets::embedded_asset_table());
   if (!context) return 101;
@@ -354,6 +356,9 @@ int plan_cpu(const char* prepare_path, const char* turn_path) {
   wait_loaded(view);
   run_loop_for(std::chrono::seconds(10));
   print_cpu_share("articles_rest", [] { run_loop_for(kCpuSpan); });
+  // The same page without the blinking caret of its focused search field.
+  run_page_function(view, "document.activeElement?.blur(); return 'ok';", 10);
+  print_cpu_share("articles_blurred", [] { run_loop_for(kCpuSpan); });
   return 0;
 }
 
