@@ -105,5 +105,5 @@ if [ -n "$(wert hall_rest_web_pct)" ]; then
   echo "3D hall at rest:                    $(wert hall_rest_web_pct) %   (UI process $(wert hall_rest_ui_pct) %)"
   echo "3D hall while turning:              $(wert hall_turn_web_pct) %   (UI process $(wert hall_turn_ui_pct) %)"
   echo "articles page at rest:              $(wert articles_rest_web_pct) %   (UI process $(wert articles_rest_ui_pct) %)"
-  echo "  the same, search field unfocused:  $(wert articles_blurred_web_pct) %   (UI process $(wert articles_blurred_ui_pct) %)"
+  echo "  the same, search field unfocused: $(wert articles_blurred_web_pct) %   (UI process $(wert articles_blurred_ui_pct) %)"
 fi
