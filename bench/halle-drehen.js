@@ -1,6 +1,6 @@
 // Body of an async function run inside "/lagerplan" with the 3D hall shown, in Chromium and in
-// the desktop window alike: turns the hall by dragging for 3 seconds, one pointer move a frame,
-// and answers the frames per second as JSON text.
+// the desktop window alike: turns the hall by dragging for 3 seconds (or `globalThis.drehDauerMs`),
+// one pointer move a frame, and answers the frames per second as JSON text.
 /* global performance, requestAnimationFrame, PointerEvent */
 const buehne = [...document.querySelectorAll("div")].find((d) => d.style.perspective);
 if (!buehne) return JSON.stringify({ fehler: "keine 3D-Halle" });
@@ -39,7 +39,8 @@ let bilder = 0;
 let laengstes = 0;
 const start = performance.now();
 let letztes = start;
-while (performance.now() - start < 3000) {
+const dauerMs = globalThis.drehDauerMs ?? 3000;
+while (performance.now() - start < dauerMs) {
   const t = await bild();
   laengstes = Math.max(laengstes, t - letztes);
   letztes = t;

@@ -1,7 +1,8 @@
 // Body of an async function, run again after every page load in the desktop window until it
 // answers "bereit": demo mode with its sample data, then a plan of 100 shelves, then "/lagerplan".
+// With `globalThis.demoPlan` set, the sample data's own plan stays (its critical shelves pulse).
 /* global location, indexedDB, setTimeout */
-const REGALE = 100;
+const REGALE = globalThis.demoPlan ? 1 : 100;
 const warte = (ms) => new Promise((ok) => setTimeout(ok, ms));
 if (location.pathname.startsWith("/lagerplan")) {
   for (let i = 0; i < 600; i++) {
@@ -10,7 +11,7 @@ if (location.pathname.startsWith("/lagerplan")) {
     await warte(100);
   }
   const gezeigt = document.querySelectorAll('[title$="Zugriffe (60 Tage)"]').length;
-  return `keine 3D-Halle mit ${REGALE} Regalen (${gezeigt} gezeigt)`;
+  return `keine 3D-Halle mit ${REGALE} Regal(en) (${gezeigt} gezeigt)`;
 }
 const oeffnen = () =>
   new Promise((ok, nein) => {
@@ -42,6 +43,10 @@ for (let i = 0; ; i++) {
   }
   if (i > 2000) return "keine Beispieldaten";
   await warte(100);
+}
+if (globalThis.demoPlan) {
+  location.assign("/lagerplan.html");
+  return "weiter";
 }
 // 2 x 1 shelves over the grid, the gate in the bottom row: the layout of the browser benchmark.
 const regale = Array.from({ length: REGALE }, (_, i) => ({

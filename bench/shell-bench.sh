@@ -7,6 +7,7 @@
 #  - executable size beside the export's raw and compressed size
 #  - PSS of the process tree after load
 #  - frames per second while turning the plan's 3D hall with 100 shelves
+#  - CPU share of the web process over 10 s: the hall at rest, while turning, the articles page
 set -eu
 build=${1:-build}
 case $build in /*) ;; *) build="$(pwd)/$build" ;; esac
@@ -95,3 +96,14 @@ for line in sys.stdin:
     print("  %.1f frames/s, longest frame %d ms, %d shelves%s (aim >= 30)"
           % (r["fps"], r["laengstesBildMs"], r["regale"], "" if r["gedreht"] else ", NOT turned"))'
 echo "  (without a GPU the window draws with software GL)"
+
+echo "== CPU of the web process over 10 s each (demo data and its plan; % of one core)"
+cpu=$("$probe" plan-cpu bench/halle-vorbereiten.js bench/halle-drehen.js 2>/dev/null || true)
+echo "$cpu" | sed -n 's/^plan_cpu_error=/  failed: /p'
+wert() { echo "$cpu" | sed -n "s/^$1=//p"; }
+if [ -n "$(wert hall_rest_web_pct)" ]; then
+  echo "3D hall at rest:                    $(wert hall_rest_web_pct) %   (UI process $(wert hall_rest_ui_pct) %)"
+  echo "3D hall while turning:              $(wert hall_turn_web_pct) %   (UI process $(wert hall_turn_ui_pct) %)"
+  echo "articles page at rest:              $(wert articles_rest_web_pct) %   (UI process $(wert articles_rest_ui_pct) %)"
+  echo "  the same, search field unfocused: $(wert articles_blurred_web_pct) %   (UI process $(wert articles_blurred_ui_pct) %)"
+fi

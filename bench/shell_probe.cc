@@ -5,8 +5,13 @@
 //   shell_bench_probe plan-fps PREPARE TURN
 //                                  frames per second while turning the plan's 3D hall; PREPARE
 //                                  and TURN are files with the bodies of async page functions
+//   shell_bench_probe plan-cpu PREPARE TURN
+//                                  CPU share of the web process over 10 s: the 3D hall at rest,
+//                                  while turning it, the articles page at rest (with and
+//                                  without the focus in its search field)
 // Prints key=value lines.
 #include <brotli/decode.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -59,8 +64,8 @@ long pss_kb(int pid) {
   return 0;
 }
 
-// PSS of this process and every descendant (web and network processes).
-long tree_pss_kb() {
+// This process and every descendant (web and network processes).
+std::set<int> process_tree() {
   std::set<int> tree = {getpid()};
   bool grew = true;
   while (grew) {
@@ -72,6 +77,12 @@ long tree_pss_kb() {
     }
     g_dir_close(proc);
   }
+  return tree;
+}
+
+// PSS of this process and every descendant.
+long tree_pss_kb() {
+  const std::set<int> tree = process_tree();
   long total = 0;
   for (int pid : tree) total += pss_kb(pid);
   std::printf("processes=%zu\n", tree.size());
@@ -231,6 +242,126 @@ std::string run_page_function(WebKitWebView* view, const std::string& body, int 
   return result;
 }
 
+// User and system CPU seconds a process has used, from /proc/<pid>/stat (fields 14 and 15).
+double cpu_seconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 1));
+  std::vector<std::string> fields;
+  for (std::string f; rest >> f;) fields.push_back(f);
+  // fields[0] is field 3 (the state).
+  if (fields.size() < 13) return 0;
+  return static_cast<double>(std::stoll(fields[11]) + std::stoll(fields[12])) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string process_name(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+// The CPU seconds of the web processes below this one, and of this (the UI) process.
+struct CpuTimes {
+  double web = 0, ui = 0;
+};
+
+CpuTimes cpu_times() {
+  CpuTimes t;
+  t.ui = cpu_seconds(getpid());
+  for (int pid : process_tree())
+    if (process_name(pid).starts_with("WebKitWebProces")) t.web += cpu_seconds(pid);
+  return t;
+}
+
+// Runs `during`, then prints one line: the CPU share of the web processes and of the UI process
+// over the wall time it took, in percent of one core.
+template <typename F>
+void print_cpu_share(const char* key, F&& during) {
+  const auto start = Clock::now();
+  const CpuTimes before = cpu_times();
+  during();
+  const CpuTimes after = cpu_times();
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("%s_web_pct=%.1f\n%s_ui_pct=%.1f\n%s_s=%.1f\n", key, 100.0 * (after.web - before.web) / wall, key,
+              100.0 * (after.ui - before.ui) / wall, key, wall);
+  std::fflush(stdout);
+}
+
+void run_loop_for(std::chrono::milliseconds span) {
+  const auto end = Clock::now() + span;
+  while (Clock::now() < end) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+}
+
+// Waits until the web view has loaded a page.
+void wait_loaded(WebKitWebView* view) {
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < end) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri && *uri && !webkit_web_view_is_loading(view)) return;
+  }
+}
+
+// Runs PREPARE until it answers "bereit" (the plan page shows the 3D hall); false on failure,
+// after printing `error_key`.
+bool open_hall(WebKitWebView* view, const std::string& prepare, const char* error_key) {
+  wait_loaded(view);
+  for (int step = 0; step < 10; ++step) {
+    const auto answer = run_page_function(view, prepare, 240);
+    if (answer == "\"bereit\"") return true;
+    if (!answer.empty() && answer != "\"weiter\"") {
+      std::printf("%s=%s\n", error_key, answer.c_str());
+      return false;
+    }
+    g_usleep(200000);
+    wait_loaded(view);
+  }
+  std::printf("%s=the plan page did not open\n", error_key);
+  return false;
+}
+
+constexpr auto kCpuSpan = std::chrono::seconds(10);
+
+// CPU share of the web process over ten seconds each: the 3D hall at rest, while turning it,
+// and the articles page at rest.
+int plan_cpu(const char* prepare_path, const char* turn_path) {
+  // The sample data's own plan: its critical shelves and the found shelf's badge are what moved.
+  const auto prepare = "globalThis.demoPlan = true;\n" + read_file(prepare_path);
+  const auto turn = read_file(turn_path);
+  if (turn.empty()) return 2;
+  if (!shell::create_event_loop()) return 101;
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  if (!context) return 101;
+  auto app = shell::App::build(context.value());
+  if (!app) return 101;
+  WebKitWebView* view = app.value()->main_view();
+  if (!open_hall(view, prepare, "plan_cpu_error")) return 1;
+  // Settled: the first drawing done and the short animations after it ended.
+  run_loop_for(std::chrono::seconds(10));
+  print_cpu_share("hall_rest", [] { run_loop_for(kCpuSpan); });
+  const std::string turning = "globalThis.drehDauerMs = " + std::to_string(kCpuSpan.count() * 1000) + ";\n" + turn;
+  print_cpu_share("hall_turn",
+                  [&] { std::printf("hall_turn_result=%s\n", run_page_function(view, turning, 120).c_str()); });
+  run_page_function(view, "location.assign('/artikel.html'); return 'weiter';", 10);
+  g_usleep(200000);
+  wait_loaded(view);
+  run_loop_for(std::chrono::seconds(10));
+  print_cpu_share("articles_rest", [] { run_loop_for(kCpuSpan); });
+  // The same page without the blinking caret of its focused search field.
+  run_page_function(view, "document.activeElement?.blur(); return 'ok';", 10);
+  print_cpu_share("articles_blurred", [] { run_loop_for(kCpuSpan); });
+  return 0;
+}
+
 int plan_fps(const char* prepare_path, const char* turn_path) {
   const auto prepare = read_file(prepare_path);
   const auto turn = read_file(turn_path);
@@ -241,31 +372,9 @@ int plan_fps(const char* prepare_path, const char* turn_path) {
   auto app = shell::App::build(context.value());
   if (!app) return 101;
   WebKitWebView* view = app.value()->main_view();
-  const auto loaded = [view] {
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < end) {
-      g_main_context_iteration(nullptr, FALSE);
-      g_usleep(1000);
-      const char* uri = webkit_web_view_get_uri(view);
-      if (uri && *uri && !webkit_web_view_is_loading(view)) return;
-    }
-  };
-  loaded();
-  for (int step = 0; step < 10; ++step) {
-    const auto answer = run_page_function(view, prepare, 240);
-    if (answer == "\"bereit\"") {
-      std::printf("plan_fps=%s\n", run_page_function(view, turn, 120).c_str());
-      return 0;
-    }
-    if (!answer.empty() && answer != "\"weiter\"") {
-      std::printf("plan_fps_error=%s\n", answer.c_str());
-      return 1;
-    }
-    g_usleep(200000);
-    loaded();
-  }
-  std::printf("plan_fps_error=the plan page did not open\n");
-  return 1;
+  if (!open_hall(view, prepare, "plan_fps_error")) return 1;
+  std::printf("plan_fps=%s\n", run_page_function(view, turn, 120).c_str());
+  return 0;
 }
 
 }  // namespace
@@ -276,6 +385,8 @@ int main(int argc, char** argv) {
   if (mode == "url" && argc > 2) return load_url(argv[2]);
   if (mode == "serve") return serve();
   if (mode == "plan-fps" && argc > 3) return plan_fps(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: shell_bench_probe shell | url URL | serve | plan-fps PREPARE TURN\n");
+  if (mode == "plan-cpu" && argc > 3) return plan_cpu(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: shell_bench_probe shell | url URL | serve | plan-fps PREPARE TURN | plan-cpu PREPARE TURN\n");
   return 2;
 }

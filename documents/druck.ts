@@ -11,10 +11,11 @@ export function htmlEscape(text: unknown): string {
     .replaceAll('"', "&quot;");
 }
 
+// Letters print as typed, like on the page: no ligatures (a letterhead's "USt-IdNr.").
 export const DRUCK_STIL = `
 @page { size: A4; margin: 18mm; }
 * { box-sizing: border-box; }
-body { font-family: system-ui, "Segoe UI", Arial, sans-serif; color: #1a1a1a; margin: 24px; font-size: 13px; line-height: 1.5; }
+body { font-family: system-ui, "Segoe UI", Arial, sans-serif; color: #1a1a1a; margin: 24px; font-size: 13px; line-height: 1.5; font-variant-ligatures: none; }
 h1 { font-size: 26px; margin: 0; letter-spacing: -0.01em; }
 h2 { font-size: 15px; }
 .brief { display: flex; justify-content: space-between; align-items: flex-start; gap: 24px; margin-bottom: 26px; }

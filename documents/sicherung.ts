@@ -255,7 +255,7 @@ export async function sicherungAlsBlob(
 
 /**
  * Offers the backup with documents as the download "quandor-sicherung-<UTC date>.json"; the date
- * is that of `zeit` (the settings page passes the time it was drawn).
+ * is that of `zeit` (the settings page passes the time of the click).
  */
 export async function sicherungHerunterladen(zeit: Date = new Date()): Promise<void> {
   const datei = await sicherungAlsBlob(true);

@@ -7,6 +7,8 @@ import { useRef, type ReactNode } from "react";
  * cost no more to draw than a screenful. The table draws each row's `<tr>` (that is what the
  * window measures); `zellen` gives its `td` cells, best from a memoised component so a row
  * that did not change is not drawn again.
+ * With `aktionenSpalte` the last column (the row's actions) stays in sight when the table
+ * scrolls sideways in a narrow window.
  */
 export function FensterTabelle<T>({
   zeilen,
@@ -22,6 +24,7 @@ export function FensterTabelle<T>({
   overscan = 10,
   gleicheHoehe = false,
   leerText = null,
+  aktionenSpalte = false,
 }: {
   zeilen: readonly T[];
   schluessel: (t: T) => string | number;
@@ -46,6 +49,8 @@ export function FensterTabelle<T>({
   gleicheHoehe?: boolean;
   /** Shown across the table in place of the rows, when not null. */
   leerText?: string | null;
+  /** The last column holds the row's actions and stays at the right edge. */
+  aktionenSpalte?: boolean;
 }) {
   const rahmen = useRef<HTMLDivElement>(null);
   const gemessen = useRef(zeilenHoehe);
@@ -72,8 +77,10 @@ export function FensterTabelle<T>({
   const unten =
     sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
   return (
-    <div ref={rahmen} className={`card ${hoehe} min-h-72 overflow-auto`}>
-      <table className={`w-full ${minBreite}${fest ? " table-fixed" : ""} border-collapse`}>
+    <div ref={rahmen} className={`card tabellen-rahmen ${hoehe} min-h-72`}>
+      <table
+        className={`w-full ${minBreite}${fest ? " table-fixed" : ""} border-collapse${aktionenSpalte ? " tabelle-aktionen" : ""}`}
+      >
         <thead className="sticky top-0 z-10 bg-bg1">{kopf}</thead>
         <tbody>
           {leerText !== null ? (

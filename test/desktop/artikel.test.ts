@@ -2,7 +2,13 @@
 // section, the detail, and the label sheet's print window.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type Programm, programmStarten, type Umgebung, umgebungAnlegen } from "./programm";
-import { demoStarten } from "./wege";
+import {
+  demoStarten,
+  fensterGroesse,
+  knoepfeInSicht,
+  seitwaertsGerollt,
+  tabellenLeiste,
+} from "./wege";
 
 let umgebung: Umgebung;
 let p: Programm;
@@ -121,5 +127,36 @@ describe("Artikelseite im Desktopprogramm", () => {
     ]);
     await p.browser.closeWindow();
     await p.browser.switchToWindow(haupt);
+  });
+  it("lässt bei 1000 × 700 die Knöpfe jeder Zeile ohne Rollen klicken", async () => {
+    const vorher = await p.browser.getWindowRect();
+    try {
+      await fensterGroesse(p, 1000, 700);
+      await p.oeffnen("/artikel");
+      await p.zeile("Muttern M8 VA");
+      // The table is wider than its card here: it scrolls sideways with its scrollbar in sight
+      // (not one of WebKitGTK's overlay bars, shown only while scrolling); its actions stay.
+      expect(
+        await p.browser.execute(() => {
+          const rahmen = document.querySelector("table")!.parentElement!;
+          return rahmen.scrollWidth > rahmen.clientWidth;
+        }),
+      ).toBe(true);
+      expect(await tabellenLeiste(p)).toBeGreaterThan(0);
+      expect(await knoepfeInSicht(p, "Muttern M8 VA")).toEqual([
+        "Entnahme buchen",
+        "Zugang buchen",
+        "Bearbeiten",
+        "Löschen",
+      ]);
+      const zeile = await p.zeile("Muttern M8 VA");
+      await (await p.knopf("Zugang buchen", zeile)).click();
+      const d = await p.dialog("Buchung: Muttern M8 VA (Pack à 100)");
+      expect(await seitwaertsGerollt(p)).toBe(0);
+      await (await p.knopf("Abbrechen", d)).click();
+      await p.weg(d);
+    } finally {
+      await p.browser.setWindowSize(vorher.width, vorher.height);
+    }
   });
 });

@@ -2,7 +2,7 @@
 // customer created and found, on the sample data.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type Programm, programmStarten, type Umgebung, umgebungAnlegen } from "./programm";
-import { demoStarten } from "./wege";
+import { demoStarten, fensterGroesse, knoepfeInSicht, seitwaertsGerollt } from "./wege";
 
 let umgebung: Umgebung;
 let p: Programm;
@@ -88,5 +88,41 @@ describe("Aufträge und Kunden im Desktopprogramm", () => {
         }),
       "nur „Bootsbau Friedrichsen“ in der Liste",
     );
+  });
+  it("lässt bei 1000 × 700 alle Knöpfe eines Auftrags und eines Angebots ohne Rollen klicken", async () => {
+    const vorher = await p.browser.getWindowRect();
+    try {
+      await fensterGroesse(p, 1000, 700);
+      await p.oeffnen("/auftraege");
+      await p.zeile("A-2026-008");
+      expect(await knoepfeInSicht(p, "A-2026-007")).toEqual([
+        "Buchen",
+        "Offenen Auftrag löschen",
+        "Lieferschein drucken",
+        "Lieferschein als PDF (öffnen, herunterladen, drucken)",
+        "Rechnung drucken",
+        "Rechnung als PDF (öffnen, herunterladen, drucken)",
+        "Per E-Mail an den Kunden senden",
+      ]);
+      expect(await knoepfeInSicht(p, "A-2026-008")).toEqual([
+        "Annehmen",
+        "Angebot drucken",
+        "Angebot als PDF (öffnen, herunterladen, drucken)",
+        "Angebot per E-Mail an den Kunden senden",
+        "Angebot löschen",
+      ]);
+      expect(await seitwaertsGerollt(p)).toBe(0);
+      await (await p.knopf("Annehmen", await p.zeile("A-2026-008"))).click();
+      await p.bis(
+        async () =>
+          (await p.tabelle<Auftrag>("norvelta-demo", "auftraege")).find(
+            (a) => a.nummer === "A-2026-008",
+          )?.status === "offen",
+        "das angenommene Angebot A-2026-008 in der Datenbank",
+      );
+      expect(await seitwaertsGerollt(p)).toBe(0);
+    } finally {
+      await p.browser.setWindowSize(vorher.width, vorher.height);
+    }
   });
 });

@@ -533,6 +533,36 @@ describe("Einstellungen: Uhr, Hinweise und Gefahrenzone", () => {
     await kontext.close();
   });
 
+  it("Dateinamen tragen das Datum des Klicks, auch wenn die Seite vor Mitternacht (UTC) gezeichnet wurde", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seite.clock.install({ time: new Date("2026-12-15T00:58:00+01:00") });
+    await kontext.addInitScript(() => {
+      // Dexie recognises stored dates by their constructor; the clock replaces `Date`.
+      Date.prototype.constructor = Date;
+    });
+    await seite.goto("/einstellungen");
+    const daten = karte(seite, "Daten & Sicherung");
+    await daten.getByRole("button", { name: "Sicherung (JSON)" }).waitFor();
+    // The page stays open past midnight UTC (01:00 in Berlin).
+    await seite.clock.runFor(3 * 60_000);
+    for (const [name, datei] of [
+      ["Sicherung (JSON)", "quandor-sicherung-2026-12-15.json"],
+      ["Artikelliste (CSV)", "quandor-artikel-2026-12-15.csv"],
+    ]) {
+      const download = await herunterladen(seite, daten.getByRole("button", { name }));
+      expect(download.suggestedFilename()).toBe(datei);
+    }
+    await seite.clock.setSystemTime(new Date("2026-12-15T00:58:00+01:00"));
+    await seite.goto("/bewegungen");
+    const journal = seite.getByRole("button", { name: "CSV exportieren" });
+    await journal.waitFor();
+    await seite.clock.runFor(3 * 60_000);
+    const csv = await herunterladen(seite, journal);
+    expect(csv.suggestedFilename()).toBe("quandor-bewegungen-2026-12-15.csv");
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
   it("löscht nach zwei Fragen Sektionen, Artikel, Bewegungen und die laufende Inventur", async () => {
     const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", { ...SAAT, meta: { briefkopf: "Muster GmbH" } });

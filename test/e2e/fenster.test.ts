@@ -103,6 +103,153 @@ describe("Schmale Fenster", () => {
   );
 });
 
+/**
+ * The row holding `text` brought into view up or down (never sideways): the names of its buttons
+ * that can be clicked where they are, before and after its table is scrolled to either end, and
+ * how far the table scrolls sideways. (Headless Chromium hides scrollbars; the desktop roads
+ * check that the bar is drawn.)
+ */
+function zeilenKnoepfe(seite: Page, text: string) {
+  return seite.evaluate((text) => {
+    const zeile = Array.from(document.querySelectorAll("tbody tr")).find((tr) =>
+      (tr.textContent ?? "").includes(text),
+    )!;
+    const rahmen = zeile.closest(".card") as HTMLElement;
+    zeile.scrollIntoView({ block: "center", inline: "start" });
+    const inSicht = () =>
+      Array.from(zeile.querySelectorAll("button"))
+        .filter((b) => {
+          const r = b.getBoundingClientRect();
+          const x = r.left + r.width / 2;
+          const y = r.top + r.height / 2;
+          return x < innerWidth && y < innerHeight && b.contains(document.elementFromPoint(x, y));
+        })
+        .map((b) => (b.getAttribute("aria-label") ?? b.textContent ?? "").trim());
+    const links = inSicht();
+    rahmen.scrollLeft = rahmen.scrollWidth;
+    const rechts = inSicht();
+    const weite = rahmen.scrollLeft;
+    rahmen.scrollLeft = 0;
+    return { alle: Array.from(zeile.querySelectorAll("button")).length, links, rechts, weite };
+  }, text);
+}
+
+describe("Zeilenaktionen in kleinen Fenstern", () => {
+  const TAG = new Date().toISOString();
+  // Page, a row's text, and its buttons by name where the list is written out.
+  const SEITEN: [string, string, string[]][] = [
+    ["/artikel", "ART-100245", ["Entnahme buchen", "Zugang buchen", "Bearbeiten", "Löschen"]],
+    ["/bewegungen", "Auftrag 26-121", ["Buchung stornieren (Gegenbuchung erstellen)"]],
+    [
+      "/auftraege",
+      "A-2026-001",
+      [
+        "Buchen",
+        "Offenen Auftrag löschen",
+        "Lieferschein drucken",
+        "Lieferschein als PDF (öffnen, herunterladen, drucken)",
+        "Rechnung drucken",
+        "Rechnung als PDF (öffnen, herunterladen, drucken)",
+        "Per E-Mail an den Kunden senden",
+      ],
+    ],
+    ["/kunden", "Tischlerei Tiedholm", []],
+    ["/werkzeuge", "Akkuschrauber", []],
+  ];
+
+  // 900 × 600 is the smallest window the desktop program allows; its menu bar takes 25 px.
+  it.each([
+    [900, 575],
+    [1000, 675],
+  ])(
+    "bleiben bei %i × %i am rechten Rand klickbar, während die Tabelle seitwärts rollt",
+    async (b, h) => {
+      const { kontext, seite, fehler } = await demoSeite(browser());
+      await seite.setViewportSize({ width: b, height: h });
+      await seeden(seite, "/artikel", {
+        ...SAAT,
+        bewegungen: [
+          ...SAAT.bewegungen!,
+          {
+            ...SAAT.bewegungen![0],
+            delta: -2,
+            neuerBestand: 1248,
+            typ: "entnahme",
+            notiz: "Auftrag 26-121",
+          },
+        ],
+        kunden: [
+          { id: 1, name: "Tischlerei Tiedholm", email: "t@tiedholm.example", createdAt: TAG },
+        ],
+        auftraege: [
+          {
+            id: 1,
+            nummer: "A-2026-001",
+            kunde: "Tischlerei Tiedholm",
+            status: "offen",
+            notiz: "Abholung Freitag",
+            positionen: [
+              { articleId: 1, label: "ART-100245", einheit: "Stk", menge: 2, vkPreis: 12 },
+            ],
+            createdAt: TAG,
+            updatedAt: TAG,
+          },
+        ],
+        werkzeuge: [
+          {
+            id: 1,
+            name: "Akkuschrauber",
+            inventarnummer: "WZ-0001",
+            kategorie: "Elektro",
+            status: "verfuegbar",
+            anWen: "",
+            notiz: "",
+            createdAt: TAG,
+            updatedAt: TAG,
+          },
+        ],
+      });
+      for (const [pfad, text, knoepfe] of SEITEN) {
+        await seite.goto(pfad);
+        await seite.getByRole("row").filter({ hasText: text }).first().waitFor();
+        const z = await zeilenKnoepfe(seite, text);
+        expect(z.alle, pfad).toBeGreaterThan(0);
+        if (knoepfe.length > 0) expect(z.links, pfad).toEqual(knoepfe);
+        expect(z.links.length, pfad).toBe(z.alle);
+        expect(z.rechts.length, pfad).toBe(z.alle);
+        expect(z.weite, pfad).toBeGreaterThan(0);
+      }
+      expect(fehler).toEqual([]);
+      await kontext.close();
+    },
+  );
+
+  it("gibt im Journal dem Artikelnamen Platz statt ihn auf viele Zeilen zu brechen", async () => {
+    const { kontext, seite } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 1000, height: 675 });
+    const label = "K-4001 · Schrauben M8×40 VA (Pack à 100)";
+    await seeden(seite, "/bewegungen", {
+      ...SAAT,
+      bewegungen: [{ ...SAAT.bewegungen![0], label, notiz: "Lieferung Kunststoff-Nord" }],
+    });
+    const name = seite.getByRole("cell", { name: label });
+    await name.waitFor();
+    // The lines of the name's text (the arrow icon beside it is no line).
+    const zeilen = await name.evaluate((td) => {
+      const gang = document.createTreeWalker(td, NodeFilter.SHOW_TEXT);
+      const oben = new Set<number>();
+      for (let n = gang.nextNode(); n; n = gang.nextNode()) {
+        const r = document.createRange();
+        r.selectNodeContents(n);
+        for (const b of Array.from(r.getClientRects())) oben.add(Math.round(b.top));
+      }
+      return oben.size;
+    });
+    expect(zeilen).toBeLessThanOrEqual(2);
+    await kontext.close();
+  });
+});
+
 /** WCAG contrast of two colours given as any CSS colour, composited over white by a canvas. */
 function kontrast(seite: Page, selektor: string) {
   return seite

@@ -388,4 +388,86 @@ describe("Lagerplan", () => {
     ]);
     await seite.close();
   });
+  it("steht in der 3D-Halle nach einer Änderung bald still: keine endlose Animation", async () => {
+    const { seite } = await planSeite();
+    await regalIn(seite, "Halle 1 · Regal A2").waitFor();
+    await seite.getByPlaceholder("Wo ist …? (z. B. Schrauben, R-1001, Platten)").fill("R-1001");
+    await seite.getByText("Hier!").waitFor();
+    const laufend = () =>
+      seite.evaluate(() =>
+        document
+          .querySelector(".halle-3d")!
+          .getAnimations({ subtree: true })
+          .map((a) => a.effect!.getComputedTiming().iterations),
+      );
+    // The found shelf's walk and badge and the critical shelves move for a while, never for ever.
+    const runden = await laufend();
+    expect(runden.length).toBeGreaterThan(0);
+    expect(runden.filter((n) => n === Infinity)).toEqual([]);
+    await expect.poll(laufend, { timeout: 15_000, interval: 500 }).toEqual([]);
+    await seite.close();
+  });
+
+  it.each(["dark", "light"])(
+    "beschriftet jedes Regal in der 3D-Halle lesbar (Thema %s)",
+    async (thema) => {
+      const { seite } = await planSeite();
+      await seite.evaluate((t) => document.documentElement.setAttribute("data-theme", t), thema);
+      await regalIn(seite, "Halle 1 · Regal A2").waitFor();
+      // Per shelf: WCAG contrast of its label on its top face, laid over the hall's floor.
+      const kontraste = await seite.evaluate(() => {
+        const c = document.createElement("canvas").getContext("2d", { willReadFrequently: true })!;
+        const rgb = (farbe: string, unter: string) => {
+          c.fillStyle = unter;
+          c.fillRect(0, 0, 1, 1);
+          c.fillStyle = farbe;
+          c.fillRect(0, 0, 1, 1);
+          return Array.from(c.getImageData(0, 0, 1, 1).data.slice(0, 3));
+        };
+        const css = (f: number[]) => `rgb(${f.join(",")})`;
+        const hell = (f: number[]) =>
+          f
+            .map((v) => v / 255)
+            .map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
+            .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+        const boden = getComputedStyle(document.querySelector(".halle-3d > div")!).backgroundColor;
+        return Array.from(document.querySelectorAll('[title$="Zugriffe (60 Tage)"]')).map((r) => {
+          const deckel = r.lastElementChild!;
+          const flaeche = rgb(getComputedStyle(deckel).backgroundColor, boden);
+          const text = rgb(getComputedStyle(deckel).color, css(flaeche));
+          const [a, b] = [hell(text), hell(flaeche)].sort((x, y) => y - x);
+          return (a + 0.05) / (b + 0.05);
+        });
+      });
+      expect(kontraste.length).toBeGreaterThan(0);
+      expect(Math.min(...kontraste)).toBeGreaterThanOrEqual(4.5);
+      await seite.close();
+    },
+  );
+
+  it("zeigt beim Öffnen zuerst den Rahmen der Seite, dann die Halle", async () => {
+    const seite = await kontext.newPage();
+    seite.on("pageerror", (e) => fehler.push(String(e)));
+    await seite.setViewportSize({ width: 1600, height: 1000 });
+    await seite.goto("/impressum");
+    await planSchreiben(seite, demoPlanText);
+    // Records whether the heading ever stood while the hall had not been drawn yet.
+    await seite.addInitScript(() => {
+      const w = window as unknown as { rahmenVorHalle: boolean };
+      w.rahmenVorHalle = false;
+      new MutationObserver(() => {
+        const titel = Array.from(document.querySelectorAll("h1")).some(
+          (h) => h.textContent === "Lagerplan",
+        );
+        const regal = document.querySelector('[title$="Zugriffe (60 Tage)"]') !== null;
+        if (titel && !regal) w.rahmenVorHalle = true;
+      }).observe(document, { subtree: true, childList: true });
+    });
+    await seite.goto("/lagerplan");
+    await regalIn(seite, "Halle 1 · Regal A2").waitFor();
+    expect(
+      await seite.evaluate(() => (window as unknown as { rahmenVorHalle: boolean }).rahmenVorHalle),
+    ).toBe(true);
+    await seite.close();
+  });
 });

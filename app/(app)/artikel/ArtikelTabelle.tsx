@@ -122,6 +122,7 @@ export function ArtikelTabelle({
       spalten={6}
       minBreite="min-w-[916px]"
       fest
+      aktionenSpalte
       hoehe="max-h-[calc(100vh-15rem)]"
       // A few rows beyond the view are enough for rows of one height; each keystroke that
       // changes the rows builds all of them anew.

@@ -191,6 +191,7 @@ export function AuftraegeTabelle({
 }) {
   return (
     <FensterTabelle
+      aktionenSpalte
       zeilen={zeilen}
       schluessel={schluessel}
       kopf={KOPF}

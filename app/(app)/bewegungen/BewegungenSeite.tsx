@@ -37,8 +37,9 @@ async function stornieren(b: Bewegung): Promise<void> {
 }
 
 async function exportieren(): Promise<void> {
+  const geklickt = new Date();
   try {
-    dateiHerunterladen(await bewegungenCsv(), bewegungenCsvDateiname(new Date()), CSV_TYP);
+    dateiHerunterladen(await bewegungenCsv(), bewegungenCsvDateiname(geklickt), CSV_TYP);
   } catch (err) {
     meldeFehler(err);
   }
@@ -105,9 +106,10 @@ function Journal({ start }: { start: Uebergabe }) {
         </select>
       </div>
 
-      <div className="card overflow-x-auto">
-        {/* Narrower than this, the journal scrolls sideways inside its card. */}
-        <table className="w-full min-w-[880px] border-collapse">
+      <div className="card tabellen-rahmen">
+        {/* Narrower than this, the journal scrolls sideways inside its card; the reversal
+            button stays in sight. */}
+        <table className="tabelle-aktionen w-full min-w-[880px] border-collapse">
           <thead>
             <tr>
               <th className="th">Datum</th>
@@ -129,10 +131,11 @@ function Journal({ start }: { start: Uebergabe }) {
               </tr>
             ) : (
               zeilen.map((b) => (
-                <tr key={b.id}>
+                <tr key={b.id} className="hover:bg-bg2/50">
                   <td className="td whitespace-nowrap text-mut">{formatDatumZeit(b.createdAt)}</td>
                   <td className="td">
-                    <span className="inline-flex items-center gap-2">
+                    {/* Room for a name on one or two lines. */}
+                    <span className="inline-flex min-w-56 items-center gap-2">
                       {b.delta >= 0 ? (
                         <ArrowUpRight size={16} className="shrink-0 text-ok" aria-hidden="true" />
                       ) : (
@@ -150,7 +153,9 @@ function Journal({ start }: { start: Uebergabe }) {
                       {bewegungTypLabel[b.typ] ?? b.typ}
                     </span>
                   </td>
-                  <td className="td text-mut">{b.notiz || "–"}</td>
+                  <td className="td text-mut">
+                    <div className="min-w-40">{b.notiz || "–"}</div>
+                  </td>
                   <td className="td whitespace-nowrap text-mut">{b.von || "–"}</td>
                   <td
                     className={`td text-right font-semibold whitespace-nowrap tabular-nums ${

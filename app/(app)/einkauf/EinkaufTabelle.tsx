@@ -42,6 +42,7 @@ export function EinkaufTabelle({
 }) {
   return (
     <FensterTabelle
+      aktionenSpalte
       zeilen={zeilen}
       schluessel={schluessel}
       kopf={KOPF}

@@ -19,16 +19,17 @@ const WIEDERHERSTELLEN_FRAGE =
 
 /** Backup and article CSV, both ways. */
 export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
-  // Download names carry the date of the moment the page was drawn.
-  const [gezeichnet] = useState(() => new Date());
   const [sichert, setSichert] = useState(false);
   const sicherungWahl = useRef<HTMLInputElement>(null);
   const csvWahl = useRef<HTMLInputElement>(null);
 
+  // Download names carry the date of the click: a page left open past midnight names the file
+  // with the new day.
   async function sichern() {
+    const geklickt = new Date();
     setSichert(true);
     try {
-      await sicherungHerunterladen(gezeichnet);
+      await sicherungHerunterladen(geklickt);
     } catch (err) {
       meldeFehler(err, "sicherungMisslungen");
     } finally {
@@ -37,7 +38,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   }
 
   async function csvHerunterladen() {
-    dateiHerunterladen(await artikelCsv(), artikelCsvDateiname(gezeichnet), CSV_TYP);
+    const geklickt = new Date();
+    dateiHerunterladen(await artikelCsv(), artikelCsvDateiname(geklickt), CSV_TYP);
   }
 
   async function wiederherstellen(datei: File) {

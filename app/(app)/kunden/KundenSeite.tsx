@@ -162,6 +162,7 @@ function KundenTabelle({
 }) {
   return (
     <FensterTabelle
+      aktionenSpalte
       zeilen={zeilen}
       schluessel={schluessel}
       kopf={KOPF}

@@ -74,6 +74,7 @@ export function Halle3D({
 }: Halle3DProps) {
   const [kamera, setKamera] = useState<Kamera>(START_KAMERA);
   const [ziehend, setZiehend] = useState(false);
+  const szeneDa = useNachErstemBild();
   const buehne = useRef<HTMLDivElement>(null);
   const zug = useRef<Zug | null>(null);
   const sperreBis = useRef(0);
@@ -187,8 +188,7 @@ export function Halle3D({
 
       <div
         ref={buehne}
-
-        className={`relative h-[560px] w-full touch-none overflow-hidden rounded-xl bg-bg0 select-none ${ziehend ? "cursor-grabbing" : "cursor-grab"}`}
+        className={`halle-3d relative h-[560px] w-full touch-none overflow-hidden rounded-xl bg-bg0 select-none ${ziehend ? "cursor-grabbing" : "cursor-grab"}`}
         style={{ perspective: "1800px" }}
         onPointerDown={druecken}
         onPointerMove={bewegen}
@@ -196,151 +196,155 @@ export function Halle3D({
         onPointerCancel={ende}
         onLostPointerCapture={ende}
       >
-        <div
-          className="absolute top-1/2 left-1/2 rounded-lg bg-bg1"
-          style={{
-            width: BREITE,
-            height: TIEFE,
-            marginLeft: -BREITE / 2,
-            marginTop: -TIEFE / 2,
-            transformStyle: "preserve-3d",
-            transform: `rotateX(${kamera.neigung}deg) rotateZ(${kamera.drehung}deg) scale3d(${kamera.zoom}, ${kamera.zoom}, ${kamera.zoom})`,
-            transition: uebergang,
-            backgroundImage:
-              "linear-gradient(to right, var(--color-line) 1px, transparent 1px), linear-gradient(to bottom, var(--color-line) 1px, transparent 1px)",
-            backgroundSize: `${Z}px ${Z}px`,
-            boxShadow: "0 40px 90px rgba(0, 0, 0, 0.45)",
-          }}
-        >
+        {szeneDa && (
           <div
-            aria-hidden
-            className="absolute top-0 left-0 bg-bg2"
+            className="absolute top-1/2 left-1/2 rounded-lg bg-bg1"
             style={{
               width: BREITE,
-              height: WAND,
-              transformOrigin: "top",
-              transform: "rotateX(90deg)",
-            }}
-          />
-          <div
-            aria-hidden
-            className="absolute top-0 left-0 bg-bg2"
-            style={{
-              width: WAND,
               height: TIEFE,
-              transformOrigin: "left",
-              transform: "rotateY(-90deg)",
+              marginLeft: -BREITE / 2,
+              marginTop: -TIEFE / 2,
+              transformStyle: "preserve-3d",
+              transform: `rotateX(${kamera.neigung}deg) rotateZ(${kamera.drehung}deg) scale3d(${kamera.zoom}, ${kamera.zoom}, ${kamera.zoom})`,
+              transition: uebergang,
+              backgroundImage:
+                "linear-gradient(to right, var(--color-line) 1px, transparent 1px), linear-gradient(to bottom, var(--color-line) 1px, transparent 1px)",
+              backgroundSize: `${Z}px ${Z}px`,
+              boxShadow: "0 40px 90px rgba(0, 0, 0, 0.45)",
             }}
-          />
+          >
+            <div
+              aria-hidden
+              className="absolute top-0 left-0 bg-bg2"
+              style={{
+                width: BREITE,
+                height: WAND,
+                transformOrigin: "top",
+                transform: "rotateX(90deg)",
+              }}
+            />
+            <div
+              aria-hidden
+              className="absolute top-0 left-0 bg-bg2"
+              style={{
+                width: WAND,
+                height: TIEFE,
+                transformOrigin: "left",
+                transform: "rotateY(-90deg)",
+              }}
+            />
 
-          {sektionen.map((s) => {
-            const f = plan.sektionen[String(s.id)];
-            if (!f) return null;
-            return (
-              <Fragment key={s.id}>
+            {sektionen.map((s) => {
+              const f = plan.sektionen[String(s.id)];
+              if (!f) return null;
+              return (
+                <Fragment key={s.id}>
+                  <div
+                    className="absolute rounded-md border-2 border-dashed"
+                    style={{
+                      left: Z * f.x,
+                      top: Z * f.y,
+                      width: Z * f.w,
+                      height: Z * f.h,
+                      backgroundColor: s.farbe + "12",
+                      borderColor: s.farbe + "66",
+                      transform: "translateZ(0.5px)",
+                    }}
+                  />
+                  <Schild
+                    x={Z * (f.x + f.w / 2)}
+                    y={Z * f.y + 10}
+                    hoehe={64}
+                    kamera={kamera}
+                    uebergang={uebergang}
+                  >
+                    <span
+                      className="rounded-md border bg-bg1/90 px-2 py-0.5 text-xs font-semibold whitespace-nowrap"
+                      style={{ color: s.farbe, borderColor: s.farbe + "88" }}
+                    >
+                      {s.name}
+                    </span>
+                  </Schild>
+                </Fragment>
+              );
+            })}
+
+            {treffer?.weg && ziel && (
+              <svg
+                key={"weg " + zielRegal?.id}
+                aria-hidden
+                className="pointer-events-none absolute top-0 left-0"
+                width={BREITE}
+                height={TIEFE}
+                style={{ transform: "translateZ(1px)" }}
+              >
+                <polyline
+                  className="plan-weg"
+                  points={treffer.weg.map((p) => `${p.x * Z},${p.y * Z}`).join(" ")}
+                  fill="none"
+                  stroke="var(--color-acc)"
+                  strokeWidth={5}
+                  strokeDasharray="16 20"
+                />
+                <circle cx={ziel.x * Z} cy={ziel.y * Z} r={9} fill="var(--color-acc)" />
+              </svg>
+            )}
+
+            <Regale3D
+              regale={plan.regale}
+              artikel={artikel}
+              jeName={zuordnung}
+              nutzung={nutzung}
+              ausgewaehlt={ausgewaehlt}
+              gesucht={zielRegal?.id ?? null}
+              onKlick={regalGeklickt}
+            />
+
+            {zielRegal && (
+              <Schild
+                key={"hier " + zielRegal.id}
+                x={Z * (zielRegal.x + zielRegal.w / 2)}
+                y={Z * (zielRegal.y + zielRegal.h / 2)}
+                hoehe={68}
+                kamera={kamera}
+                uebergang={uebergang}
+              >
+                <span className="plan-huepfen flex items-center gap-1 rounded-full bg-acc px-2.5 py-1 text-xs font-bold text-acc-ink shadow-lg">
+                  <MapPin size={13} aria-hidden />
+                  Hier!
+                </span>
+              </Schild>
+            )}
+
+            {plan.tor && (
+              <>
                 <div
-                  className="absolute rounded-md border-2 border-dashed"
+                  aria-hidden
+                  className="absolute rounded-full border-[3px] border-ok"
                   style={{
-                    left: Z * f.x,
-                    top: Z * f.y,
-                    width: Z * f.w,
-                    height: Z * f.h,
-                    backgroundColor: s.farbe + "12",
-                    borderColor: s.farbe + "66",
+                    left: Z * plan.tor.x,
+                    top: Z * plan.tor.y,
+                    width: Z,
+                    height: Z,
                     transform: "translateZ(0.5px)",
                   }}
                 />
                 <Schild
-                  x={Z * (f.x + f.w / 2)}
-                  y={Z * f.y + 10}
-                  hoehe={64}
+                  x={Z * (plan.tor.x + 0.5)}
+                  y={Z * (plan.tor.y + 0.5)}
+                  hoehe={26}
                   kamera={kamera}
                   uebergang={uebergang}
                 >
-                  <span
-                    className="rounded-md border bg-bg1/90 px-2 py-0.5 text-xs font-semibold whitespace-nowrap"
-                    style={{ color: s.farbe, borderColor: s.farbe + "88" }}
-                  >
-                    {s.name}
+                  <span className="flex items-center gap-1 rounded-md border border-ok bg-bg1/90 px-2 py-0.5 text-xs font-semibold whitespace-nowrap text-ok">
+                    <DoorOpen size={13} aria-hidden />
+                    Tor / Eingang
                   </span>
                 </Schild>
-              </Fragment>
-            );
-          })}
-
-          {treffer?.weg && ziel && (
-            <svg
-              aria-hidden
-              className="pointer-events-none absolute top-0 left-0"
-              width={BREITE}
-              height={TIEFE}
-              style={{ transform: "translateZ(1px)" }}
-            >
-              <polyline
-                className="plan-weg"
-                points={treffer.weg.map((p) => `${p.x * Z},${p.y * Z}`).join(" ")}
-                fill="none"
-                stroke="var(--color-acc)"
-                strokeWidth={5}
-                strokeDasharray="16 20"
-              />
-              <circle cx={ziel.x * Z} cy={ziel.y * Z} r={9} fill="var(--color-acc)" />
-            </svg>
-          )}
-
-          <Regale3D
-            regale={plan.regale}
-            artikel={artikel}
-            jeName={zuordnung}
-            nutzung={nutzung}
-            ausgewaehlt={ausgewaehlt}
-            gesucht={zielRegal?.id ?? null}
-            onKlick={regalGeklickt}
-          />
-
-          {zielRegal && (
-            <Schild
-              x={Z * (zielRegal.x + zielRegal.w / 2)}
-              y={Z * (zielRegal.y + zielRegal.h / 2)}
-              hoehe={68}
-              kamera={kamera}
-              uebergang={uebergang}
-            >
-              <span className="plan-huepfen flex items-center gap-1 rounded-full bg-acc px-2.5 py-1 text-xs font-bold text-acc-ink shadow-lg">
-                <MapPin size={13} aria-hidden />
-                Hier!
-              </span>
-            </Schild>
-          )}
-
-          {plan.tor && (
-            <>
-              <div
-                aria-hidden
-                className="absolute rounded-full border-[3px] border-ok"
-                style={{
-                  left: Z * plan.tor.x,
-                  top: Z * plan.tor.y,
-                  width: Z,
-                  height: Z,
-                  transform: "translateZ(0.5px)",
-                }}
-              />
-              <Schild
-                x={Z * (plan.tor.x + 0.5)}
-                y={Z * (plan.tor.y + 0.5)}
-                hoehe={26}
-                kamera={kamera}
-                uebergang={uebergang}
-              >
-                <span className="flex items-center gap-1 rounded-md border border-ok bg-bg1/90 px-2 py-0.5 text-xs font-semibold whitespace-nowrap text-ok">
-                  <DoorOpen size={13} aria-hidden />
-                  Tor / Eingang
-                </span>
-              </Schild>
-            </>
-          )}
-        </div>
+              </>
+            )}
+          </div>
+        )}
       </div>
 
       <p className="text-xs text-mut">
@@ -349,6 +353,28 @@ export function Halle3D({
       </p>
     </div>
   );
+}
+
+/**
+ * False until the page has been painted once. The hall's first drawing takes long without a GPU;
+ * the page around it stands meanwhile.
+ */
+function useNachErstemBild(): boolean {
+  const [da, setDa] = useState(false);
+  useEffect(() => {
+    let uhr: number | undefined;
+    const bild = requestAnimationFrame(() => {
+      uhr = window.setTimeout(() => setDa(true));
+    });
+    // A view that draws no frames (hidden, or throttled) shows the hall all the same.
+    const spaetestens = window.setTimeout(() => setDa(true), 250);
+    return () => {
+      cancelAnimationFrame(bild);
+      window.clearTimeout(uhr);
+      window.clearTimeout(spaetestens);
+    };
+  }, []);
+  return da;
 }
 
 /** A label floating above a floor point, turned back so that it always faces the viewer. */
@@ -483,7 +509,7 @@ function Regal3D({
         }}
       />
       <div
-        className={`flex flex-col justify-center overflow-hidden rounded-sm border-2 px-1.5 text-[10px] leading-tight text-white ${kritisch ? "plan-puls" : ""}`}
+        className={`flex flex-col justify-center overflow-hidden rounded-sm border-2 px-1.5 text-[10px] leading-tight regal-schrift ${kritisch ? "plan-puls" : ""}`}
         style={{
           ...flaeche,
           inset: 0,

@@ -58,14 +58,28 @@ export function LagerplanSeite() {
   const [beginn] = useState(() => new Date(Date.now() - FENSTER_MS));
   const bewegungen = useBewegungenAb(beginn);
   const gelesen = useGelesenerPlan();
-  if (!sektionen || !artikel || !bewegungen || !gelesen) return null;
+  // The heading stands at once; the workplace follows when everything it shows has been read.
   return (
-    <PlanArbeitsplatz
-      sektionen={sektionen}
-      artikel={artikel}
-      bewegungen={bewegungen}
-      gelesen={gelesen.text}
-    />
+    <div className="space-y-5">
+      <header className="space-y-1">
+        <h1 className="flex items-center gap-2 text-2xl font-bold">
+          <LayoutGrid size={22} className="text-acc" aria-hidden />
+          Lagerplan
+        </h1>
+        <p className="text-sm text-mut">
+          Ihr Digitaler Zwilling: Zonen, Regale und Tor platzieren – Norvelta misst die Laufwege aus
+          Ihren echten Entnahmen.
+        </p>
+      </header>
+      {sektionen && artikel && bewegungen && gelesen && (
+        <PlanArbeitsplatz
+          sektionen={sektionen}
+          artikel={artikel}
+          bewegungen={bewegungen}
+          gelesen={gelesen.text}
+        />
+      )}
+    </div>
   );
 }
 
@@ -183,17 +197,6 @@ function PlanArbeitsplatz({
 
   return (
     <div className="space-y-5">
-      <header className="space-y-1">
-        <h1 className="flex items-center gap-2 text-2xl font-bold">
-          <LayoutGrid size={22} className="text-acc" aria-hidden />
-          Lagerplan
-        </h1>
-        <p className="text-sm text-mut">
-          Ihr Digitaler Zwilling: Zonen, Regale und Tor platzieren – Norvelta misst die Laufwege aus
-          Ihren echten Entnahmen.
-        </p>
-      </header>
-
       <div className="flex flex-wrap items-center gap-2">
         <div className="flex gap-1 rounded-lg border border-line bg-bg2 p-1">
           <button

@@ -158,6 +158,7 @@ function LieferantenTabelle({
 }) {
   return (
     <FensterTabelle
+      aktionenSpalte
       zeilen={zeilen}
       schluessel={schluessel}
       kopf={KOPF}

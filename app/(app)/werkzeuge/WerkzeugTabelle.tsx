@@ -50,6 +50,7 @@ export function WerkzeugTabelle({
   const jetzt = new Date();
   return (
     <FensterTabelle
+      aktionenSpalte
       zeilen={zeilen}
       schluessel={schluessel}
       kopf={KOPF}
