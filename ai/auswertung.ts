@@ -2,6 +2,7 @@
 // movers, orders, tools, order e-mails and the recommendations. Each reads its own window.
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import {
+  entnahmeSummen,
   istLadenhueter,
   LADENHUETER_TAGE,
   ladenhueterGrenze,
@@ -9,6 +10,9 @@ import {
   lagerwert,
   lagerwertSumme,
   letzteEntnahmen,
+  reichweiteTage,
+  VERBRAUCH_FENSTER_MS,
+  verbrauchProTag,
 } from "@/analysis/kennzahlen";
 import { bestellungMailto } from "@/purchasing/bestellung";
 import {
@@ -37,7 +41,6 @@ import { artikelLabel, bestandText, ms, runde2, tagVon, textOderNull } from "./e
 
 const TAG = 86_400_000;
 const TAGE_30 = 2_592_000_000;
-const TAGE_60 = 5_184_000_000;
 /**
  * How far back the slow-mover tool reads the journal itself: the span the assistant's reads
  * hold in memory. Articles not withdrawn in it are looked up in the older journal.
@@ -48,16 +51,6 @@ const FRUEHESTE_ZEIT = -8.64e15;
 
 function zeitpunkt(t: number): Date {
   return new Date(Math.max(FRUEHESTE_ZEIT, t));
-}
-
-/** Withdrawn quantity per article, articles in the order of their first counted withdrawal. */
-function entnahmeSummen(bewegungen: readonly Bewegung[], zaehlt: (b: Bewegung) => boolean) {
-  const summen = new Map<number, number>();
-  for (const b of bewegungen) {
-    if (b.typ !== "entnahme" || !zaehlt(b)) continue;
-    summen.set(b.articleId, (summen.get(b.articleId) ?? 0) + Math.abs(b.delta));
-  }
-  return summen;
 }
 
 /** Stable sort, largest key first. */
@@ -261,15 +254,14 @@ export async function knappheitsPrognose(e: ToolEingabe): Promise<object> {
   const tage = anzahlLesen(e, "tage", 30);
   const jetzt = Date.now();
   // Strictly after the window's start: times are whole milliseconds.
-  const fenster = await bewegungenSeit(new Date(jetzt - TAGE_60 + 1));
+  const fenster = await bewegungenSeit(new Date(jetzt - VERBRAUCH_FENSTER_MS + 1));
   const summen = entnahmeSummen(fenster, () => true);
   const artikel = (await alleArtikel()).filter((a) => summen.has(a.id));
   const knapp: { a: Artikel; proTag: number; reichweite: number }[] = [];
   for (const a of artikel) {
-    const proTag = (summen.get(a.id) ?? 0) / 60;
-    if (!(proTag > 0)) continue;
-    const reichweite = Math.floor(a.menge / proTag);
-    if (reichweite <= tage) knapp.push({ a, proTag, reichweite });
+    const proTag = verbrauchProTag(summen.get(a.id) ?? 0);
+    const reichweite = reichweiteTage(a.menge, proTag);
+    if (reichweite !== null && reichweite <= tage) knapp.push({ a, proTag, reichweite });
   }
   if (knapp.length === 0) {
     return { meldung: `Nach aktuellem Verbrauch wird in den nächsten ${tage} Tagen nichts knapp.` };

@@ -1,5 +1,11 @@
 // Reorder and coverage list: critical articles and those whose stock lasts three weeks or
 // less at the rate of the last 60 days' withdrawals. Computed on demand, never stored.
+import {
+  entnahmeSummen,
+  reichweiteTage,
+  VERBRAUCH_FENSTER_MS,
+  verbrauchProTag,
+} from "@/analysis/kennzahlen";
 import { istKritisch, runde3 } from "@/store/bestand";
 import { artikelUndBewegungenSeit, artikelUndBewegungenSeitImSpeicher } from "@/store/dashboard";
 import type { Artikel, Bewegung } from "@/basis/typen";
@@ -13,8 +19,7 @@ export interface Bestellvorschlag {
   kritisch: boolean;
 }
 
-export const VORSCHLAG_FENSTER_MS = 5_184_000_000;
-const TAGE = 60;
+export const VORSCHLAG_FENSTER_MS = VERBRAUCH_FENSTER_MS;
 const REICHWEITE_GRENZE = 21;
 const ZIEL_TAGE = 30;
 const MINDEST_FAKTOR = 2;
@@ -36,15 +41,11 @@ export function bestellvorschlaegeAus(
   artikel: readonly Artikel[],
   bewegungen: readonly Pick<Bewegung, "articleId" | "typ" | "delta">[],
 ): Bestellvorschlag[] {
-  const verbrauch = new Map<number, number>();
-  for (const b of bewegungen) {
-    if (b.typ !== "entnahme") continue;
-    verbrauch.set(b.articleId, (verbrauch.get(b.articleId) ?? 0) + Math.abs(b.delta));
-  }
+  const verbrauch = entnahmeSummen(bewegungen);
   const zeilen: Bestellvorschlag[] = [];
   for (const a of inIdFolge(artikel)) {
-    const proTag = (verbrauch.get(a.id) ?? 0) / TAGE;
-    const reichweite = proTag > 0 ? Math.floor(a.menge / proTag) : null;
+    const proTag = verbrauchProTag(verbrauch.get(a.id) ?? 0);
+    const reichweite = reichweiteTage(a.menge, proTag);
     const kritisch = istKritisch(a);
     if (!kritisch && (reichweite === null || reichweite > REICHWEITE_GRENZE)) continue;
     const min = a.mindestbestand ?? 0;

@@ -65,6 +65,36 @@ export function letzteEntnahmen(bewegungen: readonly Bewegung[]): Map<number, nu
   return letzte;
 }
 
+/** The daily consumption spreads the withdrawals of this many days evenly. */
+export const VERBRAUCH_TAGE = 60;
+export const VERBRAUCH_FENSTER_MS = VERBRAUCH_TAGE * TAG_MS;
+
+/**
+ * Withdrawn quantity per article of the withdrawals that `zaehlt` (all unless given), articles in
+ * the order of their first counted withdrawal.
+ */
+export function entnahmeSummen<B extends Pick<Bewegung, "articleId" | "typ" | "delta">>(
+  bewegungen: readonly B[],
+  zaehlt: (b: B) => boolean = () => true,
+): Map<number, number> {
+  const summen = new Map<number, number>();
+  for (const b of bewegungen) {
+    if (b.typ !== "entnahme" || !zaehlt(b)) continue;
+    summen.set(b.articleId, (summen.get(b.articleId) ?? 0) + Math.abs(b.delta));
+  }
+  return summen;
+}
+
+/** The daily consumption from what was withdrawn within the consumption window. */
+export function verbrauchProTag(entnommen: number): number {
+  return entnommen / VERBRAUCH_TAGE;
+}
+
+/** Whole days the stock lasts at `proTag`; null without consumption. */
+export function reichweiteTage(menge: number, proTag: number): number | null {
+  return proTag > 0 ? Math.floor(menge / proTag) : null;
+}
+
 /** The stock figures of the start page and of the assistant's stock overview. */
 export interface BestandsKennzahlen {
   /** Articles below their minimum stock, in list order. */

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   bestandsKennzahlen,
+  entnahmeSummen,
   istLadenhueter,
   LADENHUETER_MS,
   ladenhueterGrenze,
@@ -8,7 +9,10 @@ import {
   lagerwert,
   lagerwertSumme,
   letzteEntnahmen,
+  reichweiteTage,
   ueberfaelligeWerkzeuge,
+  VERBRAUCH_FENSTER_MS,
+  verbrauchProTag,
 } from "@/analysis/kennzahlen";
 import type { Artikel, Bewegung, BewegungTyp, Werkzeug, WerkzeugStatus } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
@@ -142,6 +146,40 @@ describe("Ladenhüter", () => {
       [7, JETZT - 5 * TAG],
       [9, JETZT - 100 * TAG],
     ]);
+  });
+});
+
+describe("Verbrauch und Reichweite", () => {
+  it("verteilt die Entnahmen von 60 Tagen auf jeden Tag", () => {
+    expect(VERBRAUCH_FENSTER_MS).toBe(60 * TAG);
+    expect(verbrauchProTag(30)).toBe(0.5);
+    expect(verbrauchProTag(0)).toBe(0);
+  });
+
+  it.each<[string, number, number, number | null]>([
+    ["ganze Tage, abgerundet", 10, 0.75, 13],
+    ["genau aufgebraucht", 6, 0.5, 12],
+    ["kein Bestand", 0, 2, 0],
+    ["ohne Verbrauch", 10, 0, null],
+    // Only a positive consumption gives a range.
+    ["negativer Verbrauch", 10, -1, null],
+  ])("%s", (_fall, menge, proTag, tage) => {
+    expect(reichweiteTage(menge, proTag)).toBe(tage);
+  });
+
+  it("summiert je Artikel die entnommene Menge, nur was zählt", () => {
+    const liste = [
+      { ...bewegung(1, 9, "entnahme", TAG), delta: -2 },
+      { ...bewegung(2, 7, "entnahme", 40 * TAG), delta: -1.5 },
+      { ...bewegung(3, 9, "zugang", TAG), delta: 50 },
+      { ...bewegung(4, 9, "entnahme", 20 * TAG), delta: -3 },
+    ];
+    expect([...entnahmeSummen(liste)]).toEqual([
+      [9, 5],
+      [7, 1.5],
+    ]);
+    const juenger = (b: Bewegung) => JETZT - b.createdAt.getTime() <= 30 * TAG;
+    expect([...entnahmeSummen(liste, juenger)]).toEqual([[9, 5]]);
   });
 });
 

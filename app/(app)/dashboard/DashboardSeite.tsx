@@ -11,7 +11,7 @@ import {
   TriangleAlert,
   Wrench,
 } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import { bestandsKennzahlen, ueberfaelligeWerkzeuge } from "@/analysis/kennzahlen";
 import { druckeBestellliste } from "@/documents/belege";
@@ -67,10 +67,14 @@ export function DashboardSeite() {
     };
   }, []);
 
+  const { kritisch, lagerwert, artikelJeSektion } = useMemo(
+    () => bestandsKennzahlen(artikel ?? []),
+    [artikel],
+  );
+
   if (!sektionen || !artikel || !letzte) return null;
   if (sektionen.length === 0 && artikel.length === 0) return <Willkommen />;
 
-  const { kritisch, lagerwert, artikelJeSektion } = bestandsKennzahlen(artikel);
   const jetzt = new Date();
   const ueberfaellig = ueberfaelligeWerkzeuge(werkzeuge ?? [], jetzt);
   const angebote = auftraege?.angebote ?? 0;
