@@ -62,7 +62,7 @@ export interface Notizen<D, A> {
  * `einarbeiten` takes in the re-read records of `ids` (`neu[i]` that of `ids[i]`, or absent).
  */
 export function notizCache<T, D, A>(
-  tabelle: "articles" | "movements",
+  tabelle: "articles" | "movements" | "auftraege" | "werkzeuge",
   allesLesen: (db: NorveltaDB, anfrage: A) => Promise<D>,
   einarbeiten: (daten: D, anfrage: A, ids: number[], neu: (T | undefined)[]) => void,
 ) {
