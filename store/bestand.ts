@@ -72,6 +72,29 @@ export async function bucheBestand(
   return neuerBestand;
 }
 
+/** One change of a batch: `delta` on the article `articleId`. */
+export interface StapelBuchung {
+  articleId: number;
+  delta: number;
+}
+
+/**
+ * Books the changes in list order through the booking core, all in one read-write transaction:
+ * either every booking of the batch stands with its movement, or (when one fails, for example
+ * on a deleted article) none of them.
+ */
+export async function bucheStapel(
+  buchungen: readonly StapelBuchung[],
+  typ: BewegungTyp,
+  notiz = "",
+): Promise<void> {
+  if (buchungen.length === 0) return;
+  const von = await aktuellerNutzerName();
+  await db.transaction("rw", db.articles, db.movements, async () => {
+    for (const b of buchungen) await bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von);
+  });
+}
+
 export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | "updatedAt">;
 
 /**

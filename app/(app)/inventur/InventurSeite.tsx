@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { SuchFeld } from "@/frame/Formular";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { bucheBestand } from "@/store/bestand";
+import { bucheStapel } from "@/store/bestand";
 import { formatDatumZeit } from "@/store/format";
 import {
   INVENTUR_SCHLUESSEL,
@@ -20,9 +20,9 @@ import {
 import type { Artikel, Sektion } from "@/store/typen";
 import { InventurHistorie } from "./InventurHistorie";
 import {
-  abschlussAusfuehren,
   abschlussBerechnen,
   abschlussFrage,
+  abschlussInStapelnAusfuehren,
   fortschritt,
   gruppieren,
   nachNummerFortschreiben,
@@ -144,6 +144,8 @@ function Laufend({
   // corrections need not redraw thousands of rows one by one.
   const [eingefroren, setEingefroren] = useState<Artikel[] | null>(null);
   const beschaeftigt = eingefroren !== null;
+  // Corrections booked and to book while the finish runs.
+  const [gebucht, setGebucht] = useState<{ n: number; von: number } | null>(null);
   const liste = eingefroren ?? artikel;
   const { startedAt, counts } = sitzung;
 
@@ -184,11 +186,12 @@ function Laufend({
     if (!window.confirm(abschlussFrage(abschluss))) return;
     setEingefroren(aktuelleArtikel.current);
     try {
-      await abschlussAusfuehren(
+      await abschlussInStapelnAusfuehren(
         abschluss,
         startedAt,
-        (id, diff) => bucheBestand(id, diff, "inventur", "Inventur"),
+        (stapel) => bucheStapel(stapel, "inventur", "Inventur"),
         inventurSpeichern,
+        { fortschritt: (n, von) => setGebucht({ n, von }) },
       );
       sitzungBeenden(startedAt, dbName);
       setStand(sitzungLesen(dbName));
@@ -198,6 +201,7 @@ function Laufend({
       window.alert("Inventur konnte nicht abgeschlossen werden: " + fehlerText(fehler));
     } finally {
       setEingefroren(null);
+      setGebucht(null);
     }
   }
 
@@ -220,6 +224,12 @@ function Laufend({
           </button>
         </div>
       </SeitenKopf>
+
+      {gebucht && gebucht.von > 0 && (
+        <p role="status" className="text-sm text-mut tabular-nums">
+          {`Korrekturen gebucht: ${gebucht.n} von ${gebucht.von}`}
+        </p>
+      )}
 
       <div className="card p-4">
         <div className="flex items-center justify-between gap-3 text-sm">
