@@ -97,6 +97,36 @@ export async function bucheStapel(
 
 export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | "updatedAt">;
 
+/** Adds the article and, above 0, its "neu" movement; inside a transaction over both tables. */
+async function artikelImTransaktion(felder: NeuerArtikel, von: string): Promise<number> {
+  const menge = Number.isFinite(felder.menge) && felder.menge > 0 ? felder.menge : 0;
+  const jetzt = new Date();
+  const id = await db.articles.add({
+    ...felder,
+    menge,
+    preisHistorie:
+      felder.ekPreis === null || felder.ekPreis === undefined
+        ? []
+        : [{ datum: jetzt.toISOString(), ekPreis: felder.ekPreis }],
+    createdAt: jetzt,
+    updatedAt: jetzt,
+  });
+  if (menge > 0) {
+    await db.movements.add({
+      articleId: id,
+      label: artikelLabel(felder),
+      einheit: felder.einheit,
+      delta: menge,
+      neuerBestand: menge,
+      typ: "neu",
+      notiz: "Artikel angelegt",
+      von,
+      createdAt: jetzt,
+    });
+  }
+  return id;
+}
+
 /**
  * Writes a new article with its opening stock and, above 0, its "neu" movement, in one
  * transaction. A negative or non-numeric opening stock counts as 0: otherwise later bookings
@@ -104,33 +134,47 @@ export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | 
  */
 export async function artikelAnlegen(felder: NeuerArtikel): Promise<number> {
   const von = await aktuellerNutzerName();
-  const menge = Number.isFinite(felder.menge) && felder.menge > 0 ? felder.menge : 0;
-  const jetzt = new Date();
-  return db.transaction("rw", db.articles, db.movements, async () => {
-    const id = await db.articles.add({
-      ...felder,
-      menge,
-      preisHistorie:
-        felder.ekPreis === null || felder.ekPreis === undefined
-          ? []
-          : [{ datum: jetzt.toISOString(), ekPreis: felder.ekPreis }],
-      createdAt: jetzt,
-      updatedAt: jetzt,
-    });
-    if (menge > 0) {
-      await db.movements.add({
-        articleId: id,
-        label: artikelLabel(felder),
-        einheit: felder.einheit,
-        delta: menge,
-        neuerBestand: menge,
-        typ: "neu",
-        notiz: "Artikel angelegt",
-        von,
-        createdAt: jetzt,
-      });
+  return db.transaction("rw", db.articles, db.movements, () => artikelImTransaktion(felder, von));
+}
+
+/** A new article of a batch, its section given by name. */
+export type NeuerArtikelMitSektion = Omit<NeuerArtikel, "sectionId"> & { sektion: string };
+
+/**
+ * Creates the articles in list order, each as `artikelAnlegen` does, with its section found by
+ * name as `sektionFuerName` does (created when missing): all in one read-write transaction, so
+ * either the whole batch with its sections and movements stands or nothing of it. Gives the ids.
+ */
+export async function artikelStapelAnlegen(
+  neue: readonly NeuerArtikelMitSektion[],
+): Promise<number[]> {
+  if (neue.length === 0) return [];
+  const von = await aktuellerNutzerName();
+  return db.transaction("rw", db.sections, db.articles, db.movements, async () => {
+    const sektionen = await db.sections.toArray();
+    let anzahl = sektionen.length;
+    const nachName = new Map<string, number>();
+    for (const s of sektionen) {
+      const schluessel = String(s.name).toLowerCase();
+      // The first section of a name in key order, as the lookup of a single name finds it.
+      if (!nachName.has(schluessel)) nachName.set(schluessel, s.id);
     }
-    return id;
+    const ids: number[] = [];
+    for (const { sektion, ...felder } of neue) {
+      const schluessel = sektion.toLowerCase();
+      let sectionId = nachName.get(schluessel);
+      if (sectionId === undefined) {
+        sectionId = await db.sections.add({
+          name: sektion,
+          farbe: sektionFarben[anzahl % sektionFarben.length],
+          createdAt: new Date(),
+        });
+        anzahl += 1;
+        nachName.set(schluessel, sectionId);
+      }
+      ids.push(await artikelImTransaktion({ ...felder, sectionId }, von));
+    }
+    return ids;
   });
 }
 

@@ -20,6 +20,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   // Download names carry the date of the moment the page was drawn.
   const [gezeichnet] = useState(() => new Date());
   const [sichert, setSichert] = useState(false);
+  // Rows worked through and rows of the file while a CSV import runs.
+  const [importStand, setImportStand] = useState<[number, number] | null>(null);
   const sicherungWahl = useRef<HTMLInputElement>(null);
   const csvWahl = useRef<HTMLInputElement>(null);
 
@@ -52,10 +54,14 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
 
   async function importieren(datei: File) {
     try {
-      const ergebnis = await artikelCsvImport(await datei.text());
+      const ergebnis = await artikelCsvImport(await datei.text(), (n, von) =>
+        setImportStand([n, von]),
+      );
       zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
     } catch (err) {
       window.alert("CSV-Import fehlgeschlagen: " + meldung(err));
+    } finally {
+      setImportStand(null);
     }
   }
 
@@ -95,6 +101,11 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />
+      {importStand && (
+        <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
+          {`CSV-Import: ${importStand[0]} von ${importStand[1]} Zeilen`}
+        </p>
+      )}
       <p className="mt-3 text-xs text-mut">
         CSV-Format: Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;Preis;Notiz
       </p>
