@@ -5,6 +5,7 @@
 import { syncDienstStarten } from "../test/sync-dienst.mjs";
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhalten } from "./groessen.mjs";
 
 const UMFANG = {
   sektionen: 40,
@@ -63,6 +64,8 @@ try {
       `(${fp.map((m) => ms(m.dauer)).join(", ")}), längste Aufgabe ${aufgabe(fp.at(-1))}`,
   );
 
+  festhalten("normal", "fingerabdruck", median(fp.map((m) => m.dauer)));
+
   const bau = await seite.evaluate((n) => window.benchSync.aufbauen(n), name);
   const hoch = await seite.evaluate((n) => window.benchSync.hochladen(n), name);
   const kopie = dienst.kopie(KONTO.email, KONTO.cloudToken);
@@ -71,10 +74,14 @@ try {
       `${(kopie.groesse / 1048576).toFixed(1)} MB, längste Aufgabe ${aufgabe(hoch)}`,
   );
 
+  festhalten("normal", "cloud_hoch", hoch.dauer);
+
   const runter = await seite.evaluate((n) => window.benchSync.herunterladen(n), name);
   console.log(
     `  Herunterladen und Einspielen (Ziel ≤ 10 s): ${ms(runter.dauer)}, längste Aufgabe ${aufgabe(runter)}`,
   );
+
+  festhalten("normal", "cloud_laden", runter.dauer);
 
   const ticks = await seite.evaluate(([n, r]) => window.benchSync.leereTicks(n, r), [name, RUNDEN]);
   console.log(
@@ -82,6 +89,7 @@ try {
       `(${ticks.map((m) => `${m.ergebnis.getan ?? m.ergebnis.art}`).join(", ")}), ` +
       `längste Aufgabe ${aufgabe(ticks.at(-1))}`,
   );
+  festhalten("normal", "sync_leer", median(ticks.map((m) => m.dauer)));
 } finally {
   await beenden();
   await dienst.beenden();
