@@ -59,6 +59,8 @@ try {
   for (let r = 0; r < RUNDEN; r++) {
     fp.push(await seite.evaluate((n) => window.benchSync.fingerabdruck(n), name));
   }
+  // The first fingerprint of a page load reads the three timed tables; later ones follow them.
+  console.log(`  Fingerabdruck, erster der Seite: ${ms(fp[0].dauer)}`);
   console.log(
     `  Fingerabdruck (Ziel ≤ 300 ms): Median ${ms(median(fp.map((m) => m.dauer)))} ` +
       `(${fp.map((m) => ms(m.dauer)).join(", ")}), längste Aufgabe ${aufgabe(fp.at(-1))}`,

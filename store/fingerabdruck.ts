@@ -37,7 +37,11 @@ export function neuesteZeit(zeiten: Iterable<number>): number {
   return neueste;
 }
 
-function zeitenCache(tabelle: "articles" | "auftraege" | "werkzeuge") {
+type Zeitentabelle = "articles" | "auftraege" | "werkzeuge";
+type Zaehltabelle = "sections" | "movements" | "inventuren" | "kunden" | "verleihe";
+
+/** Each record's change time by id: the count is the size. */
+function zeitenCache(tabelle: Zeitentabelle) {
   return notizCache<{ id: number; updatedAt?: unknown }, Zeiten, true>(
     tabelle,
     async (db) => {
@@ -46,26 +50,49 @@ function zeitenCache(tabelle: "articles" | "auftraege" | "werkzeuge") {
     },
     (zeiten, _anfrage, ids, neu) => {
       ids.forEach((id, i) => {
-        const r = neu[i];
-        if (r) zeiten.set(id, zeitwert(r));
+        if (neu[i]) zeiten.set(id, zeitwert(neu[i]));
         else zeiten.delete(id);
       });
     },
   );
 }
 
-const CACHES = {
+/** The ids alone, read from the key range without the records: the count is the size. */
+function idCache(tabelle: Zaehltabelle) {
+  return notizCache<unknown, Set<number>, true>(
+    tabelle,
+    async (db) => new Set((await db.table(tabelle).toCollection().primaryKeys()) as number[]),
+    (ids, _anfrage, geaendert, neu) => {
+      geaendert.forEach((id, i) => {
+        if (neu[i]) ids.add(id);
+        else ids.delete(id);
+      });
+    },
+  );
+}
+
+const ZEITEN = {
   articles: zeitenCache("articles"),
   auftraege: zeitenCache("auftraege"),
   werkzeuge: zeitenCache("werkzeuge"),
 };
 
+const IDS = {
+  sections: idCache("sections"),
+  movements: idCache("movements"),
+  inventuren: idCache("inventuren"),
+  kunden: idCache("kunden"),
+  verleihe: idCache("verleihe"),
+};
+
 /**
- * The newest change time of `tabelle` once every change notice received so far is worked off.
- * The first call of a database reads the table and from then on follows it for the page's life.
+ * What `kern` holds for `db` once every change notice received so far is worked off. The first
+ * call of a database reads the table and from then on follows it for the page's life.
  */
-async function neuesteVon(db: NorveltaDB, tabelle: keyof typeof CACHES): Promise<number> {
-  const kern = CACHES[tabelle];
+async function gehalten<D>(
+  db: NorveltaDB,
+  kern: ReturnType<typeof notizCache<never, D, true>>,
+): Promise<D> {
   const n = kern.zustand(db);
   if (n.anfrage === null) {
     kern.abonnieren(db, () => undefined);
@@ -78,45 +105,40 @@ async function neuesteVon(db: NorveltaDB, tabelle: keyof typeof CACHES): Promise
       kern.anfordern(db, true);
       throw fehler;
     }
-    if (kern.abgeglichen(db) && n.daten) return neuesteZeit(n.daten.values());
+    if (kern.abgeglichen(db) && n.daten) return n.daten;
     await kern.ruhe(db);
   }
 }
 
 /**
- * The counts of the eight tables, read side by side in one read-only transaction, and the newest
- * change times as of the last change notice (a commit of this page is always included).
+ * Counts and newest change times as of the last change notice: a commit of this page is always
+ * included, one of another tab once its notice has arrived.
  */
 export async function fingerabdruckDatenLesen(): Promise<FingerabdruckDaten> {
   const db = aktuelleDb();
-  const tabellen = [
-    db.sections,
-    db.articles,
-    db.movements,
-    db.inventuren,
-    db.auftraege,
-    db.kunden,
-    db.werkzeuge,
-    db.verleihe,
-  ];
-  const [sektionen, artikel, bewegungen, inventuren, auftraege, kunden, werkzeuge, verleihe] =
-    await db.transaction("r", tabellen, () => Promise.all(tabellen.map((t) => t.count())));
-  const [artikelNeueste, auftraegeNeueste, werkzeugeNeueste] = await Promise.all([
-    neuesteVon(db, "articles"),
-    neuesteVon(db, "auftraege"),
-    neuesteVon(db, "werkzeuge"),
+  const [artikel, auftraege, werkzeuge] = await Promise.all([
+    gehalten(db, ZEITEN.articles),
+    gehalten(db, ZEITEN.auftraege),
+    gehalten(db, ZEITEN.werkzeuge),
+  ]);
+  const [sektionen, bewegungen, inventuren, kunden, verleihe] = await Promise.all([
+    gehalten(db, IDS.sections),
+    gehalten(db, IDS.movements),
+    gehalten(db, IDS.inventuren),
+    gehalten(db, IDS.kunden),
+    gehalten(db, IDS.verleihe),
   ]);
   return {
-    sektionen,
-    artikel,
-    bewegungen,
-    inventuren,
-    artikelNeueste,
-    auftraege,
-    auftraegeNeueste,
-    kunden,
-    werkzeuge,
-    werkzeugeNeueste,
-    verleihe,
+    sektionen: sektionen.size,
+    artikel: artikel.size,
+    bewegungen: bewegungen.size,
+    inventuren: inventuren.size,
+    artikelNeueste: neuesteZeit(artikel.values()),
+    auftraege: auftraege.size,
+    auftraegeNeueste: neuesteZeit(auftraege.values()),
+    kunden: kunden.size,
+    werkzeuge: werkzeuge.size,
+    werkzeugeNeueste: neuesteZeit(werkzeuge.values()),
+    verleihe: verleihe.size,
   };
 }

@@ -349,6 +349,12 @@ describe("fingerprint", () => {
       () => d.articles.add({ ...bestandOhneFoto().articles[0], id: 99, updatedAt: new Date(0) }),
     ],
     ["a whole restore", () => sicherungSchreiben({ ...bestandOhneFoto(), articles: [] })],
+    ["a customer added", () => d.kunden.add({ ...bestandOhneFoto().kunden[0], id: 50 })],
+    ["a section deleted", () => d.sections.delete(3)],
+    [
+      "the movements and counts cleared",
+      () => Promise.all([d.movements.clear(), d.inventuren.clear()]),
+    ],
   ])("follows %s exactly as reading every record would", async (_fall, aendern) => {
     await datenbestandSchreiben(d, bestandOhneFoto());
     expect(await datenFingerabdruck()).toBe(await gelesenerFingerabdruck());
