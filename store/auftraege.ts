@@ -40,11 +40,19 @@ export async function auftragsnummernVorbereiten(): Promise<void> {
   }
 }
 
-/** The held numbers when they are worked off up to the last notice; otherwise null. */
+/**
+ * The held numbers when they are worked off up to the last notice; otherwise null, and the first
+ * time the read is started (it runs outside the caller's transaction, after it).
+ */
 function gehalteneNummern(): Map<number, unknown> | null {
   const d = aktuelleDb();
   const n = nummernCache.zustand(d);
-  if (n.anfrage === null || n.fehler !== undefined || !nummernCache.abgeglichen(d)) return null;
+  if (n.anfrage === null) {
+    nummernCache.abonnieren(d, () => undefined);
+    nummernCache.anfordern(d, true);
+    return null;
+  }
+  if (n.fehler !== undefined || !nummernCache.abgeglichen(d)) return null;
   return n.daten;
 }
 
