@@ -90,8 +90,20 @@ export async function bucheStapel(
 ): Promise<void> {
   if (buchungen.length === 0) return;
   const von = await aktuellerNutzerName();
+  const verschieden = new Set(buchungen.map((b) => b.articleId)).size === buchungen.length;
   await db.transaction("rw", db.articles, db.movements, async () => {
-    for (const b of buchungen) await bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von);
+    if (!verschieden) {
+      // Bookings on one article must each see the stock the one before left.
+      for (const b of buchungen) {
+        await bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von);
+      }
+      return;
+    }
+    // On distinct articles the bookings need not wait for each other: all requests go out at
+    // once, and as the database answers them in order, the movements still follow the list.
+    await Promise.all(
+      buchungen.map((b) => bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von)),
+    );
   });
 }
 
@@ -159,22 +171,28 @@ export async function artikelStapelAnlegen(
       // The first section of a name in key order, as the lookup of a single name finds it.
       if (!nachName.has(schluessel)) nachName.set(schluessel, s.id);
     }
-    const ids: number[] = [];
-    for (const { sektion, ...felder } of neue) {
+    // Missing sections first, in the order the rows name them.
+    for (const { sektion } of neue) {
       const schluessel = sektion.toLowerCase();
-      let sectionId = nachName.get(schluessel);
-      if (sectionId === undefined) {
-        sectionId = await db.sections.add({
-          name: sektion,
-          farbe: sektionFarben[anzahl % sektionFarben.length],
-          createdAt: new Date(),
-        });
-        anzahl += 1;
-        nachName.set(schluessel, sectionId);
-      }
-      ids.push(await artikelImTransaktion({ ...felder, sectionId }, von));
+      if (nachName.has(schluessel)) continue;
+      const id = await db.sections.add({
+        name: sektion,
+        farbe: sektionFarben[anzahl % sektionFarben.length],
+        createdAt: new Date(),
+      });
+      anzahl += 1;
+      nachName.set(schluessel, id);
     }
-    return ids;
+    // Then the articles, all requests at once: the database answers them in order, so ids and
+    // movements follow the list as if each had waited for the one before.
+    return Promise.all(
+      neue.map(({ sektion, ...felder }) =>
+        artikelImTransaktion(
+          { ...felder, sectionId: nachName.get(sektion.toLowerCase()) as number },
+          von,
+        ),
+      ),
+    );
   });
 }
 

@@ -297,6 +297,8 @@ describe("article import into the store", () => {
       "Speicher voll",
     );
     expect(stand).toEqual([[2, 5]]);
+    // Rows of a batch keep their file order in ids and journal, written all at once as they are.
+    expect((await db.articles.toArray()).map((a) => a.id)).toEqual([1, 2]);
     expect((await db.articles.toArray()).map((a) => a.artikelnummer)).toEqual(["A1", "A2"]);
     expect((await db.sections.toArray()).map((s) => s.name)).toEqual(["Rohre"]);
     expect((await db.movements.toArray()).map((b) => [b.label, b.delta, b.typ])).toEqual([
