@@ -260,7 +260,7 @@ export function erzeugteArtikelnummer(lfd: number, jetzt: number = Date.now()): 
 
 // Rows per transaction: each commit wakes every reader of the articles, so thousands of rows
 // go in a few batches; a batch that fails leaves nothing of itself behind.
-export const IMPORT_STAPEL = 500;
+export const IMPORT_STAPEL = 1000;
 
 /**
  * Creates the articles of the file in file order, in batches of `stapel` rows, each batch one

@@ -190,7 +190,7 @@ export type Korrektur = (artikelId: number, diff: number) => Promise<unknown>;
 export type StapelKorrektur = (stapel: { articleId: number; delta: number }[]) => Promise<unknown>;
 
 /** Corrections per batch: few commits (each wakes every reader of the articles), small enough that one failing article costs little. */
-export const KORREKTUR_STAPEL = 250;
+export const KORREKTUR_STAPEL = 500;
 
 export interface AbschlussOptionen {
   /** Corrections per batch; `KORREKTUR_STAPEL` unless given. */
