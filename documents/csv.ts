@@ -265,8 +265,8 @@ export const IMPORT_STAPEL = 1000;
 /**
  * Creates the articles of the file in file order, in batches of `stapel` rows, each batch one
  * transaction; rows whose number exists (any case, also earlier in this file) are skipped. A
- * database failure midway keeps the batches written before it. `fortschritt` hears the rows
- * worked through after each batch.
+ * database failure midway keeps the rows written before it (a failing batch is written again
+ * row by row up to the failing row). `fortschritt` hears the rows worked through after each batch.
  */
 export async function artikelCsvImport(
   text: string,
@@ -306,7 +306,14 @@ export async function artikelCsvImport(
       angelegt++;
     }
     if (offen.length >= stapel || i === zeilen.length - 1) {
-      await artikelStapelAnlegen(offen);
+      try {
+        await artikelStapelAnlegen(offen);
+      } catch (fehler) {
+        if (offen.length <= 1) throw fehler;
+        // The batch left nothing behind. Row by row, the rows before the failing one stay
+        // created and the import stops at that one, as without batches.
+        for (const zeile of offen) await artikelStapelAnlegen([zeile]);
+      }
       offen = [];
       fortschritt?.(i + 1, zeilen.length);
     }

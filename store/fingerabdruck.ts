@@ -110,35 +110,81 @@ async function gehalten<D>(
   }
 }
 
+type Gehalten = { size: number; keys(): IterableIterator<number> };
+
+/** The highest id held, or undefined for none. */
+function hoechsteId(g: Gehalten): number | undefined {
+  let hoechste: number | undefined;
+  for (const id of g.keys()) if (hoechste === undefined || id > hoechste) hoechste = id;
+  return hoechste;
+}
+
+/**
+ * What the database itself says, cheaply: the count of every table but the movements, and the
+ * highest id of all eight. A write that passed the store (and so sent no notice) shows here as
+ * a difference, and that table is read again. The movements are not counted: counting walks
+ * them all, and the journal only grows, so a new one always raises the highest id.
+ */
+async function abgleichLesen(db: NorveltaDB) {
+  const namen = [
+    "sections",
+    "articles",
+    "movements",
+    "inventuren",
+    "auftraege",
+    "kunden",
+    "werkzeuge",
+    "verleihe",
+  ] as const;
+  const tabellen = namen.map((n) => db.table(n));
+  return db.transaction("r", tabellen, () =>
+    Promise.all(
+      tabellen.map(async (t, i) => {
+        const [letzte] = await t.orderBy(":id").reverse().limit(1).primaryKeys();
+        const anzahl = namen[i] === "movements" ? undefined : await t.count();
+        return { name: namen[i], letzte: letzte as number | undefined, anzahl };
+      }),
+    ),
+  );
+}
+
 /**
  * Counts and newest change times as of the last change notice: a commit of this page is always
  * included, one of another tab once its notice has arrived.
  */
 export async function fingerabdruckDatenLesen(): Promise<FingerabdruckDaten> {
   const db = aktuelleDb();
-  const [artikel, auftraege, werkzeuge] = await Promise.all([
-    gehalten(db, ZEITEN.articles),
-    gehalten(db, ZEITEN.auftraege),
-    gehalten(db, ZEITEN.werkzeuge),
-  ]);
-  const [sektionen, bewegungen, inventuren, kunden, verleihe] = await Promise.all([
-    gehalten(db, IDS.sections),
-    gehalten(db, IDS.movements),
-    gehalten(db, IDS.inventuren),
-    gehalten(db, IDS.kunden),
-    gehalten(db, IDS.verleihe),
-  ]);
+  const kerne = { ...ZEITEN, ...IDS };
+  const lesen = () =>
+    Promise.all(
+      (Object.keys(kerne) as (keyof typeof kerne)[]).map(
+        async (name) => [name, await gehalten<Gehalten>(db, kerne[name] as never)] as const,
+      ),
+    ).then((l) => new Map<string, Gehalten>(l));
+  let held = await lesen();
+  let neu = false;
+  for (const { name, letzte, anzahl } of await abgleichLesen(db)) {
+    const g = held.get(name) as Gehalten;
+    if (hoechsteId(g) !== letzte || (anzahl !== undefined && anzahl !== g.size)) {
+      kerne[name].anfordern(db, true);
+      neu = true;
+    }
+  }
+  if (neu) held = await lesen();
+  const artikel = held.get("articles") as Zeiten;
+  const auftraege = held.get("auftraege") as Zeiten;
+  const werkzeuge = held.get("werkzeuge") as Zeiten;
   return {
-    sektionen: sektionen.size,
+    sektionen: (held.get("sections") as Gehalten).size,
     artikel: artikel.size,
-    bewegungen: bewegungen.size,
-    inventuren: inventuren.size,
+    bewegungen: (held.get("movements") as Gehalten).size,
+    inventuren: (held.get("inventuren") as Gehalten).size,
     artikelNeueste: neuesteZeit(artikel.values()),
     auftraege: auftraege.size,
     auftraegeNeueste: neuesteZeit(auftraege.values()),
-    kunden: kunden.size,
+    kunden: (held.get("kunden") as Gehalten).size,
     werkzeuge: werkzeuge.size,
     werkzeugeNeueste: neuesteZeit(werkzeuge.values()),
-    verleihe: verleihe.size,
+    verleihe: (held.get("verleihe") as Gehalten).size,
   };
 }

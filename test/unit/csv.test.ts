@@ -298,11 +298,13 @@ describe("article import into the store", () => {
     );
     expect(stand).toEqual([[2, 5]]);
     // Rows of a batch keep their file order in ids and journal, written all at once as they are.
-    expect((await db.articles.toArray()).map((a) => a.id)).toEqual([1, 2]);
-    expect((await db.articles.toArray()).map((a) => a.artikelnummer)).toEqual(["A1", "A2"]);
-    expect((await db.sections.toArray()).map((s) => s.name)).toEqual(["Rohre"]);
+    expect((await db.articles.toArray()).map((a) => a.id)).toEqual([1, 2, 3]);
+    // The failing batch goes again row by row: the row before the failing one stays as well.
+    expect((await db.articles.toArray()).map((a) => a.artikelnummer)).toEqual(["A1", "A2", "A3"]);
+    expect((await db.sections.toArray()).map((s) => s.name)).toEqual(["Rohre", "Kabel"]);
     expect((await db.movements.toArray()).map((b) => [b.label, b.delta, b.typ])).toEqual([
       ["A1 · Eins", 2, "neu"],
+      ["A3 · Drei", 1, "neu"],
     ]);
   });
 

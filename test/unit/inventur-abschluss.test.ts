@@ -286,7 +286,8 @@ describe("finishing a count", () => {
   it("books in batches: a failing later batch leaves the earlier ones whole and journalled", async () => {
     const abschluss = abschlussBerechnen(await d.articles.toArray(), COUNTS);
     if (!abschluss) throw new Error("keine Positionen");
-    // Batches [1, 5] and [6, 8]; article 8 is gone, so the second batch books nothing at all.
+    // Batches [1, 5] and [6, 8]; article 8 is gone: the second batch fails whole, and booked
+    // again one by one it books 6 and stops at 8.
     await d.articles.delete(8);
     const stand: [number, number][] = [];
     const stapelBuchen = (l: { articleId: number; delta: number }[]) =>
@@ -312,11 +313,12 @@ describe("finishing a count", () => {
     ).toEqual([
       [1, 2.5, "inventur", "Inventur"],
       [5, 0.5, "inventur", "Inventur"],
+      [6, -3, "inventur", "Inventur"],
     ]);
-    expect((await d.articles.get(6))?.menge).toBe(3);
+    expect((await d.articles.get(6))?.menge).toBe(0);
     expect(await d.inventuren.count()).toBe(0);
 
-    // Finishing again books what still differs, in one batch, and writes the record.
+    // Finishing again finds nothing left to book and writes the record.
     const zweiter = abschlussBerechnen(await d.articles.toArray(), COUNTS);
     if (!zweiter) throw new Error("keine Positionen");
     await abschlussInStapelnAusfuehren(
@@ -325,12 +327,8 @@ describe("finishing a count", () => {
       stapelBuchen,
       inventurSpeichern,
     );
-    expect((await d.movements.toArray()).map((b) => [b.articleId, b.delta])).toEqual([
-      [1, 2.5],
-      [5, 0.5],
-      [6, -3],
-    ]);
-    expect((await d.inventuren.toArray())[0].differenzen).toBe(1);
+    expect(await d.movements.count()).toBe(3);
+    expect((await d.inventuren.toArray())[0].differenzen).toBe(0);
   });
 
   it("leaves the record unwritten when storing it fails, after the bookings", async () => {

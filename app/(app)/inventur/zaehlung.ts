@@ -202,9 +202,9 @@ export interface AbschlussOptionen {
 
 /**
  * Books the differences in position order, batch by batch, then stores the record. A failure
- * stops at that point: the batches booked before stay whole, the failing batch leaves nothing,
- * no record is written, and the caller keeps the count open; a new `abschlussBerechnen` then
- * sees the corrected stock and books nothing twice.
+ * stops at the failing correction: the batches before stay whole, the corrections of its own
+ * batch before it are booked one by one, no record is written, and the caller keeps the count
+ * open; a new `abschlussBerechnen` then sees the corrected stock and books nothing twice.
  */
 export async function abschlussInStapelnAusfuehren(
   a: Abschluss,
@@ -220,7 +220,14 @@ export async function abschlussInStapelnAusfuehren(
   optionen.fortschritt?.(0, korrekturen.length);
   for (let i = 0; i < korrekturen.length; i += groesse) {
     const stapel = korrekturen.slice(i, i + groesse);
-    await buchen(stapel);
+    try {
+      await buchen(stapel);
+    } catch (fehler) {
+      if (stapel.length === 1) throw fehler;
+      // The batch left nothing behind. Booked one by one, the corrections before the failing
+      // one stand and the finish stops at that one, as without batches.
+      for (const k of stapel) await buchen([k]);
+    }
     optionen.fortschritt?.(i + stapel.length, korrekturen.length);
   }
   await speichern({
