@@ -3,8 +3,10 @@
 //
 // No index holds `updatedAt`, so a newest time can only be learnt by reading every record. That
 // read happens once per page load: afterwards each table's change times are held in memory and
-// patched from Dexie's change notices (only the records a commit names are read again), and a
-// fingerprint costs eight native counts and a walk over the held times.
+// patched from Dexie's change notices (only the records a commit names are read again). The other
+// five tables are held as their ids, since counting the journal walks all of it. A fingerprint
+// then costs a check of each table's highest id and count against what is held, and a walk over
+// the held times.
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
 
