@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhalten } from "./groessen.mjs";
 
 const UMFANG = {
   sektionen: 40,
@@ -161,7 +162,9 @@ try {
 
   await hinweis("wiederhergestellt");
   await waehlen(daten.getByRole("button", { name: "Sicherung wiederherstellen" }), sicherung);
-  einmal("Sicherung wiederherstellen: Datei gewählt → Hinweis gemalt", await bisHinweis());
+  const wiederhergestellt = await bisHinweis();
+  festhalten("normal", "sicherung_datei", wiederhergestellt);
+  einmal("Sicherung wiederherstellen: Datei gewählt → Hinweis gemalt", wiederhergestellt);
 
   const csv = join(ordner, "artikel.csv");
   const zeilen = ["Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;EK-Preis"];
@@ -174,7 +177,9 @@ try {
   await seite.waitForTimeout(4500);
   await hinweis("aus CSV importiert");
   await waehlen(daten.getByRole("button", { name: "Artikel aus CSV importieren" }), csv);
-  einmal(`CSV-Import von ${CSV_ZEILEN} Zeilen: Datei gewählt → Hinweis gemalt`, await bisHinweis());
+  const importiert = await bisHinweis();
+  festhalten("normal", "csv_import", importiert);
+  einmal(`CSV-Import von ${CSV_ZEILEN} Zeilen: Datei gewählt → Hinweis gemalt`, importiert);
 
   await seite.waitForTimeout(4500);
   await hinweis("Alle Daten wurden gelöscht.");
@@ -183,6 +188,7 @@ try {
     .getByRole("button", { name: "Alle Daten löschen" })
     .click();
   const loeschen = await bisHinweis();
+  festhalten("normal", "alle_loeschen", loeschen);
 
   console.log("");
   zeile("„/einstellungen“: Navigation → Karten gemalt (Ziel ≤ 500)", erstesBild);

@@ -6,6 +6,7 @@
 /* global PerformanceObserver, location */
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhalten } from "./groessen.mjs";
 
 const Z = {
   artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
@@ -114,6 +115,7 @@ try {
     .getByRole("heading", { name: "Abgeschlossene Inventuren" })
     .waitFor({ timeout: 600_000 });
   const abschluss = Date.now() - abschlussStart;
+  festhalten("normal", "inventur_abschluss", abschluss);
   const laengsterBlock = await seite.evaluate(() => Math.max(0, ...window.__lang));
   log("abschluss");
 

@@ -4,6 +4,7 @@
 // memory. Prints figures; asserts nothing. Needs the export: `make web`.
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhalten } from "./groessen.mjs";
 import { browserSpeicher, mb, mitSpitze } from "./speicher.mjs";
 
 const UMFANG = {
@@ -56,6 +57,10 @@ for (const fotos of [0, 2000]) {
       `  Export als Blob (Download):      ${s(blob.ergebnis.dauer)}, ${mb(blob.ergebnis.bytes)}, ` +
         `Spitze ${mb(blob.spitze)}`,
     );
+    if (fotos > 0) {
+      festhalten("normal", "sicherung_blob", blob.ergebnis.dauer);
+      festhalten("normal", "sicherung_spitze", blob.spitze / blob.ergebnis.bytes);
+    }
     const rueck = await mitSpitze(() =>
       seite.evaluate((n) => window.benchSicherung.einspielen(n), name),
     );

@@ -1,7 +1,7 @@
 // Runs inside a served page: the cloud sync of a large data set against the tests' own sync
 // service (the bundle's web service address points at it).
 import { sicherungErstellen } from "@/documents/sicherung";
-import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
+import { datenbankErstellen, datenbankVerwenden, type NorveltaDB } from "@/store/db";
 import {
   cloudManuellSichern,
   datenFingerabdruck,
@@ -34,8 +34,16 @@ async function messen<T>(arbeit: () => Promise<T>): Promise<Messung<T>> {
   return { dauer, laengsteAufgabe: laengste, ergebnis };
 }
 
+const offen = new Map<string, NorveltaDB>();
+
+/** One database object per name, as a page load has one: what it holds in memory stays. */
 function verwenden(name: string): void {
-  datenbankVerwenden(datenbankErstellen(name));
+  let d = offen.get(name);
+  if (!d) {
+    d = datenbankErstellen(name);
+    offen.set(name, d);
+  }
+  datenbankVerwenden(d);
 }
 
 async function fuellen(name: string, z: Umfang): Promise<void> {

@@ -5,6 +5,7 @@
 import { syncDienstStarten } from "../test/sync-dienst.mjs";
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhalten } from "./groessen.mjs";
 
 const UMFANG = {
   sektionen: 40,
@@ -58,10 +59,14 @@ try {
   for (let r = 0; r < RUNDEN; r++) {
     fp.push(await seite.evaluate((n) => window.benchSync.fingerabdruck(n), name));
   }
+  // The first fingerprint of a page load reads the three timed tables; later ones follow them.
+  console.log(`  Fingerabdruck, erster der Seite: ${ms(fp[0].dauer)}`);
   console.log(
     `  Fingerabdruck (Ziel ≤ 300 ms): Median ${ms(median(fp.map((m) => m.dauer)))} ` +
       `(${fp.map((m) => ms(m.dauer)).join(", ")}), längste Aufgabe ${aufgabe(fp.at(-1))}`,
   );
+
+  festhalten("normal", "fingerabdruck", median(fp.map((m) => m.dauer)));
 
   const bau = await seite.evaluate((n) => window.benchSync.aufbauen(n), name);
   const hoch = await seite.evaluate((n) => window.benchSync.hochladen(n), name);
@@ -71,10 +76,14 @@ try {
       `${(kopie.groesse / 1048576).toFixed(1)} MB, längste Aufgabe ${aufgabe(hoch)}`,
   );
 
+  festhalten("normal", "cloud_hoch", hoch.dauer);
+
   const runter = await seite.evaluate((n) => window.benchSync.herunterladen(n), name);
   console.log(
     `  Herunterladen und Einspielen (Ziel ≤ 10 s): ${ms(runter.dauer)}, längste Aufgabe ${aufgabe(runter)}`,
   );
+
+  festhalten("normal", "cloud_laden", runter.dauer);
 
   const ticks = await seite.evaluate(([n, r]) => window.benchSync.leereTicks(n, r), [name, RUNDEN]);
   console.log(
@@ -82,6 +91,7 @@ try {
       `(${ticks.map((m) => `${m.ergebnis.getan ?? m.ergebnis.art}`).join(", ")}), ` +
       `längste Aufgabe ${aufgabe(ticks.at(-1))}`,
   );
+  festhalten("normal", "sync_leer", median(ticks.map((m) => m.dauer)));
 } finally {
   await beenden();
   await dienst.beenden();

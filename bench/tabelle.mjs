@@ -4,15 +4,27 @@
 import { existsSync, readFileSync } from "node:fs";
 import { GROESSEN } from "./groessen.mjs";
 
+// Key, what is measured, the figure before the work on it (where one was taken), the aim.
 const ZEILEN = [
-  ["serve_seq", "serve_asset, eine Anfrage nach der anderen, Zeit ÷ bloßes Brotli", "≤ 1,2×"],
-  ["serve_par", "serve_asset, alle Anfragen zugleich, Zeit ÷ bloßes Brotli", "≤ 1,2×"],
-  ["artikel_nav", "„/artikel“: Navigation → Liste gemalt", "≤ 0,5 s"],
-  ["artikel_taste", "Artikelsuche: erste Taste → Liste neu gemalt", "≤ 50 ms"],
-  ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt", "≤ 0,5 s"],
-  ["dashboard_empf", "„/dashboard“: Navigation → Empfehlungen gemalt", "≤ 1,0 s"],
-  ["empf_kalt", "Empfehlungen: kalter Lauf (alles frisch gelesen)", ""],
-  ["empf_wieder", "Empfehlungen: erneuter Lauf nach einer Buchung", "≤ 0,1 s"],
+  ["serve_seq", "serve_asset, eine Anfrage nach der anderen, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
+  ["serve_par", "serve_asset, alle Anfragen zugleich, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
+  ["artikel_nav", "„/artikel“: Navigation → Liste gemalt", "", "≤ 0,5 s"],
+  ["artikel_taste", "Artikelsuche: erste Taste → Liste neu gemalt", "", "≤ 50 ms"],
+  ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt", "", "≤ 0,5 s"],
+  ["dashboard_empf", "„/dashboard“: Navigation → Empfehlungen gemalt", "", "≤ 1,0 s"],
+  ["empf_kalt", "Empfehlungen: kalter Lauf (alles frisch gelesen)", "", ""],
+  ["empf_wieder", "Empfehlungen: erneuter Lauf nach einer Buchung", "", "≤ 0,1 s"],
+  ["auftrag_nummer", "naechsteAuftragsnummer bei 5.000 Aufträgen", "", "≤ 30 ms"],
+  ["sicherung_datei", "Sicherung wiederherstellen: Datei gewählt → Hinweis", "19 s", "≤ 5 s"],
+  ["cloud_hoch", "Cloud-Sicherung hochladen", "36 s", "≤ 5 s"],
+  ["cloud_laden", "Cloud-Sicherung laden (Download, Prüfung, Einspielen)", "41 s", "≤ 10 s"],
+  ["sync_leer", "Sync-Schritt ohne Änderung", "0,72 s", "≤ 0,1 s"],
+  ["fingerabdruck", "datenFingerabdruck", "0,75 s", "≤ 0,1 s"],
+  ["inventur_abschluss", "Inventur abschließen mit 2.000 Differenzen", "14,4 s", "≤ 2 s"],
+  ["csv_import", "CSV-Import von 5.000 Zeilen: Datei gewählt → Hinweis", "11,5 s", "≤ 2 s"],
+  ["alle_loeschen", "„Alle Daten löschen“: Klick → Hinweis", "1,9 s", "≤ 1 s"],
+  ["sicherung_blob", "Sicherungs-Download, 40 Inventuren × 20.000 Positionen", "15 s", "≤ 5 s"],
+  ["sicherung_spitze", "  Speicherspitze dabei ÷ Dateigröße", "9×", "≤ 2×"],
 ];
 
 // Shell figures do not depend on the data set: they stand in every column.
@@ -35,7 +47,9 @@ const groessen = Object.keys(GROESSEN).filter((g) =>
 
 function text(schluessel, wert) {
   if (wert === undefined) return "–";
-  if (schluessel.startsWith("serve_")) return wert.toFixed(2).replace(".", ",") + "×";
+  if (schluessel.startsWith("serve_") || schluessel.endsWith("_spitze")) {
+    return wert.toFixed(2).replace(".", ",") + "×";
+  }
   return wert >= 1000 ? (wert / 1000).toFixed(2).replace(".", ",") + " s" : wert.toFixed(0) + " ms";
 }
 
@@ -44,14 +58,15 @@ const kopf = groessen.map((g) => {
   const z = GROESSEN[g];
   return `${tausender(z.artikel)} Artikel, ${tausender(z.bewegungen)} Bewegungen`;
 });
-const zeilen = ZEILEN.map(([schluessel, was, ziel]) => [
+const zeilen = ZEILEN.map(([schluessel, was, vorher, ziel]) => [
   was,
+  vorher,
   ...groessen.map((g) =>
     text(schluessel, werte.get(`${OHNE_GROESSE.has(schluessel) ? "normal" : g}/${schluessel}`)),
   ),
   ziel,
 ]);
-const alle = [["Messung", ...kopf, "Ziel"], ...zeilen];
+const alle = [["Messung", "Vorher", ...kopf, "Ziel"], ...zeilen];
 const breiten = alle[0].map((_, i) => Math.max(...alle.map((z) => z[i].length)));
 const linie = (z) => "| " + z.map((x, i) => x.padEnd(breiten[i])).join(" | ") + " |";
 console.log("");

@@ -1,7 +1,7 @@
 // CSV files for spreadsheets set to German conventions: BOM, ";" and decimal comma, CR LF.
 // Writing and reading are plain functions; the database is reached through store/ only.
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
-import { artikelAnlegen, sektionFuerName } from "@/store/bestand";
+import { artikelStapelAnlegen, type NeuerArtikelMitSektion } from "@/store/bestand";
 import { artikelnummernLesen, sektionenUndArtikelLesen } from "@/store/artikel";
 import { alleBewegungenLesen } from "@/store/bewegungen";
 import { formatDatumZeit, parseZahl } from "@/basis/format";
@@ -315,47 +315,63 @@ export function erzeugteArtikelnummer(lfd: number, jetzt: number = Date.now()): 
   return "ART-" + String(jetzt).slice(-6) + "-" + lfd;
 }
 
+// Rows per transaction: each commit wakes every reader of the articles, so thousands of rows
+// go in a few batches; a batch that fails leaves nothing of itself behind.
+export const IMPORT_STAPEL = 1000;
+
 /**
- * Creates the articles of the file one by one; rows whose number exists (any case) are
- * skipped. A database failure midway keeps the rows written before it.
+ * Creates the articles of the file in file order, in batches of `stapel` rows, each batch one
+ * transaction; rows whose number exists (any case, also earlier in this file) are skipped. A
+ * database failure midway keeps the rows written before it (a failing batch is written again
+ * row by row up to the failing row). `fortschritt` hears the rows worked through after each batch.
  */
-export async function artikelCsvImport(text: string): Promise<CsvImportErgebnis> {
+export async function artikelCsvImport(
+  text: string,
+  fortschritt?: (zeilen: number, gesamt: number) => void,
+  stapel: number = IMPORT_STAPEL,
+): Promise<CsvImportErgebnis> {
   const zeilen = artikelCsvLesen(text);
   const vorhanden = new Set((await artikelnummernLesen()).map((k) => k.toLowerCase()));
-  const sektionIds = new Map<string, number>();
   let angelegt = 0;
   let uebersprungen = 0;
-  for (const z of zeilen) {
+  let offen: NeuerArtikelMitSektion[] = [];
+  for (let i = 0; i < zeilen.length; i++) {
+    const z = zeilen[i];
     if (z.artikelnummer && vorhanden.has(z.artikelnummer.toLowerCase())) {
       uebersprungen++;
-      continue;
+    } else {
+      const artikelnummer = z.artikelnummer || erzeugteArtikelnummer(angelegt + 1);
+      offen.push({
+        artikelnummer,
+        name: z.name,
+        sektion: z.sektion || "Allgemein",
+        menge: z.menge,
+        einheit: z.einheit,
+        mindestbestand: z.mindestbestand,
+        lagerort: z.lagerort,
+        ekPreis: z.ekPreis,
+        vkPreis: z.vkPreis,
+        lieferant: z.lieferant,
+        gewicht: z.gewicht,
+        masse: z.masse,
+        bild: null,
+        notiz: z.notiz,
+      });
+      vorhanden.add(artikelnummer.toLowerCase());
+      angelegt++;
     }
-    const sektionName = z.sektion || "Allgemein";
-    const schluessel = sektionName.toLowerCase();
-    let sectionId = sektionIds.get(schluessel);
-    if (sectionId === undefined) {
-      sectionId = await sektionFuerName(sektionName);
-      sektionIds.set(schluessel, sectionId);
+    if (offen.length >= stapel || i === zeilen.length - 1) {
+      try {
+        await artikelStapelAnlegen(offen);
+      } catch (fehler) {
+        if (offen.length <= 1) throw fehler;
+        // The batch left nothing behind. Row by row, the rows before the failing one stay
+        // created and the import stops at that one, as without batches.
+        for (const zeile of offen) await artikelStapelAnlegen([zeile]);
+      }
+      offen = [];
+      fortschritt?.(i + 1, zeilen.length);
     }
-    const artikelnummer = z.artikelnummer || erzeugteArtikelnummer(angelegt + 1);
-    await artikelAnlegen({
-      artikelnummer,
-      name: z.name,
-      sectionId,
-      menge: z.menge,
-      einheit: z.einheit,
-      mindestbestand: z.mindestbestand,
-      lagerort: z.lagerort,
-      ekPreis: z.ekPreis,
-      vkPreis: z.vkPreis,
-      lieferant: z.lieferant,
-      gewicht: z.gewicht,
-      masse: z.masse,
-      bild: null,
-      notiz: z.notiz,
-    });
-    vorhanden.add(artikelnummer.toLowerCase());
-    angelegt++;
   }
   return { angelegt, uebersprungen };
 }

@@ -2,27 +2,92 @@
 // Booking and cancelling move stock through the booking core, in one transaction with the order.
 import { useLiveQuery } from "dexie-react-hooks";
 import { bucheImTransaktion, runde3 } from "./bestand";
-import { db } from "./db";
+import { aktuelleDb, db } from "./db";
+import { notizCache } from "./notizCache";
 import { aktuellerNutzerName } from "./nutzer";
 import type { AktionsErgebnis, Auftrag, AuftragPosition, AuftragStatus } from "@/basis/typen";
 
 const NICHT_GEFUNDEN = "Auftrag nicht gefunden.";
 
+// The orders' numbers by id, held from change notices. The order of the number index cannot give
+// the highest number ("A-2026-1000" sorts before "A-2026-999"), so without this every numbering
+// walks all of the year's index keys.
+const nummernCache = notizCache<Auftrag, Map<number, unknown>, true>(
+  "auftraege",
+  async (d) => new Map((await d.auftraege.toArray()).map((a) => [a.id, a.nummer])),
+  (nummern, _anfrage, ids, neu) => {
+    ids.forEach((id, i) => {
+      const a = neu[i];
+      if (a) nummern.set(id, a.nummer);
+      else nummern.delete(id);
+    });
+  },
+);
+
+/**
+ * Reads the orders' numbers into memory and keeps them current from then on (for the page's
+ * life). Resolves once every change notice received so far is worked off.
+ */
+export async function auftragsnummernVorbereiten(): Promise<void> {
+  const d = aktuelleDb();
+  const n = nummernCache.zustand(d);
+  if (n.anfrage === null) {
+    nummernCache.abonnieren(d, () => undefined);
+    nummernCache.anfordern(d, true);
+  }
+  while (!(nummernCache.abgeglichen(d) && n.daten) && n.fehler === undefined) {
+    await nummernCache.ruhe(d);
+  }
+}
+
+/**
+ * The held numbers when they are worked off up to the last notice; otherwise null, and the first
+ * time the read is started (it runs outside the caller's transaction, after it).
+ */
+function gehalteneNummern(): Map<number, unknown> | null {
+  const d = aktuelleDb();
+  const n = nummernCache.zustand(d);
+  if (n.anfrage === null) {
+    nummernCache.abonnieren(d, () => undefined);
+    nummernCache.anfordern(d, true);
+    return null;
+  }
+  if (n.fehler !== undefined || !nummernCache.abgeglichen(d)) return null;
+  return n.daten;
+}
+
+/** The number at the start of the rest after `prefix`, as the series reads it; else 0. */
+function hoechsteNummer(nummern: Iterable<unknown>, prefix: string): number {
+  let hoechste = 0;
+  for (const nummer of nummern) {
+    if (typeof nummer !== "string" || !nummer.startsWith(prefix)) continue;
+    const n = parseInt(nummer.slice(prefix.length), 10);
+    if (Number.isFinite(n) && n > hoechste) hoechste = n;
+  }
+  return hoechste;
+}
+
 /**
  * Next number of the one series "A-<year>-<nnn>", counted per local calendar year. Callers that
  * save the order run this inside their read-write transaction over `auftraege`.
+ *
+ * The held numbers count only when the table's ids, read inside the caller's transaction, are
+ * exactly the held ones: an order another tab added or deleted since its last notice then
+ * sends the numbering the long way, through every index key of the year.
  */
 export async function naechsteAuftragsnummer(): Promise<string> {
   const prefix = `A-${new Date().getFullYear()}-`;
+  const gehalten = gehalteneNummern();
+  if (gehalten) {
+    const ids = await db.auftraege.toCollection().primaryKeys();
+    if (ids.length === gehalten.size && ids.every((id) => gehalten.has(id))) {
+      return prefix + String(hoechsteNummer(gehalten.values(), prefix) + 1).padStart(3, "0");
+    }
+  }
   // Only the index keys of this year's numbers, not thousands of whole orders. Records whose
   // number is no text (restored or synced data) are not in this range and do not count.
   const nummern = await db.auftraege.where("nummer").startsWith(prefix).keys();
-  let hoechste = 0;
-  for (const nummer of nummern) {
-    const n = parseInt(String(nummer).slice(prefix.length), 10);
-    if (Number.isFinite(n) && n > hoechste) hoechste = n;
-  }
-  return prefix + String(hoechste + 1).padStart(3, "0");
+  return prefix + String(hoechsteNummer(nummern.map(String), prefix) + 1).padStart(3, "0");
 }
 
 /** What the new-order dialog decides; number and times are added when it is saved. */
@@ -33,6 +98,7 @@ export type NeuerAuftrag = Pick<Auftrag, "kunde" | "status" | "positionen" | "no
  * the record, so two pages saving at once cannot draw the same number. Gives the new id.
  */
 export async function auftragAnlegen(neu: NeuerAuftrag): Promise<number> {
+  await auftragsnummernVorbereiten();
   return db.transaction("rw", db.auftraege, async () => {
     const jetzt = new Date();
     const nummer = await naechsteAuftragsnummer();

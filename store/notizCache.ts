@@ -33,6 +33,17 @@ export function betroffeneSchluessel(
   return ids.sort((a, b) => a - b);
 }
 
+/** Tables with numeric keys that a cache can follow. */
+export type CacheTabelle =
+  | "sections"
+  | "articles"
+  | "movements"
+  | "inventuren"
+  | "auftraege"
+  | "kunden"
+  | "werkzeuge"
+  | "verleihe";
+
 /** One table of one database in memory: `A` is what was asked to be held, `D` what is held. */
 export interface Notizen<D, A> {
   db: NorveltaDB;
@@ -62,7 +73,7 @@ export interface Notizen<D, A> {
  * `einarbeiten` takes in the re-read records of `ids` (`neu[i]` that of `ids[i]`, or absent).
  */
 export function notizCache<T, D, A>(
-  tabelle: "articles" | "movements",
+  tabelle: CacheTabelle,
   allesLesen: (db: NorveltaDB, anfrage: A) => Promise<D>,
   einarbeiten: (daten: D, anfrage: A, ids: number[], neu: (T | undefined)[]) => void,
 ) {

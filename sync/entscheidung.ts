@@ -2,26 +2,19 @@
 // copy is newer, and what to do about the two.
 import type { FingerabdruckDaten } from "@/store/fingerabdruck";
 
-/** Newest change time in ms, from 0; a record without a valid time makes it NaN on purpose. */
-export function neuesteZeit(liste: { updatedAt: unknown }[]): number {
-  let neueste = 0;
-  for (const r of liste) neueste = Math.max(neueste, new Date(r.updatedAt as Date).getTime());
-  return neueste;
-}
-
 /** Eleven numbers joined by ":"; an empty data set gives eleven zeros. */
 export function fingerabdruckText(d: FingerabdruckDaten): string {
   return [
     d.sektionen,
-    d.artikel.length,
+    d.artikel,
     d.bewegungen,
     d.inventuren,
-    neuesteZeit(d.artikel),
-    d.auftraege.length,
-    neuesteZeit(d.auftraege),
+    d.artikelNeueste,
+    d.auftraege,
+    d.auftraegeNeueste,
     d.kunden,
-    d.werkzeuge.length,
-    neuesteZeit(d.werkzeuge),
+    d.werkzeuge,
+    d.werkzeugeNeueste,
     d.verleihe,
   ].join(":");
 }

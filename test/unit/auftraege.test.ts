@@ -7,6 +7,7 @@ import {
   auftragLoeschen,
   auftragStornieren,
   auftragWert,
+  auftragsnummernVorbereiten,
   naechsteAuftragsnummer,
   NUR_OFFENE_LOESCHEN,
 } from "@/store/auftraege";
@@ -67,24 +68,62 @@ async function nummernAnlegen(nummern: unknown[]): Promise<void> {
   for (const n of nummern) await auftrag("offen", [], n as string);
 }
 
+const NUMMERN_FAELLE: [unknown[], string][] = [
+  [[], "A-2026-001"],
+  // Earlier years do not count: the series restarts every calendar year.
+  [["A-2025-017", "A-2024-300"], "A-2026-001"],
+  [["A-2026-009", "A-2026-010"], "A-2026-011"],
+  [["A-2026-999"], "A-2026-1000"],
+  [["A-2026-X1"], "A-2026-001"],
+  [["A-2026-012", "A-2026-7b"], "A-2026-013"],
+  [["A-2026-7b"], "A-2026-008"],
+  [["A-2026- 41"], "A-2026-042"],
+  [["A-2026--5"], "A-2026-001"],
+  [["B-2026-050", "a-2026-060"], "A-2026-001"],
+  // Restored or synced records with a non-text number are skipped, not a crash.
+  [[42, null, undefined, { x: 1 }, "A-2026-003"], "A-2026-004"],
+];
+
 describe("naechsteAuftragsnummer", () => {
-  it.each([
-    [[], "A-2026-001"],
-    // Earlier years do not count: the series restarts every calendar year.
-    [["A-2025-017", "A-2024-300"], "A-2026-001"],
-    [["A-2026-009", "A-2026-010"], "A-2026-011"],
-    [["A-2026-999"], "A-2026-1000"],
-    [["A-2026-X1"], "A-2026-001"],
-    [["A-2026-012", "A-2026-7b"], "A-2026-013"],
-    [["A-2026-7b"], "A-2026-008"],
-    [["A-2026- 41"], "A-2026-042"],
-    [["A-2026--5"], "A-2026-001"],
-    [["B-2026-050", "a-2026-060"], "A-2026-001"],
-    // Restored or synced records with a non-text number are skipped, not a crash.
-    [[42, null, undefined, { x: 1 }, "A-2026-003"], "A-2026-004"],
-  ])("with %j gives %s", async (nummern, erwartet) => {
+  it.each(NUMMERN_FAELLE)("with %j gives %s", async (nummern, erwartet) => {
     await nummernAnlegen(nummern);
     expect(await naechsteAuftragsnummer()).toBe(erwartet);
+  });
+
+  it.each(NUMMERN_FAELLE)("with %j held in memory gives %s as well", async (nummern, erwartet) => {
+    await auftragsnummernVorbereiten();
+    await nummernAnlegen(nummern);
+    await auftragsnummernVorbereiten();
+    expect(await d.transaction("rw", d.auftraege, () => naechsteAuftragsnummer())).toBe(erwartet);
+  });
+
+  it("goes the long way when an order came in that the held numbers have not heard of", async () => {
+    await nummernAnlegen(["A-2026-041"]);
+    await auftragsnummernVorbereiten();
+    // Written past the store, as by another tab whose change notice has not arrived yet.
+    const roh = d.backendDB();
+    await new Promise((fertig, fehler) => {
+      const tx = roh.transaction("auftraege", "readwrite");
+      tx.objectStore("auftraege").add({
+        nummer: "A-2026-1000",
+        kunde: "Kunde",
+        status: "offen",
+        positionen: [],
+        notiz: "",
+        createdAt: VORHER,
+        updatedAt: VORHER,
+        gebuchtAt: null,
+        abgeschlossenAt: null,
+      });
+      tx.oncomplete = fertig;
+      tx.onerror = fehler;
+    });
+    expect(await naechsteAuftragsnummer()).toBe("A-2026-1001");
+    // Saving draws past it; the held numbers still lack it, so the next draw goes the long way too.
+    const id = await auftragAnlegen({ kunde: "", status: "offen", positionen: [], notiz: "" });
+    expect((await d.auftraege.get(id))?.nummer).toBe("A-2026-1001");
+    await auftragsnummernVorbereiten();
+    expect(await naechsteAuftragsnummer()).toBe("A-2026-1002");
   });
 
   it("switches to the new year at local midnight, not at UTC midnight", async () => {

@@ -365,6 +365,30 @@ describe("article import into the store", () => {
     expect(sektionen.map((s) => s.name)).toEqual(["Sanitär", "Allgemein", "Elektro"]);
   });
 
+  it("imports in batches: a failing later batch leaves the earlier ones whole and journalled", async () => {
+    // A database failure on the fourth row, in the second batch of two rows.
+    db.articles.hook("creating", (_id, a) => {
+      if (a.name === "Kaputt") throw new Error("Speicher voll");
+    });
+    const stand: [number, number][] = [];
+    const datei =
+      "Artikelnummer;Name;Sektion;Menge\nA1;Eins;Rohre;2\nA2;Zwei;Rohre;0\n" +
+      "A3;Drei;Kabel;1\nA4;Kaputt;Kabel;1\nA5;Fünf;Rohre;1";
+    await expect(artikelCsvImport(datei, (n, von) => stand.push([n, von]), 2)).rejects.toThrow(
+      "Speicher voll",
+    );
+    expect(stand).toEqual([[2, 5]]);
+    // Rows of a batch keep their file order in ids and journal, written all at once as they are.
+    expect((await db.articles.toArray()).map((a) => a.id)).toEqual([1, 2, 3]);
+    // The failing batch goes again row by row: the row before the failing one stays as well.
+    expect((await db.articles.toArray()).map((a) => a.artikelnummer)).toEqual(["A1", "A2", "A3"]);
+    expect((await db.sections.toArray()).map((s) => s.name)).toEqual(["Rohre", "Kabel"]);
+    expect((await db.movements.toArray()).map((b) => [b.label, b.delta, b.typ])).toEqual([
+      ["A1 · Eins", 2, "neu"],
+      ["A3 · Drei", 1, "neu"],
+    ]);
+  });
+
   it("changes nothing when the file is refused", async () => {
     await anlegen({ artikelnummer: "X" });
     const vorher = await db.articles.count();

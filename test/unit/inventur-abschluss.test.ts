@@ -3,6 +3,7 @@ import {
   abschlussAusfuehren,
   abschlussBerechnen,
   abschlussFrage,
+  abschlussInStapelnAusfuehren,
   fortschritt,
   gruppieren,
   nachNummer,
@@ -10,7 +11,7 @@ import {
   sollText,
   zeilenStatus,
 } from "@/app/(app)/inventur/zaehlung";
-import { bucheBestand } from "@/store/bestand";
+import { bucheBestand, bucheStapel } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
 import { parseZahl } from "@/basis/format";
 import { inventurSpeichern } from "@/store/inventur";
@@ -280,6 +281,54 @@ describe("finishing a count", () => {
       ["R-1", 2, -1],
     ]);
     expect(inventur.differenzen).toBe(1);
+  });
+
+  it("books in batches: a failing later batch leaves the earlier ones whole and journalled", async () => {
+    const abschluss = abschlussBerechnen(await d.articles.toArray(), COUNTS);
+    if (!abschluss) throw new Error("keine Positionen");
+    // Batches [1, 5] and [6, 8]; article 8 is gone: the second batch fails whole, and booked
+    // again one by one it books 6 and stops at 8.
+    await d.articles.delete(8);
+    const stand: [number, number][] = [];
+    const stapelBuchen = (l: { articleId: number; delta: number }[]) =>
+      bucheStapel(l, "inventur", "Inventur");
+    await expect(
+      abschlussInStapelnAusfuehren(
+        abschluss,
+        "2026-12-14T09:00:00.000Z",
+        stapelBuchen,
+        inventurSpeichern,
+        {
+          stapel: 2,
+          fortschritt: (n, von) => stand.push([n, von]),
+        },
+      ),
+    ).rejects.toThrow("Artikel nicht gefunden");
+    expect(stand).toEqual([
+      [0, 4],
+      [2, 4],
+    ]);
+    expect(
+      (await d.movements.toArray()).map((b) => [b.articleId, b.delta, b.typ, b.notiz]),
+    ).toEqual([
+      [1, 2.5, "inventur", "Inventur"],
+      [5, 0.5, "inventur", "Inventur"],
+      [6, -3, "inventur", "Inventur"],
+    ]);
+    expect((await d.articles.get(6))?.menge).toBe(0);
+    expect(await d.inventuren.count()).toBe(0);
+
+    // Finishing again finds nothing left to book and writes the record.
+    const zweiter = abschlussBerechnen(await d.articles.toArray(), COUNTS);
+    if (!zweiter) throw new Error("keine Positionen");
+    await abschlussInStapelnAusfuehren(
+      zweiter,
+      "2026-12-14T09:00:00.000Z",
+      stapelBuchen,
+      inventurSpeichern,
+    );
+    expect(await d.movements.count()).toBe(3);
+    expect((await d.inventuren.toArray())[0].differenzen).toBe(0);
   });
 
   it("leaves the record unwritten when storing it fails, after the bookings", async () => {

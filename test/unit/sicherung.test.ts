@@ -154,6 +154,40 @@ describe("round trip", () => {
   });
 });
 
+describe("a large data set", () => {
+  // Above the slice size of the read and the batch size of the restore, with gaps in the ids.
+  const ids = [...Array.from({ length: 12_000 }, (_, i) => i + 1)].concat(
+    Array.from({ length: 13_001 }, (_, i) => 40_000 + 3 * i),
+  );
+  const bewegung = (id: number) => ({
+    id,
+    articleId: 7,
+    label: "R-1 · Schraube",
+    einheit: "Stück",
+    delta: -1,
+    neuerBestand: 3,
+    typ: "entnahme" as const,
+    notiz: "",
+    von: "",
+    createdAt: T1,
+  });
+
+  it("is written whole and in key order, and a restore failing at its last record changes nothing", async () => {
+    await datenbestandSchreiben(d, { ...datenbestand(), movements: ids.map(bewegung) });
+    const text = await sicherungErstellen(false, wandler);
+    const gelesen = JSON.parse(text) as Sicherung;
+    expect(gelesen.movements.map((b) => b.id)).toEqual(ids);
+
+    const vorher = await bestand();
+    // The very last record of the last table written repeats an id: every batch before it was
+    // added inside the same transaction and goes back with it.
+    const verleihe = gelesen.verleihe;
+    gelesen.verleihe = [...verleihe, { ...verleihe[verleihe.length - 1] }];
+    await expect(sicherungEinspielen(JSON.stringify(gelesen), wandler)).rejects.toThrow();
+    expect(await bestand()).toEqual(vorher);
+  }, 60_000);
+});
+
 describe("Blob form", () => {
   it("holds the text form's bytes, also across the parts of a large document", async () => {
     const gross = new Uint8Array(3_500_000).map((_, i) => (i * 7) % 251);

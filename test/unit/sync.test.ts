@@ -8,6 +8,7 @@ import { bucheBestand } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
 import { datenbankVerwenden } from "@/store/db";
 import { konfig } from "@/basis/konfig";
+import { sicherungSchreiben } from "@/store/sicherung";
 import { getMeta, setMeta } from "@/store/meta";
 import {
   cloudManuellLaden,
@@ -315,6 +316,52 @@ describe("fingerprint", () => {
     daten.articles[1].updatedAt = new Date("kaputt");
     await datenbestandSchreiben(d, daten);
     expect((await datenFingerabdruck()).split(":")[4]).toBe("NaN");
+  });
+
+  /** The fingerprint as its definition reads it: every record of the three timed tables. */
+  async function gelesenerFingerabdruck(): Promise<string> {
+    const neueste = (l: { updatedAt: unknown }[]) =>
+      l.reduce((m, r) => Math.max(m, new Date(r.updatedAt as Date).getTime()), 0);
+    const [a, o, w] = await Promise.all([
+      d.articles.toArray(),
+      d.auftraege.toArray(),
+      d.werkzeuge.toArray(),
+    ]);
+    const n = await Promise.all(
+      [d.sections, d.movements, d.inventuren, d.kunden, d.verleihe].map((t) => t.count()),
+    );
+    return [n[0], a.length, n[1], n[2], neueste(a), o.length, neueste(o)]
+      .concat([n[3], w.length, neueste(w), n[4]])
+      .join(":");
+  }
+
+  // Each change follows a first fingerprint, which holds the change times from then on.
+  const spaeter = new Date("2026-12-15T08:00:00.000Z");
+  it.each<[string, () => Promise<unknown>]>([
+    ["an article edit that changes no count", () => d.articles.update(12, { updatedAt: spaeter })],
+    ["a booking", () => bucheBestand(7, 1, "zugang")],
+    ["deleting the newest order", () => d.auftraege.clear()],
+    ["a tool whose time goes bad", () => d.werkzeuge.update(6, { updatedAt: new Date("x") })],
+    ["a tool whose time goes missing", () => d.werkzeuge.update(6, { updatedAt: undefined })],
+    [
+      "an article added with an older time",
+      () => d.articles.add({ ...bestandOhneFoto().articles[0], id: 99, updatedAt: new Date(0) }),
+    ],
+    ["a whole restore", () => sicherungSchreiben({ ...bestandOhneFoto(), articles: [] })],
+    ["a customer added", () => d.kunden.add({ ...bestandOhneFoto().kunden[0], id: 50 })],
+    ["a section deleted", () => d.sections.delete(3)],
+    [
+      "the movements and counts cleared",
+      () => Promise.all([d.movements.clear(), d.inventuren.clear()]),
+    ],
+  ])("follows %s exactly as reading every record would", async (_fall, aendern) => {
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    expect(await datenFingerabdruck()).toBe(await gelesenerFingerabdruck());
+    const vorher = await datenFingerabdruck();
+    await aendern();
+    const nachher = await datenFingerabdruck();
+    expect(nachher).toBe(await gelesenerFingerabdruck());
+    expect(nachher).not.toBe(vorher);
   });
 });
 

@@ -20,6 +20,8 @@ const WIEDERHERSTELLEN_FRAGE =
 /** Backup and article CSV, both ways. */
 export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
   const [sichert, setSichert] = useState(false);
+  // Rows worked through and rows of the file while a CSV import runs.
+  const [importStand, setImportStand] = useState<[number, number] | null>(null);
   const sicherungWahl = useRef<HTMLInputElement>(null);
   const csvWahl = useRef<HTMLInputElement>(null);
 
@@ -57,10 +59,15 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   async function importieren(datei: File) {
     try {
       // Spreadsheet programs save in UTF-8 or UTF-16 or in the Windows code page: the bytes decide.
-      const ergebnis = await artikelCsvImport(csvTextDekodieren(await datei.arrayBuffer()));
+      const ergebnis = await artikelCsvImport(
+        csvTextDekodieren(await datei.arrayBuffer()),
+        (n, von) => setImportStand([n, von]),
+      );
       zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
     } catch (err) {
       meldeFehler(err, "csvImportMisslungen");
+    } finally {
+      setImportStand(null);
     }
   }
 
@@ -100,6 +107,11 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />
+      {importStand && (
+        <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
+          {`CSV-Import: ${importStand[0]} von ${importStand[1]} Zeilen`}
+        </p>
+      )}
       <p className="mt-3 text-xs text-mut">
         CSV-Format: Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;Preis;Notiz
       </p>

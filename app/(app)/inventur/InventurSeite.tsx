@@ -5,7 +5,7 @@ import { SuchFeld } from "@/frame/Formular";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { bucheBestand } from "@/store/bestand";
+import { bucheStapel } from "@/store/bestand";
 import { formatDatumZeit } from "@/basis/format";
 import {
   INVENTUR_SCHLUESSEL,
@@ -21,9 +21,9 @@ import {
 import type { Artikel, Sektion } from "@/basis/typen";
 import { InventurHistorie } from "./InventurHistorie";
 import {
-  abschlussAusfuehren,
   abschlussBerechnen,
   abschlussFrage,
+  abschlussInStapelnAusfuehren,
   fortschritt,
   gruppieren,
   nachNummerFortschreiben,
@@ -141,6 +141,8 @@ function Laufend({
   // corrections need not redraw thousands of rows one by one.
   const [eingefroren, setEingefroren] = useState<Artikel[] | null>(null);
   const beschaeftigt = eingefroren !== null;
+  // Corrections booked and to book while the finish runs.
+  const [gebucht, setGebucht] = useState<{ n: number; von: number } | null>(null);
   const liste = eingefroren ?? artikel;
   const { startedAt, counts } = sitzung;
 
@@ -181,11 +183,12 @@ function Laufend({
     if (!window.confirm(abschlussFrage(abschluss))) return;
     setEingefroren(aktuelleArtikel.current);
     try {
-      await abschlussAusfuehren(
+      await abschlussInStapelnAusfuehren(
         abschluss,
         startedAt,
-        (id, diff) => bucheBestand(id, diff, "inventur", "Inventur"),
+        (stapel) => bucheStapel(stapel, "inventur", "Inventur"),
         inventurSpeichern,
+        { fortschritt: (n, von) => setGebucht({ n, von }) },
       );
       sitzungBeenden(startedAt, dbName);
       setStand(sitzungLesen(dbName));
@@ -195,6 +198,7 @@ function Laufend({
       meldeFehler(fehler, "inventurNichtAbgeschlossen");
     } finally {
       setEingefroren(null);
+      setGebucht(null);
     }
   }
 
@@ -217,6 +221,12 @@ function Laufend({
           </button>
         </div>
       </SeitenKopf>
+
+      {gebucht && gebucht.von > 0 && (
+        <p role="status" className="text-sm text-mut tabular-nums">
+          {`Korrekturen gebucht: ${gebucht.n} von ${gebucht.von}`}
+        </p>
+      )}
 
       <div className="card p-4">
         <div className="flex items-center justify-between gap-3 text-sm">

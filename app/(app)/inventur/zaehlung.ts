@@ -186,12 +186,60 @@ export function abschlussFrage(a: Abschluss): string {
 /** Books one correction on an article; `bucheBestand` in the page. */
 export type Korrektur = (artikelId: number, diff: number) => Promise<unknown>;
 
+/** Books a batch of corrections all or nothing; `bucheStapel` in the page. */
+export type StapelKorrektur = (stapel: { articleId: number; delta: number }[]) => Promise<unknown>;
+
+/** Corrections per batch: few commits (each wakes every reader of the articles), small enough that one failing article costs little. */
+export const KORREKTUR_STAPEL = 500;
+
+export interface AbschlussOptionen {
+  /** Corrections per batch; `KORREKTUR_STAPEL` unless given. */
+  stapel?: number;
+  /** Called before the first batch and after each one with booked and total corrections. */
+  fortschritt?: (gebucht: number, gesamt: number) => void;
+  jetzt?: () => Date;
+}
+
 /**
- * Books the differences one after the other in position order, then stores the record. A
- * failure stops at that point: bookings made stay, no record is written, and the caller keeps
- * the count open; a new `abschlussBerechnen` then sees the corrected stock and books nothing
- * twice.
+ * Books the differences in position order, batch by batch, then stores the record. A failure
+ * stops at the failing correction: the batches before stay whole, the corrections of its own
+ * batch before it are booked one by one, no record is written, and the caller keeps the count
+ * open; a new `abschlussBerechnen` then sees the corrected stock and books nothing twice.
  */
+export async function abschlussInStapelnAusfuehren(
+  a: Abschluss,
+  startedAt: string,
+  buchen: StapelKorrektur,
+  speichern: (inventur: Omit<Inventur, "id">) => Promise<unknown>,
+  optionen: AbschlussOptionen = {},
+): Promise<void> {
+  const groesse = Math.max(1, optionen.stapel ?? KORREKTUR_STAPEL);
+  const korrekturen = a.positionen
+    .filter((p) => p.diff !== 0)
+    .map((p) => ({ articleId: p.artikelId, delta: p.diff }));
+  optionen.fortschritt?.(0, korrekturen.length);
+  for (let i = 0; i < korrekturen.length; i += groesse) {
+    const stapel = korrekturen.slice(i, i + groesse);
+    try {
+      await buchen(stapel);
+    } catch (fehler) {
+      if (stapel.length === 1) throw fehler;
+      // The batch left nothing behind. Booked one by one, the corrections before the failing
+      // one stand and the finish stops at that one, as without batches.
+      for (const k of stapel) await buchen([k]);
+    }
+    optionen.fortschritt?.(i + stapel.length, korrekturen.length);
+  }
+  await speichern({
+    startedAt: new Date(startedAt),
+    finishedAt: (optionen.jetzt ?? (() => new Date()))(),
+    positionen: a.positionen.map(({ artikelId: _weg, ...p }) => p),
+    differenzen: a.differenzen,
+    wertdifferenz: a.wertdifferenz,
+  });
+}
+
+/** The finish with one correction at a time (each its own commit). */
 export async function abschlussAusfuehren(
   a: Abschluss,
   startedAt: string,
@@ -199,14 +247,11 @@ export async function abschlussAusfuehren(
   speichern: (inventur: Omit<Inventur, "id">) => Promise<unknown>,
   jetzt: () => Date = () => new Date(),
 ): Promise<void> {
-  for (const p of a.positionen) {
-    if (p.diff !== 0) await buchen(p.artikelId, p.diff);
-  }
-  await speichern({
-    startedAt: new Date(startedAt),
-    finishedAt: jetzt(),
-    positionen: a.positionen.map(({ artikelId: _weg, ...p }) => p),
-    differenzen: a.differenzen,
-    wertdifferenz: a.wertdifferenz,
-  });
+  await abschlussInStapelnAusfuehren(
+    a,
+    startedAt,
+    async ([k]) => buchen(k.articleId, k.delta),
+    speichern,
+    { stapel: 1, jetzt },
+  );
 }
