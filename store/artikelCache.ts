@@ -81,8 +81,13 @@ const kern = notizCache<Artikel, Gehalten, true>(
  * starts the full read; after the last one leaves, the cache is let go.
  */
 export function artikelAbonnieren(db: NorveltaDB, hoerer: () => void): () => void {
+  return folgen(db, hoerer, false);
+}
+
+/** `ausEigenerAufgabe`: see `anfordern`, for a caller inside a live query. */
+function folgen(db: NorveltaDB, hoerer: () => void, ausEigenerAufgabe: boolean): () => void {
   const weg = kern.abonnieren(db, hoerer);
-  if (kern.zustand(db).anfrage === null) kern.anfordern(db, true);
+  if (kern.zustand(db).anfrage === null) kern.anfordern(db, true, ausEigenerAufgabe);
   return weg;
 }
 
@@ -112,7 +117,8 @@ export function artikelAenderungen(db: NorveltaDB): number {
  */
 export async function artikelAbwarten(db: NorveltaDB): Promise<Artikel[]> {
   const n = kern.zustand(db);
-  const weg = artikelAbonnieren(db, () => undefined);
+  // Awaited inside the recommendations' live query, among others.
+  const weg = folgen(db, () => undefined, true);
   try {
     for (;;) {
       if (n.fehler !== undefined) throw n.fehler;
