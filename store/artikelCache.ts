@@ -92,6 +92,19 @@ function folgen(db: NorveltaDB, hoerer: () => void, ausEigenerAufgabe: boolean):
 }
 
 /**
+ * Starts reading the articles before any reader subscribes (a page module, while the
+ * page is still being set up), and holds them for `frist` ms; a reader that subscribes meanwhile
+ * takes them over. The database answers reads one after another, so the sooner this one is
+ * queued, the sooner the page can paint.
+ */
+export function artikelVorlesen(frist = 5000): void {
+  setTimeout(
+    artikelAbonnieren(aktuelleDb(), () => undefined),
+    frist,
+  );
+}
+
+/**
  * The current snapshot: all articles in key order, a new array after every change, unchanged
  * records the same objects as before; `undefined` while loading. Throws a failed read.
  */
