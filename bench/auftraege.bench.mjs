@@ -4,6 +4,7 @@
 // numbering and the PDF writers in the page. Prints figures; asserts nothing. Needs `make web`.
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhaltenNormal } from "./groessen.mjs";
 
 const Z = {
   artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
@@ -103,6 +104,8 @@ try {
   zeile(`pdfListe: Kundenliste mit ${Z.kunden} Kunden`, pdf.liste, "–");
   zeile("pdfAuftrag: Rechnung mit 10 Positionen", pdf.auftrag, "–");
   console.log(`(nächste Nummer: ${nummer.nummer})`);
+  festhaltenNormal("auftraege_nav", median(navigation));
+  festhaltenNormal("kunden_nav", median(kundenBereit));
 } finally {
   await beenden();
 }

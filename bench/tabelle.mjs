@@ -11,6 +11,12 @@ const ZEILEN = [
   ["artikel_taste", "Artikelsuche: erste Taste → Liste neu gemalt", "≤ 50 ms"],
   ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt", "≤ 0,5 s"],
   ["dashboard_empf", "„/dashboard“: Navigation → Empfehlungen gemalt", "≤ 1,0 s"],
+  ["auftraege_nav", "„/auftraege“: Navigation → Liste gemalt", "≤ 0,5 s"],
+  ["kunden_nav", "„/kunden“: Navigation → Liste gemalt", "≤ 0,5 s"],
+  ["lieferanten_nav", "„/lieferanten“: Navigation → Zeilen gemalt", "≤ 0,5 s"],
+  ["einkauf_nav", "„/einkauf“: Navigation → Liste gemalt", "≤ 0,5 s"],
+  ["inventur_nav", "„/inventur“: Navigation → erste Zählzeile gemalt", "≤ 0,5 s"],
+  ["auswertung_nav", "„/auswertung“: Navigation → Zahlen gemalt", "≤ 0,5 s"],
   ["empf_kalt", "Empfehlungen: kalter Lauf (alles frisch gelesen)", ""],
   ["empf_wieder", "Empfehlungen: erneuter Lauf nach einer Buchung", "≤ 0,1 s"],
 ];
