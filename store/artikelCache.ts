@@ -92,16 +92,14 @@ function folgen(db: NorveltaDB, hoerer: () => void, ausEigenerAufgabe: boolean):
 }
 
 /**
- * Starts reading the articles before any reader subscribes (a page module, while the
- * page is still being set up), and holds them for `frist` ms; a reader that subscribes meanwhile
+ * Starts reading the articles before any reader subscribes (from a page's module, while the
+ * page is still being set up) and holds them for `frist` ms; a reader that subscribes meanwhile
  * takes them over. The database answers reads one after another, so the sooner this one is
  * queued, the sooner the page can paint.
  */
 export function artikelVorlesen(frist = 5000): void {
-  setTimeout(
-    artikelAbonnieren(aktuelleDb(), () => undefined),
-    frist,
-  );
+  const weg = artikelAbonnieren(aktuelleDb(), () => undefined);
+  setTimeout(weg, frist);
 }
 
 /**
