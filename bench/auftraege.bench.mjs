@@ -4,7 +4,7 @@
 // numbering and the PDF writers in the page. Prints figures; asserts nothing. Needs `make web`.
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
-import { festhalten } from "./groessen.mjs";
+import { festhalten, festhaltenNormal } from "./groessen.mjs";
 
 const Z = {
   artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
@@ -105,6 +105,8 @@ try {
   zeile("pdfAuftrag: Rechnung mit 10 Positionen", pdf.auftrag, "–");
   console.log(`(nächste Nummer: ${nummer.nummer})`);
   festhalten("normal", "auftrag_nummer", median(nummer.dauern));
+  festhaltenNormal("auftraege_nav", median(navigation));
+  festhaltenNormal("kunden_nav", median(kundenBereit));
 } finally {
   await beenden();
 }

@@ -6,6 +6,7 @@
 // report, the operator page with a full log. Prints figures; asserts nothing. Needs `make web`.
 import { exportImBrowser, messHelfer, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhaltenNormal } from "./groessen.mjs";
 
 const Z = {
   artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
@@ -179,6 +180,7 @@ try {
     `${"Taste in der Blitzsuche → neue Liste gemalt".padEnd(56)} ${p95(tasten).toFixed(1).padStart(8)} ms (95. Perzentil; Median ${median(tasten).toFixed(1)}, max ${Math.max(...tasten).toFixed(0)}, ${tasten.length} Tasten)  Ziel ≤ 30 ms`,
   );
   zeile("/auswertung: Laden → Zahlen gemalt", auswertung, "≤ 1000 ms");
+  festhaltenNormal("auswertung_nav", median(auswertung));
   zeile("Bericht als PDF (mit erstem Laden des PDF-Codes)", bericht, "≤ 3000 ms");
   zeile("/admin: Laden → Log-Tabelle gemalt (50 Konten, 500 Einträge)", adminZeiten, "–");
 } finally {

@@ -5,6 +5,7 @@
 /* global requestAnimationFrame, performance, location, indexedDB, PerformanceObserver */
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
+import { festhaltenNormal } from "./groessen.mjs";
 
 const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
 const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
@@ -230,6 +231,8 @@ try {
   zeile(`Lieferantensuche: leeren → alle ${LIEFERANTEN} wieder da, gemalt`, leeren);
   zeile("„/einkauf“: Navigation → Liste gemalt", erstesBild);
   zeile("Buchung in anderem Tab → „/einkauf“ neu gemalt", neuRechnen);
+  festhaltenNormal("lieferanten_nav", median(bereit));
+  festhaltenNormal("einkauf_nav", median(erstesBild));
   console.log(
     `Wareneingang (${auswahl}): Klick → leere Liste gemalt ${(ende - start).toFixed(0)} ms; ` +
       `längster Block ${block.laengste.toFixed(0)} ms (${block.langAufgaben} lange Aufgaben ≥ 50 ms), ` +

@@ -15,6 +15,15 @@ export function groesse() {
   return { name, ...GROESSEN[name] };
 }
 
+/**
+ * Keeps a figure of a benchmark that sizes its data set by BENCH_ARTIKEL and the like: as one of
+ * the normal size unless those were set.
+ */
+export function festhaltenNormal(schluessel, wert) {
+  if (process.env.BENCH_ARTIKEL || process.env.BENCH_BEWEGUNGEN) return;
+  festhalten("normal", schluessel, wert);
+}
+
 /** Keeps one figure for the summary table, when the Makefile names a file for them. */
 export function festhalten(name, schluessel, wert) {
   const datei = process.env.BENCH_ERGEBNIS;

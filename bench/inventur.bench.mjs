@@ -6,7 +6,7 @@
 /* global PerformanceObserver, location */
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
-import { festhalten } from "./groessen.mjs";
+import { festhalten, festhaltenNormal } from "./groessen.mjs";
 
 const Z = {
   artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
@@ -160,6 +160,7 @@ try {
 
   console.log("");
   zeile("/inventur: Navigation → erste Zählzeile gemalt", erstesBild, "≤ 1500 ms");
+  festhaltenNormal("inventur_nav", median(erstesBild));
   zeile("/inventur: Taste im Zählfeld → gemalt (mit Speichern)", taste, "≤ 50 ms");
   zeile(`Abschließen mit ${DIFFERENZEN} Differenzen (10000 gezählt)`, [abschluss], "≤ 30000 ms");
   zeile("  längster Block des Haupt-Threads dabei", [laengsterBlock], "–");

@@ -81,9 +81,25 @@ const kern = notizCache<Artikel, Gehalten, true>(
  * starts the full read; after the last one leaves, the cache is let go.
  */
 export function artikelAbonnieren(db: NorveltaDB, hoerer: () => void): () => void {
+  return folgen(db, hoerer, false);
+}
+
+/** `ausEigenerAufgabe`: see `anfordern`, for a caller inside a live query. */
+function folgen(db: NorveltaDB, hoerer: () => void, ausEigenerAufgabe: boolean): () => void {
   const weg = kern.abonnieren(db, hoerer);
-  if (kern.zustand(db).anfrage === null) kern.anfordern(db, true);
+  if (kern.zustand(db).anfrage === null) kern.anfordern(db, true, ausEigenerAufgabe);
   return weg;
+}
+
+/**
+ * Starts reading the articles before any reader subscribes (from a page's module, while the
+ * page is still being set up) and holds them for `frist` ms; a reader that subscribes meanwhile
+ * takes them over. The database answers reads one after another, so the sooner this one is
+ * queued, the sooner the page can paint.
+ */
+export function artikelVorlesen(frist = 5000): void {
+  const weg = artikelAbonnieren(aktuelleDb(), () => undefined);
+  setTimeout(weg, frist);
 }
 
 /**
@@ -112,7 +128,8 @@ export function artikelAenderungen(db: NorveltaDB): number {
  */
 export async function artikelAbwarten(db: NorveltaDB): Promise<Artikel[]> {
   const n = kern.zustand(db);
-  const weg = artikelAbonnieren(db, () => undefined);
+  // Awaited inside the recommendations' live query, among others.
+  const weg = folgen(db, () => undefined, true);
   try {
     for (;;) {
       if (n.fehler !== undefined) throw n.fehler;

@@ -2,7 +2,7 @@
 // Booking and cancelling move stock through the booking core, in one transaction with the order.
 import { useLiveQuery } from "dexie-react-hooks";
 import { bucheImTransaktion, runde3 } from "./bestand";
-import { aktuelleDb, db } from "./db";
+import { aktuelleDb, db, ohneAbfrageCache } from "./db";
 import { notizCache } from "./notizCache";
 import { aktuellerNutzerName } from "./nutzer";
 import type { AktionsErgebnis, Auftrag, AuftragPosition, AuftragStatus } from "@/basis/typen";
@@ -139,12 +139,16 @@ export async function auftragLoeschen(
 
 /** All orders, newest first; equal times in descending id order. `undefined` while loading. */
 export function useAuftraegeNeuesteZuerst(): Auftrag[] | undefined {
-  return useLiveQuery(() => db.auftraege.orderBy("createdAt").reverse().toArray(), []);
+  return useLiveQuery(
+    () =>
+      ohneAbfrageCache(db.auftraege, () => db.auftraege.orderBy("createdAt").reverse().toArray()),
+    [],
+  );
 }
 
 /** All orders in key order; `undefined` while loading. */
 export function useAuftraege(): Auftrag[] | undefined {
-  return useLiveQuery(() => db.auftraege.toArray(), []);
+  return useLiveQuery(() => ohneAbfrageCache(db.auftraege, () => db.auftraege.toArray()), []);
 }
 
 export async function angebotAnnehmen(id: number): Promise<AktionsErgebnis> {

@@ -143,7 +143,7 @@ export async function bewegungenAb(db: NorveltaDB, beginn: Date): Promise<Bewegu
   try {
     for (;;) {
       if (n.anfrage === null || n.anfrage.getTime() > beginn.getTime() || (!n.daten && !n.laeuft))
-        kern.anfordern(db, beginn);
+        kern.anfordern(db, beginn, true);
       await kern.ruhe(db);
       if (n.fehler !== undefined) throw n.fehler;
       if (kern.abgeglichen(db)) {

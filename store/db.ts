@@ -78,3 +78,12 @@ export const db: NorveltaDB = new Proxy({} as NorveltaDB, {
     return typeof wert === "function" ? wert.bind(d) : wert;
   },
 });
+
+/**
+ * For live queries that return whole tables: the read runs in an explicit read transaction,
+ * which Dexie's query cache leaves alone, so the records are not deep-cloned for it on every
+ * run. The live query still follows every change to what it reads.
+ */
+export function ohneAbfrageCache<T>(tabelle: Table, lesen: () => Promise<T>): Promise<T> {
+  return db.transaction("r", tabelle, lesen);
+}

@@ -1,7 +1,7 @@
 // Customers as the pages read them live, and their plain edits. Orders refer to customers by
 // name only, so deleting a customer leaves every order as it is.
 import { useLiveQuery } from "dexie-react-hooks";
-import { db } from "./db";
+import { db, ohneAbfrageCache } from "./db";
 import { nachNameSortieren } from "./sortierung";
 import type { Kunde } from "@/basis/typen";
 
@@ -12,7 +12,7 @@ export type KundenFelder = Pick<
 
 /** All customers in key order; `undefined` while loading. */
 export function useKunden(): Kunde[] | undefined {
-  return useLiveQuery(() => db.kunden.toArray(), []);
+  return useLiveQuery(() => ohneAbfrageCache(db.kunden, () => db.kunden.toArray()), []);
 }
 
 /** By name in the order of the database's name index, equal names by key. */

@@ -44,6 +44,18 @@ export type CacheTabelle =
   | "werkzeuge"
   | "verleihe";
 
+/**
+ * Runs `lesen` from a task of its own, so that no zone of the caller's (a live query, a
+ * finished transaction) reaches the reads it starts.
+ */
+function inEigenerAufgabe<T>(lesen: () => Promise<T>): Promise<T> {
+  return new Promise((ok, fehler) => {
+    setTimeout(() => {
+      lesen().then(ok, fehler);
+    }, 0);
+  });
+}
+
 /** One table of one database in memory: `A` is what was asked to be held, `D` what is held. */
 export interface Notizen<D, A> {
   db: NorveltaDB;
@@ -59,6 +71,8 @@ export interface Notizen<D, A> {
   gelesen: boolean;
   offen: Set<number>;
   allesNeu: boolean;
+  /** Whether the next full read starts from a task of its own (see `anfordern`). */
+  eigeneAufgabe: boolean;
   /** Counts teardowns, so work begun before one is dropped after it. */
   generation: number;
   /** Called once the queued notices are all worked off. */
@@ -92,6 +106,7 @@ export function notizCache<T, D, A>(
         gelesen: false,
         offen: new Set(),
         allesNeu: false,
+        eigeneAufgabe: false,
         generation: 0,
         wartende: [],
         hoerer: new Set(),
@@ -126,8 +141,11 @@ export function notizCache<T, D, A>(
           n.allesNeu = false;
           n.offen.clear();
           const anfrage = n.anfrage as A;
+          const eigen = n.eigeneAufgabe;
+          n.eigeneAufgabe = false;
           // A notice can fire inside a finished transaction's zone; read outside of it.
-          const daten = await Dexie.ignoreTransaction(() => allesLesen(n.db, anfrage));
+          const lesen = () => allesLesen(n.db, anfrage);
+          const daten = await (eigen ? inEigenerAufgabe(lesen) : Dexie.ignoreTransaction(lesen));
           if (gen !== n.generation) return;
           n.daten = daten;
         } else {
@@ -170,6 +188,7 @@ export function notizCache<T, D, A>(
     n.fehler = undefined;
     n.offen.clear();
     n.allesNeu = false;
+    n.eigeneAufgabe = false;
     for (const w of n.wartende.splice(0)) w();
   }
 
@@ -196,10 +215,16 @@ export function notizCache<T, D, A>(
     };
   }
 
-  /** Reads everything again for `anfrage`. */
-  function anfordern(db: NorveltaDB, anfrage: A): void {
+  /**
+   * Reads everything again for `anfrage`. `ausEigenerAufgabe` is for callers that may run inside
+   * a live query: in its zone Dexie would clone every record read for its query cache and note
+   * every key of an index read for change tracking, which costs more than the read itself. The
+   * cache follows its own notices, so the read then starts from a task of its own, outside it.
+   */
+  function anfordern(db: NorveltaDB, anfrage: A, ausEigenerAufgabe = false): void {
     const n = zustand(db);
     n.anfrage = anfrage;
+    n.eigeneAufgabe ||= ausEigenerAufgabe;
     n.allesNeu = true;
     n.fehler = undefined;
     void abarbeiten(n);

@@ -5,6 +5,11 @@ import { aktivesKonto } from "@/accounts/konten";
 import { istDemo } from "@/frame/demoModus";
 import { ANMELDE_ZIEL, istOffenerPfad } from "@/frame/navigation";
 
+/** Whether this device may open the working pages: an active account or demo mode. */
+export function istZugelassen(): boolean {
+  return aktivesKonto() !== null || istDemo();
+}
+
 /** Shows a working page only with an active account or in demo mode; legal pages are open. */
 export function Zugangsschutz({ children }: { children: ReactNode }) {
   const pfad = usePathname();
@@ -14,7 +19,7 @@ export function Zugangsschutz({ children }: { children: ReactNode }) {
 
   // Runs on every path change, so a logout in another window is noticed at the next click.
   useEffect(() => {
-    if (aktivesKonto() || istDemo()) setZugelassen(true);
+    if (istZugelassen()) setZugelassen(true);
     else if (!offen) router.replace(ANMELDE_ZIEL);
   }, [pfad, offen, router]);
 

@@ -1,7 +1,12 @@
 import { isDeepStrictEqual } from "node:util";
-import Dexie, { RangeSet } from "dexie";
-import { afterEach, describe, expect, it } from "vitest";
-import { artikelAbonnieren, artikelStand, betroffeneArtikel } from "@/store/artikelCache";
+import Dexie, { RangeSet, type DBCoreTable } from "dexie";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import {
+  artikelAbonnieren,
+  artikelStand,
+  artikelVorlesen,
+  betroffeneArtikel,
+} from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
 import type { Artikel } from "@/basis/typen";
@@ -181,5 +186,45 @@ describe("Artikel-Cache", () => {
     await d.articles.update(1, { menge: 4 });
     const stand = await folgen(d).abgeglichen();
     expect(stand[0].menge).toBe(4);
+  });
+
+  it("liest vor dem ersten Leser vor, übergibt ohne zweites Lesen und lässt nach der Frist los", async () => {
+    const d = frischeDb();
+    await d.articles.bulkAdd([datensatz(1), datensatz(2)]);
+    let lesungen = 0;
+    d.use({
+      stack: "dbcore",
+      name: "lesungenZaehlen",
+      create: (core) => ({
+        ...core,
+        table: (name): DBCoreTable => {
+          const t = core.table(name);
+          if (name !== "articles") return t;
+          return {
+            ...t,
+            query: (req) => {
+              if (req.values) lesungen += 1;
+              return t.query(req);
+            },
+          };
+        },
+      }),
+    });
+    artikelVorlesen(500);
+    await vi.waitFor(() => expect(artikelStand(d)?.map((a) => a.id)).toEqual([1, 2]));
+    const gelesen = lesungen;
+
+    // A page that mounts within the time takes the articles over and keeps them after it.
+    const weg = artikelAbonnieren(d, () => undefined);
+    expect(artikelStand(d)?.map((a) => a.id)).toEqual([1, 2]);
+    await new Promise((ok) => setTimeout(ok, 550));
+    expect(artikelStand(d)?.map((a) => a.id)).toEqual([1, 2]);
+    expect(lesungen).toBe(gelesen);
+    weg();
+
+    // Without a reader the articles are let go once the time is up.
+    artikelVorlesen(20);
+    await new Promise((ok) => setTimeout(ok, 60));
+    expect(artikelStand(d)).toBeUndefined();
   });
 });

@@ -1,4 +1,4 @@
-import Dexie, { RangeSet } from "dexie";
+import Dexie, { liveQuery, RangeSet } from "dexie";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import { artikelAbonnieren, artikelAbwarten } from "@/store/artikelCache";
@@ -184,6 +184,31 @@ describe("Bewegungsfenster", () => {
     scheitern = false;
     expect(await bewegungenAb(d, BEGINN)).toEqual(await ausDerTabelle(d));
   });
+
+  // Read in the live query's zone, every record would be cloned and noted by it: the first
+  // reading of a large window then cost more than the read itself.
+  it.each<[string, (d: NorveltaDB) => Promise<unknown[]>, (d: NorveltaDB) => Promise<unknown>]>([
+    ["Bewegungen", (d) => bewegungenAb(d, BEGINN), (d) => d.movements.update(3, { notiz: "x" })],
+    ["Artikel", (d) => artikelAbwarten(d), (d) => d.articles.update(1, { notiz: "x" })],
+  ])(
+    "%s: das erste Lesen aus einer Live-Abfrage heraus bindet sie nicht an die Datensätze",
+    async (_, lesen, aendern) => {
+      const d = await mitBewegungen();
+      await d.articles.add(artikelDatensatz());
+      let laeufe = 0;
+      let erste: () => void = () => undefined;
+      const da = new Promise<void>((ok) => (erste = ok));
+      const abo = liveQuery(async () => {
+        laeufe += 1;
+        return (await lesen(d)).length;
+      }).subscribe({ next: () => erste() });
+      aufraeumen.push(() => abo.unsubscribe());
+      await da;
+      await aendern(d);
+      await new Promise((ok) => setTimeout(ok, 100));
+      expect(laeufe).toBe(1);
+    },
+  );
 });
 
 describe("Empfehlungen aus dem Speicher", () => {

@@ -26,6 +26,9 @@ import { imLeerlauf } from "@/store/leerlauf";
 import type { Artikel, Sektion } from "@/basis/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
+import { artikelFuerSeiteVorlesen } from "../vorlesen";
+
+artikelFuerSeiteVorlesen();
 
 type DialogZustand =
   | { art: "keiner" }

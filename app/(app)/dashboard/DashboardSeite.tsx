@@ -33,6 +33,9 @@ import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from ".
 import { useTagesTakt } from "./tagesTakt";
 import { Willkommen } from "./Willkommen";
 import { SuchFeld } from "@/frame/Formular";
+import { artikelFuerSeiteVorlesen } from "../vorlesen";
+
+artikelFuerSeiteVorlesen();
 
 const datumLang = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
 

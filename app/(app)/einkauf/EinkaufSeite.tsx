@@ -27,6 +27,9 @@ import { formatEuro } from "@/basis/format";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { EinkaufTabelle } from "./EinkaufTabelle";
 import { MailKarte } from "./MailKarte";
+import { artikelFuerSeiteVorlesen } from "../vorlesen";
+
+artikelFuerSeiteVorlesen();
 
 interface Liste {
   zeilen: Bestellvorschlag[];

@@ -32,6 +32,9 @@ import {
   type Sortierung,
 } from "./zaehlung";
 import { ZaehlListe } from "./ZaehlListe";
+import { artikelFuerSeiteVorlesen } from "../vorlesen";
+
+artikelFuerSeiteVorlesen();
 
 /**
  * The stored running count, read after mounting (`undefined` before) and again whenever another

@@ -27,6 +27,9 @@ import { useMetaWert } from "@/store/dashboard";
 import { formatEuro } from "@/basis/format";
 import type { Artikel } from "@/basis/typen";
 import { LieferantDialog } from "./LieferantDialog";
+import { artikelFuerSeiteVorlesen } from "../vorlesen";
+
+artikelFuerSeiteVorlesen();
 
 export function LieferantenSeite() {
   const artikel = useArtikelListe();

@@ -1,0 +1,11 @@
+// Reads a page needs for its first paint, started when its module loads: before the frame
+// has hydrated and the page mounted, so that the database works meanwhile.
+import { artikelVorlesen } from "@/store/artikelCache";
+import { istZugelassen } from "./Zugangsschutz";
+
+/** Starts reading the articles for a page that lists or counts them (in the browser only). */
+export function artikelFuerSeiteVorlesen(): void {
+  // Never before the guard would admit the page: no database is opened for a visitor.
+  if (typeof window === "undefined" || !istZugelassen()) return;
+  artikelVorlesen();
+}
