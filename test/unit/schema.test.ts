@@ -29,9 +29,9 @@ describe("schema history", () => {
   it("adds tables only: a later version never redeclares or deletes an earlier table", () => {
     const bekannt = new Set<string>();
     for (const v of SCHEMA_VERSIONEN) {
-      for (const [tabelle, spec] of Object.entries(v.stores)) {
+      for (const [tabelle, felder] of Object.entries(v.stores)) {
         expect(bekannt.has(tabelle), `${tabelle} in version ${v.version}`).toBe(false);
-        expect(spec, `${tabelle} in version ${v.version}`).toBeTypeOf("string");
+        expect(felder, `${tabelle} in version ${v.version}`).toBeTypeOf("string");
         bekannt.add(tabelle);
       }
     }
