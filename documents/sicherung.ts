@@ -114,31 +114,53 @@ function datensaetzeText(liste: unknown[]): string {
 // that the serialiser's per-call cost vanishes, small enough that the Blob form lets go early.
 const STUECK_GEWICHT = 2000;
 
-function* stuecke(liste: unknown[]): Generator<unknown[]> {
+/** The pieces as index ranges [von, bis) of the list. */
+function* stuecke(liste: unknown[]): Generator<[number, number]> {
   let start = 0;
   let gewicht = 0;
   for (let i = 0; i < liste.length; i++) {
     const positionen = (liste[i] as { positionen?: unknown }).positionen;
     gewicht += 1 + (Array.isArray(positionen) ? positionen.length : 0);
     if (gewicht >= STUECK_GEWICHT) {
-      yield liste.slice(start, i + 1);
+      yield [start, i + 1];
       start = i + 1;
       gewicht = 0;
     }
   }
-  if (start < liste.length) yield liste.slice(start);
+  if (start < liste.length) yield [start, liste.length];
 }
 
-async function artikelText(a: Artikel, wandler: DataUrlWandler): Promise<string> {
+// The record's text up to its last field's value, and from it on: a data URL, the last field,
+// is written between the two as a part of its own, so that the large text of a photo is neither
+// copied into the record's text nor searched by the serialiser.
+const PLATZHALTER_ENDE = "null\n    }";
+// Anything but printable ASCII other than quote and backslash: a text without any of these is
+// its own JSON string between two quotes.
+const ZU_MASKIEREN = /[^ -~]|["\\]/;
+
+function mitDataUrlAmEnde(ohneUrl: object, feld: string, url: string | null): string[] {
+  // A record that already carries the field keeps it at its own place.
+  if (url === null || Object.hasOwn(ohneUrl, feld)) {
+    return [datensaetzeText([{ ...ohneUrl, [feld]: url }])];
+  }
+  const text = datensaetzeText([{ ...ohneUrl, [feld]: null }]);
+  const vorne = text.slice(0, -PLATZHALTER_ENDE.length);
+  const wert = ZU_MASKIEREN.test(url) ? JSON.stringify(url) : null;
+  return wert === null
+    ? [vorne + '"', url, '"' + PLATZHALTER_ENDE.slice(4)]
+    : [vorne + wert + PLATZHALTER_ENDE.slice(4)];
+}
+
+async function artikelText(a: Artikel, wandler: DataUrlWandler): Promise<string[]> {
   const { bild, ...rest } = a;
   const bildDataUrl = bild instanceof Blob ? await wandler.blobZuDataUrl(bild) : null;
-  return datensaetzeText([{ ...rest, bildDataUrl }]);
+  return mitDataUrlAmEnde(rest, "bildDataUrl", bildDataUrl);
 }
 
-async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<string> {
+async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<string[]> {
   const { blob, ...rest } = d;
   const blobDataUrl = await wandler.blobZuDataUrl(blob instanceof Blob ? blob : new Blob([]));
-  return datensaetzeText([{ ...rest, blobDataUrl }]);
+  return mitDataUrlAmEnde(rest, "blobDataUrl", blobDataUrl);
 }
 
 // Longest stretch of writing without letting the page handle input or paint, in ms.
@@ -159,7 +181,9 @@ function durchlassen(): Promise<void> {
 /**
  * Writes the file's text piece by piece, in order, into `senke`: exactly the text of
  * `JSON.stringify(datei, null, 2)`, but without ever holding it whole. Large data sets are
- * written in stretches, so that a background upload does not freeze the page.
+ * written in stretches, so that a background upload does not freeze the page. Consumes
+ * `tabellen`: records already written are let go, so a large data set is not held twice over,
+ * once as records and once as text.
  */
 async function sicherungSchreibenIn(
   tabellen: SicherungsTabellen,
@@ -178,8 +202,9 @@ async function sicherungSchreibenIn(
     senke(`,\n  ${JSON.stringify(name)}: [`);
     erster = true;
   };
-  const eintrag = (teil: string) => {
-    senke((erster ? EINZUG : "," + EINZUG) + teil);
+  const eintrag = (...teile: string[]) => {
+    senke(erster ? EINZUG : "," + EINZUG);
+    for (const teil of teile) senke(teil);
     erster = false;
   };
   const ende = () => senke(erster ? "]" : "\n  ]");
@@ -188,22 +213,25 @@ async function sicherungSchreibenIn(
     anfang(name);
     if (name === "articles") {
       const aufgaben = tabellen.articles.map((a) => () => artikelText(a, wandler));
-      for await (const teil of geordnetParallel(aufgaben, PARALLEL)) eintrag(teil);
+      for await (const teile of geordnetParallel(aufgaben, PARALLEL)) eintrag(...teile);
     } else {
-      for (const stueck of stuecke(tabellen[name])) {
-        eintrag(datensaetzeText(stueck));
+      const liste: unknown[] = tabellen[name];
+      for (const [von, bis] of stuecke(liste)) {
+        eintrag(datensaetzeText(liste.slice(von, bis)));
+        liste.fill(null, von, bis);
         if (performance.now() - seit > AM_STUECK_MS) {
           await durchlassen();
           seit = performance.now();
         }
       }
     }
+    tabellen[name] = [];
     ende();
   }
   if (tabellen.dokumente) {
     anfang("dokumente");
     const aufgaben = tabellen.dokumente.map((d) => () => dokumentText(d, wandler));
-    for await (const teil of geordnetParallel(aufgaben, PARALLEL)) eintrag(teil);
+    for await (const teile of geordnetParallel(aufgaben, PARALLEL)) eintrag(...teile);
     ende();
   }
   senke("\n}");
@@ -227,6 +255,18 @@ export async function sicherungErstellen(
 // Text collected before it moves into a Blob part, in UTF-16 code units.
 const BLOB_PUFFER = 1 << 22;
 
+/** A Blob part of the text: encoded into one reused buffer, which the Blob copies out of. */
+function blobTeiler(): (text: string) => Blob {
+  const kodierer = new TextEncoder();
+  let bytes = new Uint8Array(0);
+  return (text) => {
+    // UTF-8 takes at most three bytes per UTF-16 code unit.
+    if (bytes.length < text.length * 3) bytes = new Uint8Array(text.length * 3);
+    const { written } = kodierer.encodeInto(text, bytes);
+    return new Blob([bytes.subarray(0, written)]);
+  };
+}
+
 /**
  * The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts: photos and
  * documents move into the Blob as they are converted, so a large file never exists as one text.
@@ -237,10 +277,12 @@ export async function sicherungAlsBlob(
 ): Promise<Blob> {
   const tabellen = await sicherungLesen(mitDokumenten);
   const blobs: Blob[] = [];
+  const alsBlob = blobTeiler();
   let puffer: string[] = [];
   let laenge = 0;
   const wegschreiben = () => {
-    blobs.push(new Blob(puffer));
+    // Encoding the text here is about twice as fast as handing the Blob the text parts.
+    blobs.push(alsBlob(puffer.join("")));
     puffer = [];
     laenge = 0;
   };

@@ -227,6 +227,31 @@ describe("Blob form", () => {
   });
 });
 
+describe("photos and documents written as parts of their own", () => {
+  it.each([
+    ["a plain data URL", ""],
+    ["quotes and a backslash", ';name="a\\b"'],
+    ["a control character and a surrogate pair", ";x=\n\u{1F527}"],
+  ])("%s: the file is the serialiser's text, as text and as Blob", async (_, zusatz) => {
+    const maskiert: DataUrlWandler = {
+      async blobZuDataUrl(blob) {
+        return (await wandler.blobZuDataUrl(blob)).replace(";base64,", zusatz + ";base64,");
+      },
+      dataUrlZuBlob,
+    };
+    await datenbestandSchreiben(d);
+    const text = await sicherungErstellen(true, maskiert);
+    expect(text).toBe(JSON.stringify(JSON.parse(text), null, 2));
+    const s = JSON.parse(text) as Sicherung;
+    expect(s.articles.map((a) => a.bildDataUrl?.includes(zusatz + ";base64,") ?? null)).toContain(
+      true,
+    );
+    expect(s.dokumente?.every((x) => x.blobDataUrl.includes(zusatz + ";base64,"))).toBe(true);
+    const bytes = new Uint8Array(await (await sicherungAlsBlob(true, maskiert)).arrayBuffer());
+    expect(Buffer.compare(Buffer.from(bytes), Buffer.from(new TextEncoder().encode(text)))).toBe(0);
+  });
+});
+
 describe("restore", () => {
   it("gives older articles the upgrade's defaults and movements an empty acting user", async () => {
     const text = datei({
