@@ -2,6 +2,7 @@
 // quantity is a word or whose name is a number would reach every page and every sum. A field a
 // record lacks stays allowed (older files lack the newer fields; the restore gives defaults); a
 // field that is present must have its type. Ids and times are checked where they are converted.
+import type { Datentabelle } from "@/store/sicherung";
 
 type Pruefer = (wert: unknown) => boolean;
 type Schema = readonly (readonly [feld: string, pruefer: Pruefer])[];
@@ -56,16 +57,7 @@ const AUFTRAG_POSITION = schema({
   gebucht: zahl,
 });
 
-export type SicherungsTabelle =
-  | "sections"
-  | "articles"
-  | "movements"
-  | "inventuren"
-  | "auftraege"
-  | "kunden"
-  | "werkzeuge"
-  | "verleihe"
-  | "dokumente";
+export type SicherungsTabelle = Datentabelle | "dokumente";
 
 /**
  * Every stored field but ids and times. Photos and document files are read by the restore's own

@@ -9,6 +9,7 @@
 // the held times.
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
+import { DATENTABELLEN } from "./sicherung";
 
 export interface FingerabdruckDaten {
   sektionen: number;
@@ -128,23 +129,13 @@ function hoechsteId(g: Gehalten): number | undefined {
  * them all, and the journal only grows, so a new one always raises the highest id.
  */
 async function abgleichLesen(db: NorveltaDB) {
-  const namen = [
-    "sections",
-    "articles",
-    "movements",
-    "inventuren",
-    "auftraege",
-    "kunden",
-    "werkzeuge",
-    "verleihe",
-  ] as const;
-  const tabellen = namen.map((n) => db.table(n));
+  const tabellen = DATENTABELLEN.map((n) => db.table(n));
   return db.transaction("r", tabellen, () =>
     Promise.all(
       tabellen.map(async (t, i) => {
         const [letzte] = await t.orderBy(":id").reverse().limit(1).primaryKeys();
-        const anzahl = namen[i] === "movements" ? undefined : await t.count();
-        return { name: namen[i], letzte: letzte as number | undefined, anzahl };
+        const anzahl = DATENTABELLEN[i] === "movements" ? undefined : await t.count();
+        return { name: DATENTABELLEN[i], letzte: letzte as number | undefined, anzahl };
       }),
     ),
   );

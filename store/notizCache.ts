@@ -4,6 +4,7 @@
 // reads everything again. Reads run one at a time, each started after the notice it serves.
 import Dexie, { type IntervalTree, type IntervalTreeNode, type ObservabilitySet } from "dexie";
 import type { NorveltaDB } from "./db";
+import type { Datentabelle } from "./sicherung";
 
 export type Betroffen = "nichts" | "alles" | number[];
 
@@ -33,16 +34,8 @@ export function betroffeneSchluessel(
   return ids.sort((a, b) => a - b);
 }
 
-/** Tables with numeric keys that a cache can follow. */
-export type CacheTabelle =
-  | "sections"
-  | "articles"
-  | "movements"
-  | "inventuren"
-  | "auftraege"
-  | "kunden"
-  | "werkzeuge"
-  | "verleihe";
+/** Tables with numeric keys that a cache can follow: the data tables of a backup. */
+export type CacheTabelle = Datentabelle;
 
 /**
  * Runs `lesen` from a task of its own, so that no zone of the caller's (a live query, a
