@@ -19,8 +19,13 @@ const oeffnen = () =>
     a.onsuccess = () => ok(a.result);
     a.onerror = () => nein(a.error);
   });
-// A page loaded before demo mode was on shows no demo banner and fills nothing: load one anew.
-localStorage.setItem("norvelta.demo", "1");
+// Into demo mode as a user goes: "/demo" turns it on and loads the dashboard anew. Setting the
+// flag here instead would let this page, which keeps the database it opened at its start, begin
+// the demo fill there should it draw again before it is left.
+if (localStorage.getItem("norvelta.demo") !== "1") {
+  location.assign("/demo.html");
+  return "weiter";
+}
 for (let i = 0; !document.body.innerText.includes("Demo-Modus"); i++) {
   if (i > 50) {
     location.assign("/dashboard.html");
