@@ -315,7 +315,8 @@ void wait_loaded(WebKitWebView* view) {
 // after printing `error_key`.
 bool open_hall(WebKitWebView* view, const std::string& prepare, const char* error_key) {
   wait_loaded(view);
-  for (int step = 0; step < 10; ++step) {
+  // Each page load of the way (/demo hands over to the dashboard at once) takes a step.
+  for (int step = 0; step < 30; ++step) {
     const auto answer = run_page_function(view, prepare, 240);
     if (answer == "\"bereit\"") return true;
     if (!answer.empty() && answer != "\"weiter\"") {
@@ -331,6 +332,20 @@ bool open_hall(WebKitWebView* view, const std::string& prepare, const char* erro
 
 constexpr auto kCpuSpan = std::chrono::seconds(10);
 
+// Starts the program's window, prepares and opens the plan's 3D hall in it and hands its view to
+// `measure`; a failed start or preparation gives the probe's exit status instead.
+template <typename Measure>
+int in_hall(const std::string& prepare, const char* error_key, Measure measure) {
+  if (!shell::create_event_loop()) return 101;
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  if (!context) return 101;
+  auto app = shell::App::build(context.value());
+  if (!app) return 101;
+  WebKitWebView* view = app.value()->main_view();
+  if (!open_hall(view, prepare, error_key)) return 1;
+  return measure(view);
+}
+
 // CPU share of the web process over ten seconds each: the 3D hall at rest, while turning it,
 // and the articles page at rest.
 int plan_cpu(const char* prepare_path, const char* turn_path) {
@@ -338,43 +353,33 @@ int plan_cpu(const char* prepare_path, const char* turn_path) {
   const auto prepare = "globalThis.demoPlan = true;\n" + read_file(prepare_path);
   const auto turn = read_file(turn_path);
   if (turn.empty()) return 2;
-  if (!shell::create_event_loop()) return 101;
-  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
-  if (!context) return 101;
-  auto app = shell::App::build(context.value());
-  if (!app) return 101;
-  WebKitWebView* view = app.value()->main_view();
-  if (!open_hall(view, prepare, "plan_cpu_error")) return 1;
-  // Settled: the first drawing done and the short animations after it ended.
-  run_loop_for(std::chrono::seconds(10));
-  print_cpu_share("hall_rest", [] { run_loop_for(kCpuSpan); });
-  const std::string turning = "globalThis.drehDauerMs = " + std::to_string(kCpuSpan.count() * 1000) + ";\n" + turn;
-  print_cpu_share("hall_turn",
-                  [&] { std::printf("hall_turn_result=%s\n", run_page_function(view, turning, 120).c_str()); });
-  run_page_function(view, "location.assign('/artikel.html'); return 'weiter';", 10);
-  g_usleep(200000);
-  wait_loaded(view);
-  run_loop_for(std::chrono::seconds(10));
-  print_cpu_share("articles_rest", [] { run_loop_for(kCpuSpan); });
-  // The same page without the blinking caret of its focused search field.
-  run_page_function(view, "document.activeElement?.blur(); return 'ok';", 10);
-  print_cpu_share("articles_blurred", [] { run_loop_for(kCpuSpan); });
-  return 0;
+  return in_hall(prepare, "plan_cpu_error", [&](WebKitWebView* view) {
+    // Settled: the first drawing done and the short animations after it ended.
+    run_loop_for(std::chrono::seconds(10));
+    print_cpu_share("hall_rest", [] { run_loop_for(kCpuSpan); });
+    const std::string turning = "globalThis.drehDauerMs = " + std::to_string(kCpuSpan.count() * 1000) + ";\n" + turn;
+    print_cpu_share("hall_turn",
+                    [&] { std::printf("hall_turn_result=%s\n", run_page_function(view, turning, 120).c_str()); });
+    run_page_function(view, "location.assign('/artikel.html'); return 'weiter';", 10);
+    g_usleep(200000);
+    wait_loaded(view);
+    run_loop_for(std::chrono::seconds(10));
+    print_cpu_share("articles_rest", [] { run_loop_for(kCpuSpan); });
+    // The same page without the blinking caret of its focused search field.
+    run_page_function(view, "document.activeElement?.blur(); return 'ok';", 10);
+    print_cpu_share("articles_blurred", [] { run_loop_for(kCpuSpan); });
+    return 0;
+  });
 }
 
 int plan_fps(const char* prepare_path, const char* turn_path) {
   const auto prepare = read_file(prepare_path);
   const auto turn = read_file(turn_path);
   if (prepare.empty() || turn.empty()) return 2;
-  if (!shell::create_event_loop()) return 101;
-  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
-  if (!context) return 101;
-  auto app = shell::App::build(context.value());
-  if (!app) return 101;
-  WebKitWebView* view = app.value()->main_view();
-  if (!open_hall(view, prepare, "plan_fps_error")) return 1;
-  std::printf("plan_fps=%s\n", run_page_function(view, turn, 120).c_str());
-  return 0;
+  return in_hall(prepare, "plan_fps_error", [&](WebKitWebView* view) {
+    std::printf("plan_fps=%s\n", run_page_function(view, turn, 120).c_str());
+    return 0;
+  });
 }
 
 }  // namespace
