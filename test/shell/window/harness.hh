@@ -80,6 +80,13 @@ inline bool wait_loaded(WebKitWebView* view, int timeout_ms = 15000) {
       timeout_ms);
 }
 
+// A fresh profile's start page hands over to the login page by the client router; a load started
+// before that hand-over ends is replaced by it.
+inline bool wait_for_login_hand_over(WebKitWebView* view) {
+  return spin_until([view] { return run_js(view, "return location.pathname") == "\"/registrieren\""; }, 20000) &&
+         wait_loaded(view);
+}
+
 inline GtkMessageDialog* find_dialog() {
   GList* tops = gtk_window_list_toplevels();
   GtkMessageDialog* found = nullptr;

@@ -10,6 +10,10 @@ constexpr const char* kHomeTitle = "\"Norvelta \u2013 Lager & Inventur mit KI\""
 
 class Site : public ShellFixture {
  protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ASSERT_TRUE(wait_for_login_hand_over(view()));
+  }
   void open(const std::string& path) {
     webkit_web_view_load_uri(view(), ("norvelta://localhost" + path).c_str());
     ASSERT_TRUE(wait_loaded(view(), 20000));

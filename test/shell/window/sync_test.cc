@@ -61,6 +61,8 @@ TEST_F(Sync, UploadFromTheCustomSchemeReachesTheService) {
   webkit_website_data_manager_set_network_proxy_settings(daten, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
   webkit_network_proxy_settings_free(proxy);
 
+  ASSERT_TRUE(wait_for_login_hand_over(view()));
+
   // An account with a cloud token; the page load that follows binds its database.
   js(R"(
     localStorage.setItem('norvelta.konten', JSON.stringify([{ id: 'd35c0de12345', name: 'Erika',
