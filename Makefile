@@ -119,7 +119,8 @@ run: build
 serve: deps-web web
 	node tools/serve.mjs $(EXPORT) $${PORT:-3000} $${WEBSEITE:+--webseite}
 
-# BENCH_GROSS=1 also measures the pages at the stretch size (bench/groessen.mjs).
+# BENCH_GROSS=1 also measures every page figure and the recommendations at the stretch size
+# (bench/groessen.mjs).
 bench: export BENCH_ERGEBNIS := $(CURDIR)/build/bench-ergebnis.jsonl
 bench: deps-web deps-shell deps-desktop build test-build
 	cmake --build build --target shell_bench_probe
@@ -131,15 +132,16 @@ bench: deps-web deps-shell deps-desktop build test-build
 	node bench/demo.bench.mjs
 	node bench/artikel.bench.mjs
 	node bench/dashboard.bench.mjs
-	if [ -n "$${BENCH_GROSS:-}" ]; then \
-	  BENCH_GROESSE=gross node bench/artikel.bench.mjs; \
-	  BENCH_GROESSE=gross node bench/dashboard.bench.mjs; \
-	fi
 	node bench/lagerplan.bench.mjs
 	node bench/auftraege.bench.mjs
 	node bench/blitzsuche.bench.mjs
 	node bench/einkauf.bench.mjs
 	node bench/inventur.bench.mjs
+	if [ -n "$${BENCH_GROSS:-}" ]; then \
+	  for b in artikel dashboard auftraege blitzsuche einkauf inventur; do \
+	    BENCH_GROESSE=gross node bench/$$b.bench.mjs || exit 1; \
+	  done; \
+	fi
 	node bench/webseite.bench.mjs
 	node bench/sicherung.bench.mjs
 	node bench/sync.bench.mjs

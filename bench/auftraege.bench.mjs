@@ -4,12 +4,13 @@
 // numbering and the PDF writers in the page. Prints figures; asserts nothing. Needs `make web`.
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
-import { festhalten, festhaltenNormal } from "./groessen.mjs";
+import { festhalten, festhaltenSeite, seitenGroesse } from "./groessen.mjs";
 
+const G = seitenGroesse();
 const Z = {
-  artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
-  bewegungen: Number(process.env.BENCH_BEWEGUNGEN ?? 200_000),
-  auftraege: Number(process.env.BENCH_AUFTRAEGE ?? 5_000),
+  artikel: G.artikel,
+  bewegungen: G.bewegungen,
+  auftraege: Number(process.env.BENCH_AUFTRAEGE ?? G.auftraege),
   kunden: Number(process.env.BENCH_KUNDEN ?? 2_000),
 };
 const RUNDEN = 5;
@@ -105,8 +106,8 @@ try {
   zeile("pdfAuftrag: Rechnung mit 10 Positionen", pdf.auftrag, "–");
   console.log(`(nächste Nummer: ${nummer.nummer})`);
   festhalten("normal", "auftrag_nummer", median(nummer.dauern));
-  festhaltenNormal("auftraege_nav", median(navigation));
-  festhaltenNormal("kunden_nav", median(kundenBereit));
+  festhaltenSeite("auftraege_nav", median(navigation));
+  festhaltenSeite("kunden_nav", median(kundenBereit));
 } finally {
   await beenden();
 }

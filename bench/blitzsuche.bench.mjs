@@ -6,17 +6,18 @@
 // report, the operator page with a full log. Prints figures; asserts nothing. Needs `make web`.
 import { exportImBrowser, messHelfer, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
-import { festhaltenNormal } from "./groessen.mjs";
+import { festhaltenSeite, seitenGroesse } from "./groessen.mjs";
 
+const G = seitenGroesse();
 const Z = {
-  artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
-  bewegungen: Number(process.env.BENCH_BEWEGUNGEN ?? 200_000),
-  auftraege: Number(process.env.BENCH_AUFTRAEGE ?? 5_000),
+  artikel: G.artikel,
+  bewegungen: G.bewegungen,
+  auftraege: Number(process.env.BENCH_AUFTRAEGE ?? G.auftraege),
   kunden: Number(process.env.BENCH_KUNDEN ?? 2_000),
   werkzeuge: Number(process.env.BENCH_WERKZEUGE ?? 500),
 };
 const BUCHUNGEN = 500;
-const RUNDEN = 5;
+const RUNDEN = Number(process.env.BENCH_RUNDEN ?? 5);
 const log = process.env.BENCH_LOG ? (t) => console.error(t) : () => {};
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -180,7 +181,7 @@ try {
     `${"Taste in der Blitzsuche → neue Liste gemalt".padEnd(56)} ${p95(tasten).toFixed(1).padStart(8)} ms (95. Perzentil; Median ${median(tasten).toFixed(1)}, max ${Math.max(...tasten).toFixed(0)}, ${tasten.length} Tasten)  Ziel ≤ 30 ms`,
   );
   zeile("/auswertung: Laden → Zahlen gemalt", auswertung, "≤ 1000 ms");
-  festhaltenNormal("auswertung_nav", median(auswertung));
+  festhaltenSeite("auswertung_nav", median(auswertung));
   zeile("Bericht als PDF (mit erstem Laden des PDF-Codes)", bericht, "≤ 3000 ms");
   zeile("/admin: Laden → Log-Tabelle gemalt (50 Konten, 500 Einträge)", adminZeiten, "–");
 } finally {

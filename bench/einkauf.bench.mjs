@@ -5,10 +5,11 @@
 /* global requestAnimationFrame, performance, location, indexedDB, PerformanceObserver */
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
-import { festhaltenNormal } from "./groessen.mjs";
+import { festhaltenSeite, seitenGroesse } from "./groessen.mjs";
 
-const ARTIKEL = Number(process.env.BENCH_ARTIKEL ?? 20_000);
-const BEWEGUNGEN = Number(process.env.BENCH_BEWEGUNGEN ?? 200_000);
+const G = seitenGroesse();
+const ARTIKEL = G.artikel;
+const BEWEGUNGEN = G.bewegungen;
 const LIEFERANTEN = 500;
 const RUNDEN = Number(process.env.BENCH_RUNDEN ?? 5);
 
@@ -231,8 +232,8 @@ try {
   zeile(`Lieferantensuche: leeren → alle ${LIEFERANTEN} wieder da, gemalt`, leeren);
   zeile("„/einkauf“: Navigation → Liste gemalt", erstesBild);
   zeile("Buchung in anderem Tab → „/einkauf“ neu gemalt", neuRechnen);
-  festhaltenNormal("lieferanten_nav", median(bereit));
-  festhaltenNormal("einkauf_nav", median(erstesBild));
+  festhaltenSeite("lieferanten_nav", median(bereit));
+  festhaltenSeite("einkauf_nav", median(erstesBild));
   console.log(
     `Wareneingang (${auswahl}): Klick → leere Liste gemalt ${(ende - start).toFixed(0)} ms; ` +
       `längster Block ${block.laengste.toFixed(0)} ms (${block.langAufgaben} lange Aufgaben ≥ 50 ms), ` +

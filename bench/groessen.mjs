@@ -16,17 +16,33 @@ export function groesse() {
 }
 
 /**
- * Keeps a figure of a benchmark that sizes its data set by BENCH_ARTIKEL and the like: as one of
- * the normal size unless those were set.
+ * The articles and movements of a benchmark that also takes BENCH_ARTIKEL and BENCH_BEWEGUNGEN:
+ * those when set, else the ones of the size this run measures.
  */
-export function festhaltenNormal(schluessel, wert) {
-  if (process.env.BENCH_ARTIKEL || process.env.BENCH_BEWEGUNGEN) return;
-  festhalten("normal", schluessel, wert);
+export function seitenGroesse() {
+  const g = groesse();
+  return {
+    ...g,
+    artikel: Number(process.env.BENCH_ARTIKEL ?? g.artikel),
+    bewegungen: Number(process.env.BENCH_BEWEGUNGEN ?? g.bewegungen),
+  };
 }
 
-/** Keeps one figure for the summary table, when the Makefile names a file for them. */
+/**
+ * Keeps a page figure of a benchmark sized by `seitenGroesse`: as one of this run's size, unless
+ * BENCH_ARTIKEL or BENCH_BEWEGUNGEN chose a size of their own.
+ */
+export function festhaltenSeite(schluessel, wert) {
+  if (process.env.BENCH_ARTIKEL || process.env.BENCH_BEWEGUNGEN) return;
+  festhalten(groesse().name, schluessel, wert);
+}
+
+/**
+ * Keeps one figure for the summary table, when the Makefile names a file for them. A run at
+ * another size than `name` keeps nothing: its figures would stand in the wrong column.
+ */
 export function festhalten(name, schluessel, wert) {
   const datei = process.env.BENCH_ERGEBNIS;
-  if (!datei) return;
+  if (!datei || name !== groesse().name) return;
   appendFileSync(datei, JSON.stringify({ groesse: name, schluessel, wert }) + "\n");
 }

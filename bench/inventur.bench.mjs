@@ -6,16 +6,17 @@
 /* global PerformanceObserver, location */
 import { exportImBrowser, messKontext } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
-import { festhalten, festhaltenNormal } from "./groessen.mjs";
+import { festhalten, festhaltenSeite, seitenGroesse } from "./groessen.mjs";
 
+const G = seitenGroesse();
 const Z = {
-  artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
+  artikel: G.artikel,
   sektionen: 40,
-  bewegungen: Number(process.env.BENCH_BEWEGUNGEN ?? 200_000),
+  bewegungen: G.bewegungen,
   werkzeuge: 500,
   verleihe: 20_000,
   inventuren: 40,
-  positionen: Number(process.env.BENCH_ARTIKEL ?? 20_000),
+  positionen: G.artikel,
 };
 const DIFFERENZEN = 2_000;
 const RUNDEN = 5;
@@ -160,7 +161,7 @@ try {
 
   console.log("");
   zeile("/inventur: Navigation → erste Zählzeile gemalt", erstesBild, "≤ 1500 ms");
-  festhaltenNormal("inventur_nav", median(erstesBild));
+  festhaltenSeite("inventur_nav", median(erstesBild));
   zeile("/inventur: Taste im Zählfeld → gemalt (mit Speichern)", taste, "≤ 50 ms");
   zeile(`Abschließen mit ${DIFFERENZEN} Differenzen (10000 gezählt)`, [abschluss], "≤ 30000 ms");
   zeile("  längster Block des Haupt-Threads dabei", [laengsterBlock], "–");
