@@ -5,6 +5,7 @@ import type { ObservabilitySet } from "dexie";
 import { useCallback, useSyncExternalStore } from "react";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { betroffeneSchluessel, notizCache, type Betroffen } from "./notizCache";
+import { inScheibenLesen } from "./scheiben";
 import type { Artikel } from "@/basis/typen";
 
 export { betroffeneSchluessel, type Betroffen };
@@ -20,40 +21,16 @@ interface Gehalten {
   stand: Artikel[];
 }
 
-/** Records per slice below which one request reads the whole table. */
-const SCHEIBE = 2500;
-const MAX_SCHEIBEN = 8;
-
 /**
- * The whole table in key order. A large one is read in slices of the key range, all requested
- * at once: while the database works on one slice the page unpacks the one before, which a single
- * request leaves idle (the unpacking of 20,000 records costs about as much as reading them).
+ * Records per slice (below it one request reads the whole table): the unpacking of 20,000
+ * articles costs about as much as reading them, so the slices overlap the two.
  */
-async function alleArtikelLesen(db: NorveltaDB): Promise<Artikel[]> {
-  const schluessel = db.articles.orderBy(":id");
-  const [[erste], [letzte]] = await Promise.all([
-    schluessel.clone().limit(1).primaryKeys(),
-    schluessel.clone().reverse().limit(1).primaryKeys(),
-  ]);
-  if (erste === undefined || letzte === undefined) return [];
-  const teile = Math.min(MAX_SCHEIBEN, Math.max(1, Math.floor((letzte - erste + 1) / SCHEIBE)));
-  const grenze = (i: number) => erste + Math.floor(((letzte - erste + 1) * i) / teile);
-  const scheiben = Array.from({ length: teile }, (_, i) =>
-    // The last slice is open upwards: records added meanwhile belong to the read or its notice.
-    i === teile - 1
-      ? db.articles.where(":id").aboveOrEqual(grenze(i)).toArray()
-      : db.articles
-          .where(":id")
-          .between(grenze(i), grenze(i + 1), true, false)
-          .toArray(),
-  );
-  return (await Promise.all(scheiben)).flat();
-}
+const SCHEIBE = 2500;
 
 const kern = notizCache<Artikel, Gehalten, true>(
   "articles",
   (db) =>
-    alleArtikelLesen(db).then((alle) => ({
+    inScheibenLesen(db.articles, SCHEIBE).then((alle) => ({
       nachId: new Map(alle.map((a) => [a.id, a])),
       stand: alle,
     })),

@@ -4,6 +4,7 @@ import { useLiveQuery } from "dexie-react-hooks";
 import { bucheImTransaktion, runde3 } from "./bestand";
 import { aktuelleDb, db, ohneAbfrageCache } from "./db";
 import { notizCache } from "./notizCache";
+import { inScheibenLesen } from "./scheiben";
 import { aktuellerNutzerName } from "./nutzer";
 import type { AktionsErgebnis, Auftrag, AuftragPosition, AuftragStatus } from "@/basis/typen";
 
@@ -146,9 +147,15 @@ export function useAuftraegeNeuesteZuerst(): Auftrag[] | undefined {
   );
 }
 
+// Orders carry their positions: a few hundred per slice keep the slices of thousands busy.
+const AUFTRAEGE_SCHEIBE = 500;
+
 /** All orders in key order; `undefined` while loading. */
 export function useAuftraege(): Auftrag[] | undefined {
-  return useLiveQuery(() => ohneAbfrageCache(db.auftraege, () => db.auftraege.toArray()), []);
+  return useLiveQuery(
+    () => ohneAbfrageCache(db.auftraege, () => inScheibenLesen(db.auftraege, AUFTRAEGE_SCHEIBE)),
+    [],
+  );
 }
 
 export async function angebotAnnehmen(id: number): Promise<AktionsErgebnis> {
