@@ -8,7 +8,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import Link from "next/link";
-import { useMemo, type ReactNode } from "react";
+import { useEffect, useMemo, useState, type ReactNode } from "react";
 import {
   alterText,
   angeboteNeuesteZuerst,
@@ -25,6 +25,7 @@ import { SeitenKopf } from "@/frame/SeitenKopf";
 import { meldeFehler } from "@/basis/meldung";
 import { pdfErstellen, PdfKnopf } from "@/frame/PdfKnopf";
 import { useAuftraege } from "@/store/auftraege";
+import { imLeerlauf } from "@/store/leerlauf";
 import { formatDatum, formatEuro, formatMenge } from "@/basis/format";
 
 export const BERICHT_FEHLER = FEHLER_TEXTE.berichtMisslungen;
@@ -249,8 +250,16 @@ function TopZeile({
   );
 }
 
+/** Offers in the first paint; the rest follow once the page is idle. */
+const ANGEBOTE_ZUERST = 30;
+
 function Angebote({ angebote }: { angebote: OffenesAngebot[] }) {
   const jetzt = new Date();
+  // A thousand offers, each with its link, would hold back the figures above them.
+  const [alle, setAlle] = useState(false);
+  useEffect(() => imLeerlauf(() => setAlle(true)), []);
+  const sortiert = useMemo(() => angeboteNeuesteZuerst(angebote), [angebote]);
+  const gezeigt = alle ? sortiert : sortiert.slice(0, ANGEBOTE_ZUERST);
   return (
     <section className="card p-5" aria-label="Offene Angebote">
       <div className="mb-4 flex flex-wrap items-start justify-between gap-3">
@@ -268,7 +277,7 @@ function Angebote({ angebote }: { angebote: OffenesAngebot[] }) {
         <p className="text-sm text-mut">{KEINE_ANGEBOTE}</p>
       ) : (
         <ul>
-          {angeboteNeuesteZuerst(angebote).map((o) => (
+          {gezeigt.map((o) => (
             <li
               key={o.id}
               className="flex flex-wrap items-center justify-between gap-3 border-t border-line/60 py-2 first:border-t-0"
