@@ -6,6 +6,7 @@ import {
   DATENTABELLEN,
   type Datentabelle,
   sicherungLesen,
+  type Schreibstand,
   sicherungSchreiben,
   type SicherungsTabellen,
 } from "@/store/sicherung";
@@ -29,6 +30,7 @@ export { SICHERUNG_APP };
 export const SICHERUNG_VERSION = 5;
 export const SICHERUNG_TYP = "application/json";
 export const KEINE_SICHERUNG = FEHLER_TEXTE.sicherungUngueltig;
+export type { Schreibstand };
 
 /** A record as JSON carries it: times as ISO-8601 text. */
 type AlsText<T> = {
@@ -471,20 +473,23 @@ export async function restore(
 /**
  * Replaces the data set by the backup `text`. Fails with the parser's error for a text that is
  * not JSON and with `KEINE_SICHERUNG` for anything else that is no backup; either way, and when
- * the transaction fails, nothing changes. Without a `dokumente` key the documents stay.
+ * the transaction fails, nothing changes. Without a `dokumente` key the documents stay. `stand`
+ * hears how many records are written while the transaction runs.
  */
 export async function sicherungEinspielen(
   text: string,
   wandler: DataUrlWandler = browserWandler,
+  stand?: Schreibstand,
 ): Promise<void> {
   const datei: unknown = JSON.parse(text);
-  await sicherungInhaltEinspielen(datei, wandler);
+  await sicherungInhaltEinspielen(datei, wandler, stand);
 }
 
 /** Like `sicherungEinspielen`, for a backup already parsed. */
 export async function sicherungInhaltEinspielen(
   datei: unknown,
   wandler: DataUrlWandler = browserWandler,
+  stand?: Schreibstand,
 ): Promise<void> {
-  await sicherungSchreiben(await restore(datei, wandler));
+  await sicherungSchreiben(await restore(datei, wandler), stand);
 }

@@ -92,7 +92,13 @@ export async function sicherungLesen(mitDokumenten: boolean): Promise<Sicherungs
 
 // Records added per request batch: each batch is serialised in one go on the main thread, and
 // between batches the page gets to run.
-const STUECK = 10_000;
+const STUECK = 2_500;
+// Batches requested at once: while the database writes the earlier ones, the page serialises the
+// next, so neither waits for the other.
+const IM_FLUG = 4;
+
+/** Records written so far and records in all; called after each batch. */
+export type Schreibstand = (geschrieben: number, gesamt: number) => void;
 
 /**
  * Replaces the data set in one read-write transaction: the eight tables always, the documents
@@ -100,18 +106,37 @@ const STUECK = 10_000;
  * one without id gets a new one. A failing add (a duplicate id) rolls everything back: the bulk
  * error must reach the transaction, so it is not caught here.
  */
-export async function sicherungSchreiben(daten: SicherungsTabellen): Promise<void> {
+export async function sicherungSchreiben(
+  daten: SicherungsTabellen,
+  stand?: Schreibstand,
+): Promise<void> {
   const mitDokumenten = daten.dokumente !== undefined;
   const alle = [...DATENTABELLEN, "dokumente" as const].map(tabelle);
-  const fuellen = async (name: Datentabelle | "dokumente", liste: unknown[]) => {
-    for (let i = 0; i < liste.length; i += STUECK) {
-      await tabelle(name).bulkAdd(liste.slice(i, i + STUECK));
-    }
-  };
+  const namen = mitDokumenten ? [...DATENTABELLEN, "dokumente" as const] : [...DATENTABELLEN];
+  const listen = namen.map((name) => daten[name] as unknown[]);
+  const gesamt = listen.reduce((n, l) => n + l.length, 0);
   await db.transaction("rw", alle, async () => {
-    for (const name of DATENTABELLEN) await tabelle(name).clear();
-    if (mitDokumenten) await tabelle("dokumente").clear();
-    for (const name of DATENTABELLEN) await fuellen(name, daten[name]);
-    if (mitDokumenten) await fuellen("dokumente", daten.dokumente as Dokument[]);
+    await Promise.all(namen.map((name) => tabelle(name).clear()));
+    let geschrieben = 0;
+    const laufend: Promise<number>[] = [];
+    const fertig = async () => {
+      geschrieben += await (laufend.shift() as Promise<number>);
+      stand?.(geschrieben, gesamt);
+    };
+    for (let t = 0; t < namen.length; t++) {
+      const liste = listen[t];
+      for (let i = 0; i < liste.length; i += STUECK) {
+        if (laufend.length >= IM_FLUG) await fertig();
+        const teil = liste.slice(i, i + STUECK);
+        const p = tabelle(namen[t])
+          .bulkAdd(teil)
+          .then(() => teil.length);
+        // Awaited in turn; this only keeps a later batch's failure from counting as unhandled
+        // while an earlier one is still awaited. The failure still ends the transaction.
+        p.catch(() => undefined);
+        laufend.push(p);
+      }
+    }
+    while (laufend.length > 0) await fertig();
   });
 }

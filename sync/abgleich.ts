@@ -3,6 +3,7 @@
 import { cloudZugang, logEvent, type CloudZugang } from "@/accounts/konten";
 import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
 import { getMeta, setMeta } from "@/store/meta";
+import type { Schreibstand } from "@/store/sicherung";
 import {
   fingerabdruckText,
   hochladenNachfragen,
@@ -66,8 +67,9 @@ async function hochladenUndMerken(
 async function ladenUndMerken(
   zugang: CloudZugang | null,
   serverstand: string | null,
+  stand?: Schreibstand,
 ): Promise<{ ok: true } | { fehler: string }> {
-  const geladen = await cloudLaden(zugang);
+  const geladen = await cloudLaden(zugang, stand);
   if (!("fehler" in geladen)) await syncStandMerken(serverstand, await datenFingerabdruck());
   return geladen;
 }
@@ -165,13 +167,16 @@ export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehl
  * The settings page's download, recorded with the cloud time asked just before it (none known:
  * the recorded cloud time stays) and the fingerprint after the restore.
  */
-export function cloudManuellLaden(): Promise<{ ok: true } | { fehler: string }> {
+export function cloudManuellLaden(
+  stand?: Schreibstand,
+): Promise<{ ok: true } | { fehler: string }> {
   return mitSperre(async () => {
     const zugang = cloudZugang();
     const status = await cloudStatus(zugang);
     return ladenUndMerken(
       zugang,
       "eingerichtet" in status && status.aktualisiert ? status.aktualisiert : null,
+      stand,
     );
   });
 }

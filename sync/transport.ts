@@ -4,7 +4,12 @@
 // without one nothing is asked and the answer is KEIN_TOKEN.
 import { logEvent, type CloudZugang, type TokenWechsel } from "@/accounts/konten";
 import { AppFehler } from "@/basis/fehler";
-import { sicherungErstellen, sicherungInhaltEinspielen } from "@/documents/sicherung";
+import {
+  browserWandler,
+  type Schreibstand,
+  sicherungErstellen,
+  sicherungInhaltEinspielen,
+} from "@/documents/sicherung";
 import { syncPost } from "./posten";
 
 export type SyncAktion = "status" | "sichern" | "laden" | "token_wechseln";
@@ -102,10 +107,12 @@ export async function cloudSichern(
 /**
  * Replaces the data set by the cloud copy. The device's documents always stay: a `dokumente`
  * key in the downloaded text is dropped before the restore. Throws when the service cannot be
- * reached and with the restore's error for a text that is no backup.
+ * reached and with the restore's error for a text that is no backup. `stand` hears how many
+ * records are written.
  */
 export async function cloudLaden(
   zugang: CloudZugang | null,
+  stand?: Schreibstand,
 ): Promise<{ ok: true } | { fehler: string }> {
   if (!zugang) return { fehler: KEIN_TOKEN };
   const anfrage: SyncAnfrage = { aktion: "laden", email: zugang.email, token: zugang.token };
@@ -116,7 +123,7 @@ export async function cloudLaden(
   const datei: unknown = JSON.parse(body.daten);
   if (typeof datei === "object" && datei !== null)
     delete (datei as { dokumente?: unknown }).dokumente;
-  await sicherungInhaltEinspielen(datei);
+  await sicherungInhaltEinspielen(datei, browserWandler, stand);
   logEvent("cloud", "Sicherung aus der Cloud geladen");
   return { ok: true };
 }

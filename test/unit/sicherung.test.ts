@@ -186,6 +186,37 @@ describe("a large data set", () => {
     await expect(sicherungEinspielen(JSON.stringify(gelesen), wandler)).rejects.toThrow();
     expect(await bestand()).toEqual(vorher);
   }, 60_000);
+
+  it("reports each written batch and, failing in a batch while later ones are already requested, changes nothing", async () => {
+    await datenbestandSchreiben(d, { ...datenbestand(), movements: ids.map(bewegung) });
+    const text = await sicherungErstellen(false, wandler);
+    const gesamt = Object.values(JSON.parse(text) as Record<string, unknown>)
+      .filter(Array.isArray)
+      .reduce((n, l) => n + l.length, 0);
+    const staende: number[] = [];
+    await sicherungEinspielen(text, wandler, (n, von) => {
+      expect(von).toBe(gesamt);
+      staende.push(n);
+    });
+    expect(staende.length).toBeGreaterThan(2);
+    expect(staende).toEqual([...staende].sort((a, b) => a - b));
+    expect(staende.at(-1)).toBe(gesamt);
+
+    const vorher = await bestand();
+    const gelesen = JSON.parse(text) as Sicherung;
+    // A repeated id early in the journal: the batches after it are requested before it fails.
+    gelesen.movements[3_000] = { ...gelesen.movements[3_000], id: gelesen.movements[10].id };
+    const unbehandelt = vi.fn();
+    process.on("unhandledRejection", unbehandelt);
+    try {
+      await expect(sicherungEinspielen(JSON.stringify(gelesen), wandler)).rejects.toThrow();
+      await new Promise((weiter) => setTimeout(weiter, 0));
+    } finally {
+      process.off("unhandledRejection", unbehandelt);
+    }
+    expect(unbehandelt).not.toHaveBeenCalled();
+    expect(await bestand()).toEqual(vorher);
+  }, 60_000);
 });
 
 describe("Blob form", () => {

@@ -39,6 +39,8 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   // Shown as on until the stored switch has answered.
   const [automatisch, setAutomatisch] = useState(true);
   const [zuletzt, setZuletzt] = useState<string | null>(null);
+  // Records written and records of the copy while a download is restored.
+  const [ladeStand, setLadeStand] = useState<[number, number] | null>(null);
 
   useEffect(() => {
     let aktiv = true;
@@ -87,13 +89,14 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     if (!window.confirm(LADEN_FRAGE)) return;
     setBeschaeftigt(true);
     try {
-      const ergebnis = await cloudManuellLaden();
+      const ergebnis = await cloudManuellLaden((n, von) => setLadeStand([n, von]));
       if ("fehler" in ergebnis) melden(FEHLER_TEXTE.cloudLadenMisslungen + ergebnis.fehler);
       else zeigeHinweis("Cloud-Sicherung geladen. ✓");
     } catch (err) {
       meldeFehler(err, "cloudLadenMisslungen");
     } finally {
       setBeschaeftigt(false);
+      setLadeStand(null);
     }
   }
 
@@ -165,6 +168,11 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
               </button>
             ) : null}
           </div>
+          {ladeStand && (
+            <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
+              {`Cloud-Sicherung: ${ladeStand[0]} von ${ladeStand[1]} Datensätzen geschrieben`}
+            </p>
+          )}
         </div>
       )}
     </Karte>

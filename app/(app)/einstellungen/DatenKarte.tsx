@@ -5,6 +5,7 @@ import { FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelCsv, artikelCsvImport, csvTextDekodieren } from "@/documents/csv";
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import {
+  browserWandler,
   KEINE_SICHERUNG,
   sicherungEinspielen,
   sicherungHerunterladen,
@@ -22,6 +23,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   const [sichert, setSichert] = useState(false);
   // Rows worked through and rows of the file while a CSV import runs.
   const [importStand, setImportStand] = useState<[number, number] | null>(null);
+  // Records written and records of the file while a restore writes them.
+  const [wiederherstellStand, setWiederherstellStand] = useState<[number, number] | null>(null);
   const sicherungWahl = useRef<HTMLInputElement>(null);
   const csvWahl = useRef<HTMLInputElement>(null);
 
@@ -47,12 +50,16 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
   async function wiederherstellen(datei: File) {
     if (!window.confirm(WIEDERHERSTELLEN_FRAGE)) return;
     try {
-      await sicherungEinspielen(await datei.text());
+      await sicherungEinspielen(await datei.text(), browserWandler, (n, von) =>
+        setWiederherstellStand([n, von]),
+      );
       zeigeHinweis("Sicherung erfolgreich wiederhergestellt. ✓");
     } catch (err) {
       // A file that is not JSON at all is no backup either; the parser's own text is English.
       if (err instanceof SyntaxError) melden(FEHLER_TEXTE.importMisslungen + KEINE_SICHERUNG);
       else meldeFehler(err, "importMisslungen");
+    } finally {
+      setWiederherstellStand(null);
     }
   }
 
@@ -107,6 +114,11 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />
+      {wiederherstellStand && (
+        <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
+          {`Wiederherstellung: ${wiederherstellStand[0]} von ${wiederherstellStand[1]} Datensätzen`}
+        </p>
+      )}
       {importStand && (
         <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
           {`CSV-Import: ${importStand[0]} von ${importStand[1]} Zeilen`}
