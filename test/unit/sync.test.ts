@@ -214,7 +214,7 @@ describe("request path", () => {
     expect(ergebnis).toEqual({
       aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
     });
-    const roh = String(f.mock.calls.at(-1)?.[1]?.body);
+    const roh = await new Response(f.mock.calls.at(-1)?.[1]?.body).text();
     expect(Object.keys(JSON.parse(roh))).toEqual(["aktion", "daten", "email", "token"]);
     const daten = JSON.parse(JSON.parse(roh).daten);
     expect(daten).not.toHaveProperty("dokumente");
