@@ -260,18 +260,39 @@ export async function sicherungErstellen(
   return teile.join("");
 }
 
-// Text collected before it moves into a Blob part, in UTF-16 code units.
+// Bytes of a Blob part.
 const BLOB_PUFFER = 1 << 22;
 
-/** A Blob part of the text: encoded into one reused buffer, which the Blob copies out of. */
-function blobTeiler(): (text: string) => Blob {
+/**
+ * Collects text as UTF-8 Blob parts: each piece is encoded straight into one reused buffer,
+ * which a part copies out of when it is full. Encoding here is about twice as fast as handing
+ * the Blob the text, and no piece is copied into a larger text first.
+ */
+function blobSammler(): { schreiben(text: string): void; teile(): Blob[] } {
   const kodierer = new TextEncoder();
-  let bytes = new Uint8Array(0);
-  return (text) => {
-    // UTF-8 takes at most three bytes per UTF-16 code unit.
-    if (bytes.length < text.length * 3) bytes = new Uint8Array(text.length * 3);
-    const { written } = kodierer.encodeInto(text, bytes);
-    return new Blob([bytes.subarray(0, written)]);
+  const bytes = new Uint8Array(BLOB_PUFFER);
+  const blobs: Blob[] = [];
+  let belegt = 0;
+  const wegschreiben = () => {
+    if (belegt > 0) blobs.push(new Blob([bytes.subarray(0, belegt)]));
+    belegt = 0;
+  };
+  return {
+    schreiben(text) {
+      let rest = text;
+      for (;;) {
+        // Stops before a character that does not fit whole, never inside a surrogate pair.
+        const { read, written } = kodierer.encodeInto(rest, bytes.subarray(belegt));
+        belegt += written;
+        if (read === rest.length) return;
+        rest = rest.slice(read);
+        wegschreiben();
+      }
+    },
+    teile() {
+      wegschreiben();
+      return blobs;
+    },
   };
 }
 
@@ -306,25 +327,13 @@ export async function sicherungBlobTeile(
   alsJsonText = false,
 ): Promise<Blob[]> {
   const lesung = sicherungLesenNacheinander(mitDokumenten);
-  const blobs: Blob[] = [];
-  const alsBlob = blobTeiler();
+  const sammler = blobSammler();
   const maskieren = alsJsonText ? jsonTextMaskierer() : null;
-  let puffer: string[] = [];
-  let laenge = 0;
-  const wegschreiben = (letztes: boolean) => {
-    // Encoding the text here is about twice as fast as handing the Blob the text parts.
-    const text = puffer.join("");
-    blobs.push(alsBlob(maskieren ? maskieren(text, letztes) : text));
-    puffer = [];
-    laenge = 0;
-  };
-  await sicherungSchreibenIn(lesung, mitDokumenten, new Date().toISOString(), wandler, (t) => {
-    puffer.push(t);
-    laenge += t.length;
-    if (laenge >= BLOB_PUFFER) wegschreiben(false);
-  });
-  wegschreiben(true);
-  return blobs;
+  await sicherungSchreibenIn(lesung, mitDokumenten, new Date().toISOString(), wandler, (t) =>
+    sammler.schreiben(maskieren ? maskieren(t, false) : t),
+  );
+  if (maskieren) sammler.schreiben(maskieren("", true));
+  return sammler.teile();
 }
 
 /** The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts. */
