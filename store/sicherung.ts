@@ -125,15 +125,6 @@ export function sicherungLesenNacheinander(mitDokumenten: boolean): SicherungsLe
   return lesung as unknown as SicherungsLesung;
 }
 
-/** Every record of the data tables in key order, read in one read-only transaction. */
-export async function sicherungLesen(mitDokumenten: boolean): Promise<SicherungsTabellen> {
-  const lesung = sicherungLesenNacheinander(mitDokumenten);
-  const namen = mitDokumenten ? [...DATENTABELLEN, "dokumente" as const] : [...DATENTABELLEN];
-  const ergebnis: Record<string, unknown[]> = {};
-  for (const name of namen) ergebnis[name] = await lesung[name];
-  return ergebnis as unknown as SicherungsTabellen;
-}
-
 // Records added per request batch: each batch is serialised in one go on the main thread, and
 // between batches the page gets to run.
 const STUECK = 10_000;

@@ -15,8 +15,9 @@ function anfrage(url: string, inhalt: unknown): Promise<Response> {
 
 /**
  * POSTs `inhalt` as JSON (a Blob as the JSON text it already holds) and returns the answer that
- * counts: the own origin's, unless that was 404, 405 or a network failure, then the web service's. Rejects when the web service is not
- * reachable either; an error status of the answer is the caller's to judge.
+ * counts: the own origin's, unless that was 404, 405 or a network failure, then the web service's.
+ * Rejects when the web service is not reachable either; an error status of the answer is the
+ * caller's to judge.
  */
 export async function syncPost(inhalt: unknown): Promise<Response> {
   try {
