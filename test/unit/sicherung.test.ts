@@ -253,6 +253,18 @@ describe("photos and documents written as parts of their own", () => {
   });
 });
 
+describe("a failing read", () => {
+  it.each([
+    ["the text", () => sicherungErstellen(true, wandler)],
+    ["the Blob", () => sicherungAlsBlob(true, wandler)],
+  ])("makes %s fail instead of waiting for the table", async (_, erstellen) => {
+    await datenbestandSchreiben(d);
+    // A table after the first ones written: the writer is already waiting for it.
+    vi.spyOn(d.table("verleihe"), "toArray").mockRejectedValue(new Error("Lesefehler"));
+    await expect(erstellen()).rejects.toThrow("Lesefehler");
+  });
+});
+
 describe("jsonTextMaskierer", () => {
   it.each([
     ["quotes, backslash and control characters", 'a"b\\c\n\u0001\u007f'],
