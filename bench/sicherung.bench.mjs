@@ -53,7 +53,11 @@ for (const fotos of [0, 2000]) {
         `Spitze ${mb(text.spitze)} (vorher ${mb(basis)})`,
     );
     // The page still holds the text export, which the restore below reads: the download's own
-    // memory is what comes on top of that.
+    // memory is what comes on top of that. The earlier export's garbage is collected first, so
+    // that its release during the download does not hide the download's own memory.
+    const cdp = await kontext.newCDPSession(seite);
+    await cdp.send("HeapProfiler.collectGarbage");
+    await cdp.detach();
     const vorBlob = browserSpeicher();
     const blob = await mitSpitze(() =>
       seite.evaluate((n) => window.benchSicherung.alsBlob(n), name),
