@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // The backup file of a large data set in real Chromium: writing it as text and as the download's
 // Blob, and restoring it, without photos and with 2,000 photos, each with the browser's peak
-// memory. Prints figures; asserts nothing. Needs the export: `make web`.
+// memory. The summary keeps the download of the set without photos (40 counts of 20,000
+// positions), its memory as the peak above what the browser held just before. Prints figures;
+// asserts nothing. Needs the export: `make web`.
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 import { festhalten } from "./groessen.mjs";
@@ -50,16 +52,25 @@ for (const fotos of [0, 2000]) {
       `  Export als Text (Ziel ≤ 10 s):   ${s(text.ergebnis.dauer)}, ${mb(text.ergebnis.zeichen)} Zeichen, ` +
         `Spitze ${mb(text.spitze)} (vorher ${mb(basis)})`,
     );
+    // The page still holds the text export, which the restore below reads: the download's own
+    // memory is what comes on top of that. The earlier export's garbage is collected first, so
+    // that its release during the download does not hide the download's own memory.
+    const cdp = await kontext.newCDPSession(seite);
+    await cdp.send("HeapProfiler.collectGarbage");
+    await cdp.detach();
+    const vorBlob = browserSpeicher();
     const blob = await mitSpitze(() =>
       seite.evaluate((n) => window.benchSicherung.alsBlob(n), name),
     );
+    const darueber = blob.spitze - vorBlob;
     console.log(
       `  Export als Blob (Download):      ${s(blob.ergebnis.dauer)}, ${mb(blob.ergebnis.bytes)}, ` +
-        `Spitze ${mb(blob.spitze)}`,
+        `Spitze ${mb(blob.spitze)} (vorher ${mb(vorBlob)}, darüber ${mb(darueber)}, ` +
+        `${(darueber / blob.ergebnis.bytes).toFixed(2)}× die Datei)`,
     );
-    if (fotos > 0) {
+    if (fotos === 0) {
       festhalten("normal", "sicherung_blob", blob.ergebnis.dauer);
-      festhalten("normal", "sicherung_spitze", blob.spitze / blob.ergebnis.bytes);
+      festhalten("normal", "sicherung_spitze", darueber / blob.ergebnis.bytes);
     }
     const rueck = await mitSpitze(() =>
       seite.evaluate((n) => window.benchSicherung.einspielen(n), name),

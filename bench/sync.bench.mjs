@@ -72,7 +72,7 @@ try {
   const hoch = await seite.evaluate((n) => window.benchSync.hochladen(n), name);
   const kopie = dienst.kopie(KONTO.email, KONTO.cloudToken);
   console.log(
-    `  Hochladen (Ziel ≤ 3 s): ${ms(hoch.dauer)} gesamt, davon Text bauen etwa ${ms(bau.dauer)}; ` +
+    `  Hochladen (Ziel ≤ 3 s): ${ms(hoch.dauer)} gesamt, die Sicherung allein als Text gebaut etwa ${ms(bau.dauer)}; ` +
       `${(kopie.groesse / 1048576).toFixed(1)} MB, längste Aufgabe ${aufgabe(hoch)}`,
   );
 

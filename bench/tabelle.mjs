@@ -30,7 +30,7 @@ const ZEILEN = [
   ["csv_import", "CSV-Import von 5.000 Zeilen: Datei gewählt → Hinweis", "11,5 s", "≤ 2 s"],
   ["alle_loeschen", "„Alle Daten löschen“: Klick → Hinweis", "1,9 s", "≤ 1 s"],
   ["sicherung_blob", "Sicherungs-Download, 40 Inventuren × 20.000 Positionen", "15 s", "≤ 5 s"],
-  ["sicherung_spitze", "  Speicherspitze dabei ÷ Dateigröße", "9×", "≤ 2×"],
+  ["sicherung_spitze", "  Speicherspitze dabei über dem Stand davor ÷ Dateigröße", "2,7×", "≤ 2×"],
 ];
 
 // Shell figures do not depend on the data set: they stand in every column.

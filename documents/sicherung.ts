@@ -5,7 +5,8 @@ import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import {
   DATENTABELLEN,
   type Datentabelle,
-  sicherungLesen,
+  sicherungLesenNacheinander,
+  type SicherungsLesung,
   type Schreibstand,
   sicherungSchreiben,
   type SicherungsTabellen,
@@ -182,13 +183,15 @@ function durchlassen(): Promise<void> {
 
 /**
  * Writes the file's text piece by piece, in order, into `senke`: exactly the text of
- * `JSON.stringify(datei, null, 2)`, but without ever holding it whole. Large data sets are
- * written in stretches, so that a background upload does not freeze the page. Consumes
- * `tabellen`: records already written are let go, so a large data set is not held twice over,
- * once as records and once as text.
+ * `JSON.stringify(datei, null, 2)`, but without ever holding it whole. Each table is written as
+ * soon as it is read, while the next is still being read. Large data sets are written in
+ * stretches, so that a background upload does not freeze the page. Consumes the tables: records
+ * already written are let go, so a large data set is not held twice over, once as records and
+ * once as text.
  */
 async function sicherungSchreibenIn(
-  tabellen: SicherungsTabellen,
+  lesung: SicherungsLesung,
+  mitDokumenten: boolean,
   exportedAt: string,
   wandler: DataUrlWandler,
   senke: (teil: string) => void,
@@ -213,11 +216,11 @@ async function sicherungSchreibenIn(
   let seit = performance.now();
   for (const name of DATENTABELLEN) {
     anfang(name);
+    const liste: unknown[] = await lesung[name];
     if (name === "articles") {
-      const aufgaben = tabellen.articles.map((a) => () => artikelText(a, wandler));
+      const aufgaben = (liste as Artikel[]).map((a) => () => artikelText(a, wandler));
       for await (const teile of geordnetParallel(aufgaben, PARALLEL)) eintrag(...teile);
     } else {
-      const liste: unknown[] = tabellen[name];
       for (const [von, bis] of stuecke(liste)) {
         eintrag(datensaetzeText(liste.slice(von, bis)));
         liste.fill(null, von, bis);
@@ -227,13 +230,16 @@ async function sicherungSchreibenIn(
         }
       }
     }
-    tabellen[name] = [];
+    // The read's promise still holds the list: emptied, it holds no record.
+    liste.length = 0;
     ende();
   }
-  if (tabellen.dokumente) {
+  if (mitDokumenten) {
     anfang("dokumente");
-    const aufgaben = tabellen.dokumente.map((d) => () => dokumentText(d, wandler));
+    const liste = await lesung.dokumente;
+    const aufgaben = liste.map((d) => () => dokumentText(d, wandler));
     for await (const teile of geordnetParallel(aufgaben, PARALLEL)) eintrag(...teile);
+    liste.length = 0;
     ende();
   }
   senke("\n}");
@@ -242,59 +248,102 @@ async function sicherungSchreibenIn(
 /**
  * The backup text of the open data set; without documents when `mitDokumenten` is false (the
  * form the cloud copy uploads). The tables are read in one read-only transaction, so the file is
- * one consistent state; the conversions run after it.
+ * one consistent state.
  */
 export async function sicherungErstellen(
   mitDokumenten = true,
   wandler: DataUrlWandler = browserWandler,
 ): Promise<string> {
-  const tabellen = await sicherungLesen(mitDokumenten);
+  const lesung = sicherungLesenNacheinander(mitDokumenten);
   const teile: string[] = [];
-  await sicherungSchreibenIn(tabellen, new Date().toISOString(), wandler, (t) => teile.push(t));
+  await sicherungSchreibenIn(lesung, mitDokumenten, new Date().toISOString(), wandler, (t) =>
+    teile.push(t),
+  );
   return teile.join("");
 }
 
-// Text collected before it moves into a Blob part, in UTF-16 code units.
+// Bytes of a Blob part.
 const BLOB_PUFFER = 1 << 22;
 
-/** A Blob part of the text: encoded into one reused buffer, which the Blob copies out of. */
-function blobTeiler(): (text: string) => Blob {
+/**
+ * Collects text as UTF-8 Blob parts: each piece is encoded straight into one reused buffer,
+ * which a part copies out of when it is full. Encoding here is about twice as fast as handing
+ * the Blob the text, and no piece is copied into a larger text first.
+ */
+function blobSammler(): { schreiben(text: string): void; teile(): Blob[] } {
   const kodierer = new TextEncoder();
-  let bytes = new Uint8Array(0);
-  return (text) => {
-    // UTF-8 takes at most three bytes per UTF-16 code unit.
-    if (bytes.length < text.length * 3) bytes = new Uint8Array(text.length * 3);
-    const { written } = kodierer.encodeInto(text, bytes);
-    return new Blob([bytes.subarray(0, written)]);
+  const bytes = new Uint8Array(BLOB_PUFFER);
+  const blobs: Blob[] = [];
+  let belegt = 0;
+  const wegschreiben = () => {
+    if (belegt > 0) blobs.push(new Blob([bytes.subarray(0, belegt)]));
+    belegt = 0;
+  };
+  return {
+    schreiben(text) {
+      let rest = text;
+      for (;;) {
+        // Stops before a character that does not fit whole, never inside a surrogate pair.
+        const { read, written } = kodierer.encodeInto(rest, bytes.subarray(belegt));
+        belegt += written;
+        if (read === rest.length) return;
+        rest = rest.slice(read);
+        wegschreiben();
+      }
+    },
+    teile() {
+      wegschreiben();
+      return blobs;
+    },
   };
 }
 
 /**
- * The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts: photos and
- * documents move into the Blob as they are converted, so a large file never exists as one text.
+ * The text's content as a JSON string carries it (without the quotes), piece by piece: each
+ * piece escaped as the serialiser escapes the whole text. A high surrogate at a piece's end waits
+ * for the next piece: a pair stays as it is, a lone one is escaped, so it must not be judged alone.
  */
+export function jsonTextMaskierer(): (teil: string, letztes: boolean) => string {
+  let rest = "";
+  return (teil, letztes) => {
+    let text = rest + teil;
+    rest = "";
+    const letztesZeichen = text.charCodeAt(text.length - 1);
+    if (!letztes && letztesZeichen >= 0xd800 && letztesZeichen <= 0xdbff) {
+      rest = text.slice(-1);
+      text = text.slice(0, -1);
+    }
+    return JSON.stringify(text).slice(1, -1);
+  };
+}
+
+/**
+ * The file's bytes as Blob parts, each encoded as the text is written: photos and documents move
+ * into the Blob as they are converted, so a large file never exists as one text. With
+ * `alsJsonText` the parts hold the text escaped as the content of a JSON string, as a request
+ * that carries the file in a text field sends it.
+ */
+export async function sicherungBlobTeile(
+  mitDokumenten: boolean,
+  wandler: DataUrlWandler = browserWandler,
+  alsJsonText = false,
+): Promise<Blob[]> {
+  const lesung = sicherungLesenNacheinander(mitDokumenten);
+  const sammler = blobSammler();
+  const maskieren = alsJsonText ? jsonTextMaskierer() : null;
+  await sicherungSchreibenIn(lesung, mitDokumenten, new Date().toISOString(), wandler, (t) =>
+    sammler.schreiben(maskieren ? maskieren(t, false) : t),
+  );
+  if (maskieren) sammler.schreiben(maskieren("", true));
+  return sammler.teile();
+}
+
+/** The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts. */
 export async function sicherungAlsBlob(
   mitDokumenten = true,
   wandler: DataUrlWandler = browserWandler,
 ): Promise<Blob> {
-  const tabellen = await sicherungLesen(mitDokumenten);
-  const blobs: Blob[] = [];
-  const alsBlob = blobTeiler();
-  let puffer: string[] = [];
-  let laenge = 0;
-  const wegschreiben = () => {
-    // Encoding the text here is about twice as fast as handing the Blob the text parts.
-    blobs.push(alsBlob(puffer.join("")));
-    puffer = [];
-    laenge = 0;
-  };
-  await sicherungSchreibenIn(tabellen, new Date().toISOString(), wandler, (t) => {
-    puffer.push(t);
-    laenge += t.length;
-    if (laenge >= BLOB_PUFFER) wegschreiben();
-  });
-  wegschreiben();
-  return new Blob(blobs, { type: SICHERUNG_TYP });
+  return new Blob(await sicherungBlobTeile(mitDokumenten, wandler), { type: SICHERUNG_TYP });
 }
 
 /**

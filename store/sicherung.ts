@@ -76,18 +76,53 @@ async function inScheibenLesen(t: Table<unknown, number>): Promise<unknown[]> {
   return (await Promise.all(scheiben)).flat();
 }
 
-/** Every record of the data tables in key order, read in one read-only transaction. */
-export async function sicherungLesen(mitDokumenten: boolean): Promise<SicherungsTabellen> {
+interface Zusage {
+  promise: Promise<unknown[]>;
+  resolve: (wert: unknown[]) => void;
+  reject: (grund: unknown) => void;
+}
+
+function zusage(): Zusage {
+  let resolve: Zusage["resolve"] = () => undefined;
+  let reject: Zusage["reject"] = () => undefined;
+  const promise = new Promise<unknown[]>((ja, nein) => {
+    resolve = ja;
+    reject = nein;
+  });
+  return { promise, resolve, reject };
+}
+
+/** Each table's records, to be awaited one by one; `dokumente` only when it was asked for. */
+export type SicherungsLesung = {
+  [N in keyof SicherungsTabellen]-?: Promise<NonNullable<SicherungsTabellen[N]>>;
+};
+
+/**
+ * Every record of the data tables in key order, read in one read-only transaction. Every table
+ * is requested at once, and each one's records are handed over as soon as they are read: the
+ * caller can work on one table while the database still reads the next, and the state read
+ * stays one. Without `mitDokumenten`, `dokumente` holds an empty list and its table is not read.
+ */
+export function sicherungLesenNacheinander(mitDokumenten: boolean): SicherungsLesung {
   const namen = mitDokumenten ? [...DATENTABELLEN, "dokumente" as const] : [...DATENTABELLEN];
   const tabellen = namen.map(tabelle);
-  const inhalte = await db.transaction("r", tabellen, () =>
-    Promise.all(tabellen.map(inScheibenLesen)),
-  );
-  const ergebnis: Record<string, unknown[]> = {};
-  namen.forEach((name, i) => {
-    ergebnis[name] = inhalte[i];
+  const zusagen = namen.map(zusage);
+  db.transaction("r", tabellen, () =>
+    Promise.all(
+      tabellen.map((t, i) => inScheibenLesen(t).then(zusagen[i].resolve, zusagen[i].reject)),
+    ),
+  ).catch((fehler: unknown) => {
+    // A failed open or transaction fails every table not yet handed over.
+    for (const z of zusagen) z.reject(fehler);
   });
-  return ergebnis as unknown as SicherungsTabellen;
+  const lesung: Record<string, Promise<unknown[]>> = { dokumente: Promise.resolve([]) };
+  namen.forEach((name, i) => {
+    // Awaited by the caller in turn; this only keeps a later table's failure from counting as
+    // unhandled while the caller stops at an earlier one.
+    zusagen[i].promise.catch(() => undefined);
+    lesung[name] = zusagen[i].promise;
+  });
+  return lesung as unknown as SicherungsLesung;
 }
 
 // Records added per request batch: each batch is serialised in one go on the main thread, and

@@ -9,14 +9,15 @@ function anfrage(url: string, inhalt: unknown): Promise<Response> {
   return fetch(url, {
     method: "POST",
     headers: { "content-type": "application/json" },
-    body: JSON.stringify(inhalt),
+    body: inhalt instanceof Blob ? inhalt : JSON.stringify(inhalt),
   });
 }
 
 /**
- * POSTs `inhalt` as JSON and returns the answer that counts: the own origin's, unless that was
- * 404, 405 or a network failure, then the web service's. Rejects when the web service is not
- * reachable either; an error status of the answer is the caller's to judge.
+ * POSTs `inhalt` as JSON (a Blob as the JSON text it already holds) and returns the answer that
+ * counts: the own origin's, unless that was 404, 405 or a network failure, then the web service's.
+ * Rejects when the web service is not reachable either; an error status of the answer is the
+ * caller's to judge.
  */
 export async function syncPost(inhalt: unknown): Promise<Response> {
   try {

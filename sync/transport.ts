@@ -7,7 +7,7 @@ import { AppFehler } from "@/basis/fehler";
 import {
   browserWandler,
   type Schreibstand,
-  sicherungErstellen,
+  sicherungBlobTeile,
   sicherungInhaltEinspielen,
 } from "@/documents/sicherung";
 import { syncPost } from "./posten";
@@ -85,19 +85,33 @@ export async function cloudStatus(zugang: CloudZugang | null): Promise<CloudStat
   };
 }
 
+const DATEN_FELD = '"daten":"';
+
+/**
+ * The upload's body, byte for byte the JSON text of its `SyncAnfrage` with the backup text as
+ * `daten`, assembled from the backup's escaped parts: neither the backup nor the request ever
+ * exists as one text, and a Blob of parts goes out much faster than a large text body.
+ */
+export async function sichernAnfrageBlob(zugang: CloudZugang): Promise<Blob> {
+  const ohneDaten: SyncAnfrage = {
+    aktion: "sichern",
+    daten: "",
+    email: zugang.email,
+    token: zugang.token,
+  };
+  const rahmen = JSON.stringify(ohneDaten);
+  // "aktion" comes first and holds no such text: the first match is the data field itself.
+  const stelle = rahmen.indexOf(DATEN_FELD) + DATEN_FELD.length;
+  const daten = await sicherungBlobTeile(false, undefined, true);
+  return new Blob([rahmen.slice(0, stelle), ...daten, rahmen.slice(stelle)]);
+}
+
 /** Uploads the data set without documents; throws when the service cannot be reached. */
 export async function cloudSichern(
   zugang: CloudZugang | null,
 ): Promise<{ aktualisiert: string } | { fehler: string }> {
   if (!zugang) return { fehler: KEIN_TOKEN };
-  const daten = await sicherungErstellen(false);
-  const anfrage: SyncAnfrage = {
-    aktion: "sichern",
-    daten,
-    email: zugang.email,
-    token: zugang.token,
-  };
-  const antwort = await syncPost(anfrage);
+  const antwort = await syncPost(await sichernAnfrageBlob(zugang));
   const body = await antwortLesen(antwort);
   if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
   logEvent("cloud", "Sicherung in die Cloud hochgeladen");

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dataUrlZuBlob } from "@/basis/dataUrl";
 import {
   type DataUrlWandler,
+  jsonTextMaskierer,
   KEINE_SICHERUNG,
   restore,
   type Sicherung,
@@ -280,6 +281,37 @@ describe("photos and documents written as parts of their own", () => {
     expect(s.dokumente?.every((x) => x.blobDataUrl.includes(zusatz + ";base64,"))).toBe(true);
     const bytes = new Uint8Array(await (await sicherungAlsBlob(true, maskiert)).arrayBuffer());
     expect(Buffer.compare(Buffer.from(bytes), Buffer.from(new TextEncoder().encode(text)))).toBe(0);
+  });
+});
+
+describe("a failing read", () => {
+  it.each([
+    ["the text", () => sicherungErstellen(true, wandler)],
+    ["the Blob", () => sicherungAlsBlob(true, wandler)],
+  ])("makes %s fail instead of waiting for the table", async (_, erstellen) => {
+    await datenbestandSchreiben(d);
+    // A table after the first ones written: the writer is already waiting for it.
+    vi.spyOn(d.table("verleihe"), "toArray").mockRejectedValue(new Error("Lesefehler"));
+    await expect(erstellen()).rejects.toThrow("Lesefehler");
+  });
+});
+
+describe("jsonTextMaskierer", () => {
+  it.each([
+    ["quotes, backslash and control characters", 'a"b\\c\n\u0001\u007f'],
+    ["a surrogate pair", "x\u{1F527}y"],
+    ["lone surrogates", "a\ud800b\udc00c\ud800"],
+    // The first high surrogate is lone although the next piece starts with a high one.
+    ["a lone high surrogate before a pair", "\ud800\ud83d\udd27"],
+  ])("%s: pieces split anywhere escape as the serialiser escapes the whole", (_, text) => {
+    const erwartet = JSON.stringify(text).slice(1, -1);
+    for (let i = 0; i <= text.length; i++) {
+      for (let j = i; j <= text.length; j++) {
+        const maskieren = jsonTextMaskierer();
+        const teile = [text.slice(0, i), text.slice(i, j), text.slice(j)];
+        expect(teile.map((t, k) => maskieren(t, k === 2)).join("")).toBe(erwartet);
+      }
+    }
   });
 });
 

@@ -214,12 +214,33 @@ describe("request path", () => {
     expect(ergebnis).toEqual({
       aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
     });
-    const roh = String(f.mock.calls.at(-1)?.[1]?.body);
+    const roh = await new Response(f.mock.calls.at(-1)?.[1]?.body).text();
     expect(Object.keys(JSON.parse(roh))).toEqual(["aktion", "daten", "email", "token"]);
     const daten = JSON.parse(JSON.parse(roh).daten);
     expect(daten).not.toHaveProperty("dokumente");
     expect(daten.articles.map((a: { id: number }) => a.id)).toEqual([7, 12]);
     expect(logTexte()).toEqual(["cloud: Sicherung in die Cloud hochgeladen"]);
+  });
+
+  it("sends exactly the request's JSON text, with texts to escape in the backup and the address", async () => {
+    const konto = { ...KONTO, email: "jürgen@beispiel.example" };
+    anmelden(konto);
+    const daten = bestandOhneFoto();
+    daten.movements[0].notiz = 'Zeile\n"Zitat" \\ € \u{1F527} \u0001';
+    await datenbestandSchreiben(d, daten);
+    const f = netz();
+    expect(await cloudSichern(cloudZugang())).not.toHaveProperty("fehler");
+    const body = f.mock.calls.at(-1)?.[1]?.body;
+    expect(body).toBeInstanceOf(Blob);
+    const erwartet = JSON.stringify({
+      aktion: "sichern",
+      daten: await sicherungErstellen(false),
+      email: konto.email,
+      token: konto.cloudToken,
+    });
+    expect(Buffer.from(await (body as Blob).arrayBuffer()).equals(Buffer.from(erwartet))).toBe(
+      true,
+    );
   });
 
   it("asks nothing without account or token, and in demo mode", async () => {
