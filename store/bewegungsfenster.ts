@@ -99,6 +99,18 @@ export function bewegungsfensterAbonnieren(db: NorveltaDB, hoerer: () => void): 
   return kern.abonnieren(db, hoerer);
 }
 
+/**
+ * Starts reading the movements from `ab` on before any reader asks (from a page's module, while
+ * the page is still being set up) and holds them for `frist` ms; a reader that asks meanwhile for
+ * the same or a later beginning takes them over. A failed read is kept for that reader to see.
+ */
+export function bewegungsfensterVorlesen(db: NorveltaDB, ab: Date, frist: number): void {
+  const n = kern.zustand(db);
+  const weg = bewegungsfensterAbonnieren(db, () => undefined);
+  if (n.anfrage === null || n.anfrage.getTime() > ab.getTime()) kern.anfordern(db, ab, true);
+  setTimeout(weg, frist);
+}
+
 /** Whether every notice received so far has been worked off. */
 export function bewegungsfensterAbgeglichen(db: NorveltaDB): boolean {
   return kern.abgeglichen(db);

@@ -15,6 +15,7 @@ import {
   bewegungsfensterAbgeglichen,
   bewegungsfensterAbonnieren,
   bewegungsfensterAenderungen,
+  bewegungsfensterVorlesen,
 } from "./bewegungsfenster";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
 import type { MetaSchluessel } from "@/basis/kennungen";
@@ -107,6 +108,23 @@ export async function empfehlungsDatenLesen(beginn: Date): Promise<{
     }),
   ]);
   return { artikel, bewegungen, inventuren, werkzeuge, auftraege };
+}
+
+/**
+ * Starts the engine's large read, the movements from `beginn` on, from the page's module, once
+ * the articles are in: the key figures' reads are queued by then, so this one does not hold them
+ * up, and the engine finds it under way or done when the page is ready for it. Held long enough
+ * for the engine to take it over at the stretch size.
+ */
+export function empfehlungsDatenVorlesen(beginn: Date): void {
+  const d = aktuelleDb();
+  const weg = artikelAbonnieren(d, () => undefined);
+  const lesen = () => {
+    weg();
+    bewegungsfensterVorlesen(d, beginn, 15_000);
+  };
+  // A failed article read is shown by the page; the engine's own read reports its own failure.
+  artikelAbwarten(d).then(lesen, lesen);
 }
 
 /**

@@ -3,9 +3,14 @@
 import { artikelVorlesen } from "@/store/artikelCache";
 import { istZugelassen } from "./Zugangsschutz";
 
-/** Starts reading the articles for a page that lists or counts them (in the browser only). */
-export function artikelFuerSeiteVorlesen(): void {
+/** Runs `vorlesen`, a page's early reads, in the browser only. */
+export function fuerSeiteVorlesen(vorlesen: () => void): void {
   // Never before the guard would admit the page: no database is opened for a visitor.
   if (typeof window === "undefined" || !istZugelassen()) return;
-  artikelVorlesen();
+  vorlesen();
+}
+
+/** Starts reading the articles for a page that lists or counts them. */
+export function artikelFuerSeiteVorlesen(): void {
+  fuerSeiteVorlesen(artikelVorlesen);
 }

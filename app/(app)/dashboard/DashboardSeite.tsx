@@ -12,7 +12,7 @@ import {
   Wrench,
 } from "lucide-react";
 import { useEffect, useMemo, useState, type ReactNode } from "react";
-import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
+import { berechneEmpfehlungen, empfehlungenVorlesen } from "@/analysis/empfehlungen";
 import { bestandsKennzahlen, ueberfaelligeWerkzeuge } from "@/analysis/kennzahlen";
 import { druckeBestellliste } from "@/documents/belege";
 import { istDemo } from "@/frame/demoModus";
@@ -33,9 +33,10 @@ import { leitfadenAusblenden, leitfadenStandLesen, type LeitfadenStand } from ".
 import { useTagesTakt } from "./tagesTakt";
 import { Willkommen } from "./Willkommen";
 import { SuchFeld } from "@/frame/Formular";
-import { artikelFuerSeiteVorlesen } from "../vorlesen";
+import { artikelFuerSeiteVorlesen, fuerSeiteVorlesen } from "../vorlesen";
 
 artikelFuerSeiteVorlesen();
+fuerSeiteVorlesen(empfehlungenVorlesen);
 
 const datumLang = new Intl.DateTimeFormat("de-DE", { dateStyle: "full" });
 
