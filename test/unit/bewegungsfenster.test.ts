@@ -3,7 +3,11 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { berechneEmpfehlungen } from "@/analysis/empfehlungen";
 import { artikelAbonnieren, artikelAbwarten } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
-import { bewegungenAb, bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
+import {
+  bewegungenAb,
+  bewegungsfensterAbonnieren,
+  bewegungsfensterVorlesen,
+} from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, type NorveltaDB } from "@/store/db";
 import { demoFuellen } from "@/store/demo";
 import type { Bewegung } from "@/basis/typen";
@@ -158,6 +162,23 @@ describe("Bewegungsfenster", () => {
     const gelesen = await bewegungenAb(d, BEGINN);
     expect(gelesen).toEqual(await ausDerTabelle(d));
     expect(gelesen.at(-1)?.id).toBe(2);
+  });
+
+  it("übergibt Vorgelesenes samt späteren Buchungen, ohne neu zu lesen", async () => {
+    const d = frischeDb();
+    let abfragen = 0;
+    abfrageAbfangen(d, "movements", (echt, req) => {
+      abfragen += 1;
+      return echt(req);
+    });
+    await d.movements.bulkAdd([bewegung(1, 20), bewegung(2, 5), bewegung(3, 3), bewegung(4, 1)]);
+    bewegungsfensterVorlesen(d, new Date(BEGINN.getTime() - TAG), 5000);
+    await d.movements.add({ ...bewegung(0, 0), id: undefined });
+    const gelesen = await bewegungenAb(d, BEGINN);
+    // One read, in its eight time slices; the booking came in through its notice.
+    expect(abfragen).toBe(8);
+    expect(gelesen).toEqual(await ausDerTabelle(d));
+    expect(gelesen).toHaveLength(4);
   });
 
   it("lässt Herausgefallenes los und liest für einen früheren Beginn neu", async () => {
