@@ -41,7 +41,14 @@ export function bestellvorschlaegeAus(
   artikel: readonly Artikel[],
   bewegungen: readonly Pick<Bewegung, "articleId" | "typ" | "delta">[],
 ): Bestellvorschlag[] {
-  const verbrauch = entnahmeSummen(bewegungen);
+  return bestellvorschlaegeAusVerbrauch(artikel, entnahmeSummen(bewegungen));
+}
+
+/** The same list from the withdrawn quantity per article of the window (`entnahmeSummen`). */
+export function bestellvorschlaegeAusVerbrauch(
+  artikel: readonly Artikel[],
+  verbrauch: ReadonlyMap<number, number>,
+): Bestellvorschlag[] {
   const zeilen: Bestellvorschlag[] = [];
   for (const a of inIdFolge(artikel)) {
     const proTag = verbrauchProTag(verbrauch.get(a.id) ?? 0);

@@ -1,9 +1,9 @@
 // The recommendations engine: a fixed sequence of rules with fixed thresholds over the whole
 // data set. Each rule adds at most one hint; the list is sorted by priority, stable.
-import { berechneLaufweg } from "@/plan/laufweg";
+import { artikelJeRegalname, berechneLaufweg, gleicheLagerorte } from "@/plan/laufweg";
 import { planParsen } from "@/plan/lagerplan";
 import {
-  bestellvorschlaegeAus,
+  bestellvorschlaegeAusVerbrauch,
   VORSCHLAG_FENSTER_MS,
   type Bestellvorschlag,
 } from "@/analysis/bestellvorschlaege";
@@ -18,7 +18,11 @@ import {
 } from "@/analysis/kennzahlen";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
-import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard";
+import {
+  artikelMitEntnahmeVor,
+  empfehlungsDatenLesen,
+  empfehlungsDatenVorlesen,
+} from "@/store/dashboard";
 import { planTextLesen } from "@/store/lagerplan";
 import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { artikelLabel } from "@/basis/labels";
@@ -56,6 +60,8 @@ export interface EmpfehlungsDaten {
    * the walking-route rule looks back no further. Without it that rule takes `bewegungen`.
    */
   juengste?: Bewegung[];
+  /** `letzteEntnahmen(bewegungen)`, when the caller has it at hand. */
+  letzteEntnahmen?: ReadonlyMap<number, number>;
   mitAelterenEntnahmen?: ReadonlySet<number>;
   inventuren: Inventur[];
   /** At least every lent tool; the others are ignored. */
@@ -234,14 +240,43 @@ function ueberbestandRegel(
   };
 }
 
+/**
+ * The articles on each shelf name of the last run: the engine runs again after every booking,
+ * which seldom moves an article to another place, and finding the shelves is the costly part.
+ */
+let letzteZuordnung: {
+  artikel: readonly Artikel[];
+  namen: string;
+  zuordnung: Map<string, number[]>;
+} | null = null;
+
+function zuordnungFuer(artikel: readonly Artikel[], namen: string[]): Map<string, number[]> {
+  const schluessel = JSON.stringify(namen);
+  const z = letzteZuordnung;
+  if (z && z.namen === schluessel && gleicheLagerorte(z.artikel, artikel)) {
+    z.artikel = artikel;
+    return z.zuordnung;
+  }
+  const zuordnung = artikelJeRegalname(artikel, namen);
+  letzteZuordnung = { artikel, namen: schluessel, zuordnung };
+  return zuordnung;
+}
+
 function laufwegRegel(planText: () => string | null, daten: EmpfehlungsDaten): Empfehlung | null {
   // A broken plan must never cost the user the other hints.
   try {
+    const plan = planParsen(planText());
     const analyse = berechneLaufweg(
-      planParsen(planText()),
+      plan,
       daten.artikel,
       daten.juengste ?? daten.bewegungen,
       istKritisch,
+      plan.tor && plan.regale.length > 0
+        ? zuordnungFuer(
+            daten.artikel,
+            plan.regale.map((r) => r.name),
+          )
+        : undefined,
     );
     const v = analyse?.vorschlag;
     if (!v || v.ersparnisMinutenProMonat < 15) return null;
@@ -272,7 +307,7 @@ export function empfehlungenAus(
     angebotRegel(daten.auftraege, jetzt),
   ];
   if (daten.artikel.length > 0) {
-    const letzte = letzteEntnahmen(daten.bewegungen);
+    const letzte = daten.letzteEntnahmen ?? letzteEntnahmen(daten.bewegungen);
     liste.push(
       preisRegel(daten.artikel, jetzt),
       kapitalRegel(daten.artikel, letzte, daten.mitAelterenEntnahmen ?? new Set(), jetzt),
@@ -303,33 +338,49 @@ function kapitalKandidaten(
 // withdrawal out of the window.
 const LESE_FENSTER = LADENHUETER_MS + TAG;
 
+/** Starts the reads of `berechneEmpfehlungen` early, for a page that will ask for it soon. */
+export function empfehlungenVorlesen(): void {
+  empfehlungsDatenVorlesen(new Date(Date.now() - LESE_FENSTER));
+}
+
 export async function berechneEmpfehlungen(): Promise<Empfehlung[]> {
   const beginn = new Date(Date.now() - LESE_FENSTER);
   const gelesen = await empfehlungsDatenLesen(beginn);
   const jetzt = Date.now();
   const vorschlagBeginn = jetzt - VORSCHLAG_FENSTER_MS;
   // One pass over the window: the withdrawals (the rules look at nothing else), the articles they
-  // name, and those of the last sixty days, which the proposals and the walking route look at.
+  // name with the latest of each, those of the last sixty days, which the walking route looks at,
+  // and what each article had withdrawn after the proposals' window began.
   const entnahmen: Bewegung[] = [];
   const juengste: Bewegung[] = [];
   const entnommen = new Set<number>();
+  const letzte = new Map<number, number>();
+  const verbrauch = new Map<number, number>();
   for (const b of gelesen.bewegungen) {
     if (b.typ !== "entnahme") continue;
     entnahmen.push(b);
-    entnommen.add(b.articleId);
-    if (ms(b.createdAt) >= vorschlagBeginn) juengste.push(b);
+    const id = b.articleId;
+    entnommen.add(id);
+    const t = ms(b.createdAt);
+    if (t > (letzte.get(id) ?? -Infinity)) letzte.set(id, t);
+    if (t >= vorschlagBeginn) {
+      juengste.push(b);
+      if (t > vorschlagBeginn) verbrauch.set(id, (verbrauch.get(id) ?? 0) + Math.abs(b.delta));
+    }
   }
-  const daten: EmpfehlungsDaten = { ...gelesen, bewegungen: entnahmen, juengste };
+  const daten: EmpfehlungsDaten = {
+    ...gelesen,
+    bewegungen: entnahmen,
+    juengste,
+    letzteEntnahmen: letzte,
+  };
   if (daten.artikel.length === 0) return empfehlungenAus(daten, [], () => null, jetzt);
   daten.mitAelterenEntnahmen = await artikelMitEntnahmeVor(
     kapitalKandidaten(daten, entnommen, jetzt),
     beginn,
   );
   // The proposals from the same snapshot: the window's movements are among those read.
-  const vorschlaege = bestellvorschlaegeAus(
-    daten.artikel,
-    juengste.filter((b) => ms(b.createdAt) > vorschlagBeginn),
-  );
+  const vorschlaege = bestellvorschlaegeAusVerbrauch(daten.artikel, verbrauch);
   let text: string | null = null;
   let lesefehler: unknown = null;
   try {

@@ -2,11 +2,13 @@ import { describe, expect, it } from "vitest";
 import {
   berechneEmpfehlungen,
   empfehlungenAus,
+  type Empfehlung,
   type EmpfehlungsDaten,
 } from "@/analysis/empfehlungen";
 import { planText, type Lagerplan } from "@/plan/lagerplan";
 import { bestellvorschlaegeAus, type Bestellvorschlag } from "@/analysis/bestellvorschlaege";
 import { demoFuellen } from "@/store/demo";
+import type { NorveltaDB } from "@/store/db";
 import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { festeUhr, frischeDb } from "./hilfen";
@@ -428,6 +430,114 @@ describe("berechneEmpfehlungen", () => {
     expect(liste.map((e) => e.art)).toEqual(
       expect.arrayContaining(["werkzeug", "angebot", "reichweite"]),
     );
+  });
+
+  // Withdrawals on both sides of each boundary the rules draw: the proposals' window (60 days,
+  // open at its beginning), the walking route's (60 days, closed), the slow movers' (180 days)
+  // and the read window (181 days); beside them articles without movements or with additions only.
+  async function grenzfall(versatz: number): Promise<NorveltaDB> {
+    const d = frischeDb();
+    const ohneId = ({ id: _id, ...rest }: Artikel) => rest;
+    const auf = (ort: string, extra: Partial<Artikel> = {}) =>
+      artikel({
+        menge: 10,
+        mindestbestand: 2,
+        ekPreis: 120,
+        lagerort: ort,
+        createdAt: vor(400),
+        ...extra,
+      });
+    const ids = await d.articles.bulkAdd(
+      [
+        auf("Fern"),
+        auf("Fern"),
+        auf("Fern"),
+        auf("Nah"),
+        auf("Nah"),
+        auf("Nah"),
+        auf("Nah", { createdAt: vor(100) }),
+        auf("Nah", { createdAt: vor(100) }),
+        auf("Fern", { menge: 6 }),
+        auf("Fern", { menge: 10, ekPreis: 0 }),
+        auf("Fern", { menge: 10, ekPreis: 0 }),
+      ].map(ohneId),
+      { allKeys: true },
+    );
+    const bei = (i: number, ms: number, delta = -1, typ: Bewegung["typ"] = "entnahme") => {
+      const { id: _id, ...rest } = entnahme(ids[i], 0);
+      return { ...rest, delta, typ, createdAt: new Date(JETZT - ms + versatz) };
+    };
+    await d.movements.bulkAdd([
+      bei(0, 60 * TAG, -600),
+      bei(1, 60 * TAG - 1, -120),
+      bei(2, 60 * TAG + 1, -50),
+      bei(3, 180 * TAG),
+      bei(4, 180 * TAG + 1),
+      bei(5, 181 * TAG - 1),
+      bei(6, 2 * TAG, 5, "zugang"),
+      bei(7, 200 * TAG),
+      // The later withdrawal first: the latest is found by time, not by key.
+      bei(8, 3 * TAG, -60),
+      bei(8, 90 * TAG),
+      bei(8, 1 * TAG, 10),
+      bei(9, 60 * TAG, -900),
+      bei(10, 60 * TAG - 1, -120),
+      ...Array.from({ length: 40 }, (_, k) => bei(k % 3, (k + 1) * TAG)),
+    ]);
+    const plan: Lagerplan = {
+      version: 2,
+      sektionen: {},
+      regale: [
+        { id: "n", name: "Nah", x: 0, y: 0, w: 1, h: 1 },
+        { id: "f", name: "Fern", x: 40, y: 0, w: 2, h: 1 },
+      ],
+      tor: { x: 0, y: 0 },
+    };
+    await d.meta.put({ key: "lagerplan", wert: planText(plan) });
+    return d;
+  }
+
+  /** The rules over every record, as they were stated before the engine read a window. */
+  async function regelnUeberAlles(d: NorveltaDB) {
+    const [artikelAlle, bewegungen, inventuren, werkzeuge, auftraege, plan] = await Promise.all([
+      d.articles.toArray(),
+      d.movements.toArray(),
+      d.inventuren.toArray(),
+      d.werkzeuge.toArray(),
+      d.auftraege.toArray(),
+      d.meta.get("lagerplan"),
+    ]);
+    const vorschlaege = bestellvorschlaegeAus(
+      artikelAlle,
+      bewegungen.filter((b) => +new Date(b.createdAt) > JETZT - 60 * TAG),
+    );
+    const ganz = { artikel: artikelAlle, bewegungen, inventuren, werkzeuge, auftraege };
+    return empfehlungenAus(ganz, vorschlaege, () => plan?.wert ?? null, JETZT);
+  }
+
+  it.each([
+    ["eine Millisekunde früher", -1],
+    ["genau auf den Grenzen", 0],
+    ["eine Millisekunde später", 1],
+  ])("Entnahmen %s: dieselben Hinweise wie die Regeln über alle Daten", async (_, versatz) => {
+    const d = await grenzfall(versatz);
+    const liste = await berechneEmpfehlungen();
+    expect(liste).toEqual(await regelnUeberAlles(d));
+    expect(liste.map((e) => e.art).sort()).toEqual(
+      ["inventur", "kapital", "laufweg", "reichweite", "ueberbestand"].sort(),
+    );
+  });
+
+  it("folgt einem Artikel, der in ein anderes Regal zieht, auch im nächsten Lauf", async () => {
+    const d = await grenzfall(0);
+    const vorher = await berechneEmpfehlungen();
+    expect(vorher).toEqual(await regelnUeberAlles(d));
+    const [erster] = await d.articles.toArray();
+    await d.articles.update(erster.id, { lagerort: "Nah" });
+    const nachher = await berechneEmpfehlungen();
+    expect(nachher).toEqual(await regelnUeberAlles(d));
+    const laufweg = (l: Empfehlung[]) => l.find((e) => e.art === "laufweg")?.text;
+    expect(laufweg(nachher)).not.toBe(laufweg(vorher));
   });
 
   it("gibt für den frisch gefüllten Demo-Datenbestand genau drei Hinweise", async () => {
