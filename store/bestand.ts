@@ -161,10 +161,13 @@ export async function bucheStapel(
       db,
       buchungen.map((b) => b.articleId),
     );
-    // In list order: bookings on one article each see the stock the one before left.
-    for (const b of buchungen) {
-      await bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von, stapel);
-    }
+    // With the batch the core neither reads nor writes, so each call has booked when it
+    // returns: in list order, bookings on one article each see the stock the one before left.
+    // One await for all of them; thousands in a row would outlast Dexie's hold on the
+    // transaction across native awaits.
+    await Promise.all(
+      buchungen.map((b) => bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von, stapel)),
+    );
     await stapelSchreiben(db, stapel);
   });
 }
