@@ -203,7 +203,7 @@ describe("batches", () => {
       artikel: (await d.articles.toArray()).map(
         ({ createdAt: _c, updatedAt: _u, preisHistorie, ...a }) => ({
           ...a,
-          preise: preisHistorie.map((p) => p.ekPreis),
+          preise: (preisHistorie ?? []).map((p) => p.ekPreis),
         }),
       ),
       bewegungen: (await d.movements.orderBy("id").toArray()).map(ohneZeit),
