@@ -4,7 +4,7 @@ import { AppFehler } from "@/basis/fehler";
 import { db, type NorveltaDB } from "./db";
 import { artikelLabel, sektionFarben } from "@/basis/labels";
 import { aktuellerNutzerName } from "./nutzer";
-import type { Artikel, BewegungTyp } from "@/basis/typen";
+import type { Artikel, Bewegung, BewegungTyp } from "@/basis/typen";
 
 /** Rounds to 3 decimals; an exact half goes up (towards +∞). Never returns −0. */
 export function runde3(x: number): number {
@@ -24,8 +24,63 @@ export interface BuchungsErgebnis {
 }
 
 /**
+ * Records per write request of a batch. Dexie's change notice names each key of a request of
+ * fewer than 50 records; from 50 on it announces the whole table, and every cache that follows
+ * the table would read all of it again.
+ */
+export const SCHREIB_HAPPEN = 49;
+
+/** `liste` cut into pieces of `SCHREIB_HAPPEN` records, in order. */
+export function inHappen<T>(liste: readonly T[]): T[][] {
+  const happen: T[][] = [];
+  for (let i = 0; i < liste.length; i += SCHREIB_HAPPEN) {
+    happen.push(liste.slice(i, i + SCHREIB_HAPPEN));
+  }
+  return happen;
+}
+
+/**
+ * What the bookings of a batch share inside their transaction: the articles, read in one
+ * request before the first booking and kept current by each booking, and the writes, which
+ * `stapelSchreiben` sends together after the last one. Thousands of single requests cost the
+ * page far more than the database.
+ */
+export interface Buchungsstapel {
+  /** Every article of the batch by id as it stands; `undefined` for one that does not exist. */
+  artikel: Map<number, Artikel | undefined>;
+  /** Last record of each booked article, in the order first booked. */
+  geaendert: Map<number, Artikel>;
+  bewegungen: Omit<Bewegung, "id">[];
+}
+
+/** Reads the articles of `ids` for a batch; inside the caller's transaction. */
+export async function buchungsstapelLesen(
+  d: NorveltaDB,
+  ids: readonly number[],
+): Promise<Buchungsstapel> {
+  const verschieden = [...new Set(ids)];
+  const gelesen = await d.articles.bulkGet(verschieden);
+  return {
+    artikel: new Map(verschieden.map((id, i) => [id, gelesen[i]])),
+    geaendert: new Map(),
+    bewegungen: [],
+  };
+}
+
+/** Writes what the bookings of `stapel` changed; inside the same transaction. */
+export async function stapelSchreiben(d: NorveltaDB, stapel: Buchungsstapel): Promise<void> {
+  // All requests go out at once; the database answers them in order, so the movements get
+  // their ids in booking order.
+  await Promise.all([
+    ...inHappen([...stapel.geaendert.values()]).map((h) => d.articles.bulkPut(h)),
+    ...inHappen(stapel.bewegungen).map((h) => d.movements.bulkAdd(h)),
+  ]);
+}
+
+/**
  * Books one change on an article. Must run inside a read-write transaction over `articles`
  * and `movements` opened by the caller; `von` is read by the caller before that transaction.
+ * With `stapel` the article comes from the batch and the writes are left to `stapelSchreiben`.
  */
 export async function bucheImTransaktion(
   d: NorveltaDB,
@@ -34,17 +89,17 @@ export async function bucheImTransaktion(
   typ: BewegungTyp,
   notiz: string,
   von: string,
+  stapel?: Buchungsstapel,
 ): Promise<BuchungsErgebnis> {
   if (typeof delta !== "number" || !Number.isFinite(delta)) throw new AppFehler("mengeUngueltig");
-  const artikel = await d.articles.get(articleId);
+  const artikel = stapel ? stapel.artikel.get(articleId) : await d.articles.get(articleId);
   if (!artikel) throw new AppFehler("artikelFehlt");
   const alt = Number.isFinite(artikel.menge) ? artikel.menge : 0;
   const neuerBestand = runde3(Math.max(0, alt + delta));
   const angewendet = runde3(neuerBestand - alt);
   const jetzt = new Date();
-  // put of the record just read: no second lookup as update() would make.
-  await d.articles.put({ ...artikel, menge: neuerBestand, updatedAt: jetzt });
-  await d.movements.add({
+  const neu: Artikel = { ...artikel, menge: neuerBestand, updatedAt: jetzt };
+  const bewegung: Omit<Bewegung, "id"> = {
     articleId,
     label: artikelLabel(artikel),
     einheit: artikel.einheit,
@@ -54,7 +109,17 @@ export async function bucheImTransaktion(
     notiz,
     von,
     createdAt: jetzt,
-  });
+  };
+  if (stapel) {
+    // A later booking of the batch on the same article sees this one's stock.
+    stapel.artikel.set(articleId, neu);
+    stapel.geaendert.set(articleId, neu);
+    stapel.bewegungen.push(bewegung);
+  } else {
+    // put of the record just read: no second lookup as update() would make.
+    await d.articles.put(neu);
+    await d.movements.add(bewegung);
+  }
   return { neuerBestand, angewendet };
 }
 
@@ -91,30 +156,32 @@ export async function bucheStapel(
 ): Promise<void> {
   if (buchungen.length === 0) return;
   const von = await aktuellerNutzerName();
-  const verschieden = new Set(buchungen.map((b) => b.articleId)).size === buchungen.length;
   await db.transaction("rw", db.articles, db.movements, async () => {
-    if (!verschieden) {
-      // Bookings on one article must each see the stock the one before left.
-      for (const b of buchungen) {
-        await bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von);
-      }
-      return;
-    }
-    // On distinct articles the bookings need not wait for each other: all requests go out at
-    // once, and as the database answers them in order, the movements still follow the list.
-    await Promise.all(
-      buchungen.map((b) => bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von)),
+    const stapel = await buchungsstapelLesen(
+      db,
+      buchungen.map((b) => b.articleId),
     );
+    // With the batch the core neither reads nor writes, so each call has booked when it
+    // returns: in list order, bookings on one article each see the stock the one before left.
+    // One await for all of them; thousands in a row would outlast Dexie's hold on the
+    // transaction across native awaits.
+    await Promise.all(
+      buchungen.map((b) => bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von, stapel)),
+    );
+    await stapelSchreiben(db, stapel);
   });
 }
 
 export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | "updatedAt">;
 
-/** Adds the article and, above 0, its "neu" movement; inside a transaction over both tables. */
-async function artikelImTransaktion(felder: NeuerArtikel, von: string): Promise<number> {
+/** The stored record of a new article and, above 0, its "neu" movement without the article id. */
+function neuerArtikelDatensatz(
+  felder: NeuerArtikel,
+  von: string,
+): { artikel: Omit<Artikel, "id">; bewegung: Omit<Bewegung, "id" | "articleId"> | null } {
   const menge = Number.isFinite(felder.menge) && felder.menge > 0 ? felder.menge : 0;
   const jetzt = new Date();
-  const id = await db.articles.add({
+  const artikel = {
     ...felder,
     menge,
     preisHistorie:
@@ -123,20 +190,28 @@ async function artikelImTransaktion(felder: NeuerArtikel, von: string): Promise<
         : [{ datum: jetzt.toISOString(), ekPreis: felder.ekPreis }],
     createdAt: jetzt,
     updatedAt: jetzt,
-  });
-  if (menge > 0) {
-    await db.movements.add({
-      articleId: id,
-      label: artikelLabel(felder),
-      einheit: felder.einheit,
-      delta: menge,
-      neuerBestand: menge,
-      typ: "neu",
-      notiz: "Artikel angelegt",
-      von,
-      createdAt: jetzt,
-    });
-  }
+  };
+  const bewegung =
+    menge > 0
+      ? {
+          label: artikelLabel(felder),
+          einheit: felder.einheit,
+          delta: menge,
+          neuerBestand: menge,
+          typ: "neu" as const,
+          notiz: "Artikel angelegt",
+          von,
+          createdAt: jetzt,
+        }
+      : null;
+  return { artikel, bewegung };
+}
+
+/** Adds the article and, above 0, its "neu" movement; inside a transaction over both tables. */
+async function artikelImTransaktion(felder: NeuerArtikel, von: string): Promise<number> {
+  const { artikel, bewegung } = neuerArtikelDatensatz(felder, von);
+  const id = await db.articles.add(artikel as Artikel);
+  if (bewegung) await db.movements.add({ articleId: id, ...bewegung });
   return id;
 }
 
@@ -184,16 +259,28 @@ export async function artikelStapelAnlegen(
       anzahl += 1;
       nachName.set(schluessel, id);
     }
-    // Then the articles, all requests at once: the database answers them in order, so ids and
-    // movements follow the list as if each had waited for the one before.
-    return Promise.all(
-      neue.map(({ sektion, ...felder }) =>
-        artikelImTransaktion(
-          { ...felder, sectionId: nachName.get(sektion.toLowerCase()) as number },
-          von,
-        ),
+    // Then the articles and their movements, each table's requests all at once: the database
+    // answers them in order, so ids and movements follow the list as if each row had waited for
+    // the one before.
+    const datensaetze = neue.map(({ sektion, ...felder }) =>
+      neuerArtikelDatensatz(
+        { ...felder, sectionId: nachName.get(sektion.toLowerCase()) as number },
+        von,
       ),
     );
+    const ids = (
+      await Promise.all(
+        inHappen(datensaetze.map((d) => d.artikel as Artikel)).map((h) =>
+          db.articles.bulkAdd(h, { allKeys: true }),
+        ),
+      )
+    ).flat();
+    const bewegungen: Omit<Bewegung, "id">[] = [];
+    datensaetze.forEach(({ bewegung }, i) => {
+      if (bewegung) bewegungen.push({ articleId: ids[i], ...bewegung });
+    });
+    await Promise.all(inHappen(bewegungen).map((h) => db.movements.bulkAdd(h)));
+    return ids;
   });
 }
 

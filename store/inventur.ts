@@ -1,7 +1,10 @@
 // The running count of this device (one local-storage text shared by every identity) and the
 // finished counts of the open database.
 import { useLiveQuery } from "dexie-react-hooks";
-import { aktuelleDb, db } from "./db";
+import { useCallback, useSyncExternalStore } from "react";
+import { aktuelleDb, db, type NorveltaDB } from "./db";
+import { notizCache } from "./notizCache";
+import type { KopfAntwort, KopfAuftrag, KopfRoh } from "./inventurKoepfe.worker";
 import { SPEICHER } from "@/basis/kennungen";
 import type { Inventur } from "@/basis/typen";
 
@@ -138,24 +141,127 @@ function zeitwert(t: unknown): number {
   return Number.isNaN(n) ? -Infinity : n;
 }
 
+function kopfVon(i: Inventur): InventurKopf {
+  return {
+    id: i.id,
+    finishedAt: i.finishedAt,
+    anzahl: Array.isArray(i.positionen) ? i.positionen.length : 0,
+    differenzen: i.differenzen,
+    wertdifferenz: i.wertdifferenz,
+  };
+}
+
+function neuesteZuerst(koepfe: InventurKopf[]): InventurKopf[] {
+  return koepfe.sort((a, b) => zeitwert(b.finishedAt) - zeitwert(a.finishedAt) || b.id - a.id);
+}
+
+interface Koepfe {
+  nachId: Map<number, InventurKopf>;
+  /** Newest first; a new array after every change. */
+  liste: InventurKopf[];
+}
+
+/** Workers that read the heads side by side, each a slice of the keys. */
+const KOPF_WORKER = 4;
+/** Counts per worker below which fewer workers start. */
+const KOPF_JE_WORKER = 8;
+
+/** The heads of `auftrag`'s key range read in a worker; rejects where none can run or read. */
+function koepfeImWorker(auftrag: KopfAuftrag): Promise<KopfRoh[]> {
+  return new Promise((ok, fehler) => {
+    if (typeof Worker === "undefined") {
+      fehler(new Error("kein Worker"));
+      return;
+    }
+    const w = new Worker(new URL("./inventurKoepfe.worker.ts", import.meta.url), {
+      type: "module",
+    });
+    w.onmessage = (e: MessageEvent<KopfAntwort>) => {
+      w.terminate();
+      if ("koepfe" in e.data) ok(e.data.koepfe);
+      else fehler(new Error(e.data.fehler));
+    };
+    w.onerror = (e) => {
+      w.terminate();
+      fehler(new Error(e.message));
+    };
+    w.postMessage(auftrag);
+  });
+}
+
+/** The heads read by workers, slices of the keys side by side, off the page's thread. */
+async function koepfeInWorkern(d: NorveltaDB): Promise<InventurKopf[]> {
+  const ids = (await d.inventuren.toCollection().primaryKeys()) as number[];
+  if (ids.length === 0) return [];
+  const anzahl = Math.min(KOPF_WORKER, Math.ceil(ids.length / KOPF_JE_WORKER));
+  const auftraege: KopfAuftrag[] = Array.from({ length: anzahl }, (_, i) => ({
+    name: d.name,
+    von: ids[Math.floor((ids.length * i) / anzahl)],
+    // The last slice is open upwards: a count stored meanwhile belongs to the read or its notice.
+    bis: i === anzahl - 1 ? null : ids[Math.floor((ids.length * (i + 1)) / anzahl) - 1],
+  }));
+  return (await Promise.all(auftraege.map(koepfeImWorker))).flat();
+}
+
+async function koepfeLesen(d: NorveltaDB): Promise<InventurKopf[]> {
+  try {
+    return await koepfeInWorkern(d);
+  } catch {
+    // No worker here (or its read failed): the same heads, unpacked on the page's thread.
+    const koepfe: InventurKopf[] = [];
+    await d.inventuren.each((i) => {
+      koepfe.push(kopfVon(i));
+    });
+    return koepfe;
+  }
+}
+
+// A head costs reading its whole record, thousands of positions each: held in memory and patched
+// from the change notices, a finished count reads its own record only.
+const koepfeKern = notizCache<Inventur, Koepfe, true>(
+  "inventuren",
+  async (d) => {
+    const koepfe = await koepfeLesen(d);
+    return { nachId: new Map(koepfe.map((k) => [k.id, k])), liste: neuesteZuerst(koepfe) };
+  },
+  (g, _anfrage, ids, neu) => {
+    ids.forEach((id, i) => {
+      const inventur = neu[i];
+      if (inventur) g.nachId.set(id, kopfVon(inventur));
+      else g.nachId.delete(id);
+    });
+    g.liste = neuesteZuerst([...g.nachId.values()]);
+  },
+);
+
+function koepfeAbonnieren(d: NorveltaDB, hoerer: () => void): () => void {
+  const weg = koepfeKern.abonnieren(d, hoerer);
+  if (koepfeKern.zustand(d).anfrage === null) koepfeKern.anfordern(d, true);
+  return weg;
+}
+
+/**
+ * Starts reading the heads of the finished counts before the list is shown (a count's finish
+ * shows it next) and holds them until the returned function is called.
+ */
+export function inventurKoepfeVorlesen(): () => void {
+  return koepfeAbonnieren(aktuelleDb(), () => undefined);
+}
+
+const ohneKoepfe = () => undefined;
+
 /**
  * The finished counts, newest first (equal times: higher id first), without their positions: a
  * count's positions are read when its card opens. `undefined` while loading.
  */
 export function useInventurKoepfe(): InventurKopf[] | undefined {
-  return useLiveQuery(async () => {
-    const koepfe: InventurKopf[] = [];
-    await db.inventuren.each((i) => {
-      koepfe.push({
-        id: i.id,
-        finishedAt: i.finishedAt,
-        anzahl: Array.isArray(i.positionen) ? i.positionen.length : 0,
-        differenzen: i.differenzen,
-        wertdifferenz: i.wertdifferenz,
-      });
-    });
-    return koepfe.sort((a, b) => zeitwert(b.finishedAt) - zeitwert(a.finishedAt) || b.id - a.id);
-  }, []);
+  const d = aktuelleDb();
+  const abonnieren = useCallback((hoerer: () => void) => koepfeAbonnieren(d, hoerer), [d]);
+  const lesen = useCallback(() => koepfeKern.zustand(d).daten?.liste, [d]);
+  const stand = useSyncExternalStore(abonnieren, lesen, ohneKoepfe);
+  const { fehler } = koepfeKern.zustand(d);
+  if (fehler !== undefined) throw fehler;
+  return stand;
 }
 
 /** One finished count with its positions; `undefined` while loading and when it is gone. */

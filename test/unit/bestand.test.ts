@@ -1,7 +1,11 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import Dexie, { type ObservabilitySet } from "dexie";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { betroffeneSchluessel } from "@/store/notizCache";
 import {
   artikelAnlegen,
+  artikelStapelAnlegen,
   bucheBestand,
+  bucheStapel,
   istKritisch,
   runde3,
   sektionFuerName,
@@ -117,6 +121,102 @@ describe("bucheBestand", () => {
     expect((await d.articles.get(id))?.menge).toBe(0);
     const bestaende = (await d.movements.orderBy("id").toArray()).map((m) => m.neuerBestand);
     expect(bestaende).toEqual(Array.from({ length: 20 }, (_, i) => runde3(9.5 - i * 0.5)));
+  });
+});
+
+describe("batches", () => {
+  let notizen: ObservabilitySet[] = [];
+  const hoeren = (teile: ObservabilitySet) => void notizen.push(teile);
+  beforeEach(() => {
+    notizen = [];
+    Dexie.on("storagemutated", hoeren);
+  });
+  afterEach(() => Dexie.on.storagemutated.unsubscribe(hoeren));
+
+  /** The keys of `tabelle` the notices named, or "alles" when one announced the whole table. */
+  const genannt = (tabelle: string) => {
+    const ids: number[] = [];
+    for (const teile of notizen) {
+      const b = betroffeneSchluessel(teile, d.name, tabelle);
+      if (b === "alles") return "alles";
+      if (b !== "nichts") ids.push(...b);
+    }
+    return ids.sort((a, b) => a - b);
+  };
+  const ohneZeit = <T extends { createdAt: Date }>({ createdAt: _z, ...rest }: T) => rest;
+
+  it("books like one booking after another, journal in list order, and names each record", async () => {
+    // 60 articles, each booked twice in a mixed order: more than one write request of a table.
+    const ids: number[] = [];
+    for (let i = 0; i < 60; i++) ids.push(await artikelMit(i % 7));
+    const buchungen = [...ids, ...ids.slice().reverse()].map((articleId, i) => ({
+      articleId,
+      delta: (i % 5) - 2.5,
+    }));
+    // Opening a database announces everything; only the batch's notices count.
+    notizen = [];
+    await bucheStapel(buchungen, "inventur", "Inventur");
+    const imStapel = {
+      artikel: (await d.articles.toArray()).map((a) => a.menge),
+      bewegungen: (await d.movements.orderBy("id").toArray()).map(({ id: _i, ...b }) =>
+        ohneZeit(b),
+      ),
+    };
+    expect(genannt("articles")).toEqual(ids);
+    expect(genannt("movements")).toEqual(Array.from({ length: buchungen.length }, (_, i) => i + 1));
+
+    d = frischeDb();
+    for (let i = 0; i < 60; i++) await artikelMit(i % 7);
+    for (const b of buchungen) await bucheBestand(b.articleId, b.delta, "inventur", "Inventur");
+    expect(imStapel).toEqual({
+      artikel: (await d.articles.toArray()).map((a) => a.menge),
+      bewegungen: (await d.movements.orderBy("id").toArray()).map(({ id: _i, ...b }) =>
+        ohneZeit(b),
+      ),
+    });
+  });
+
+  it("leaves nothing of a batch whose last booking fails", async () => {
+    const ids: number[] = [];
+    for (let i = 0; i < 60; i++) ids.push(await artikelMit(5));
+    await expect(
+      bucheStapel(
+        [...ids, 999].map((articleId) => ({ articleId, delta: 1 })),
+        "inventur",
+      ),
+    ).rejects.toThrow("Artikel nicht gefunden");
+    expect(await d.movements.count()).toBe(0);
+    expect((await d.articles.toArray()).every((a) => a.menge === 5)).toBe(true);
+  });
+
+  it("creates articles as one by one would, with sections and movements, naming each record", async () => {
+    const zeilen = Array.from({ length: 120 }, (_, i) => ({
+      ...felder({ artikelnummer: "S-" + i, menge: i % 3, ekPreis: i % 2 ? 1.5 : null }),
+      sektion: "Regal " + (i % 4),
+    }));
+    await d.open();
+    notizen = [];
+    const ids = await artikelStapelAnlegen(zeilen);
+    expect(ids).toEqual(Array.from({ length: 120 }, (_, i) => i + 1));
+    const lesen = async () => ({
+      sektionen: (await d.sections.toArray()).map((s) => s.name),
+      artikel: (await d.articles.toArray()).map(
+        ({ createdAt: _c, updatedAt: _u, preisHistorie, ...a }) => ({
+          ...a,
+          preise: (preisHistorie ?? []).map((p) => p.ekPreis),
+        }),
+      ),
+      bewegungen: (await d.movements.orderBy("id").toArray()).map(ohneZeit),
+    });
+    const imStapel = await lesen();
+    expect(genannt("articles")).toEqual(ids);
+    expect(genannt("movements")).toEqual(imStapel.bewegungen.map((b) => b.id));
+
+    d = frischeDb();
+    for (const { sektion, ...z } of zeilen) {
+      await artikelAnlegen({ ...z, sectionId: await sektionFuerName(sektion) });
+    }
+    expect(imStapel).toEqual(await lesen());
   });
 });
 

@@ -9,6 +9,7 @@ import { bucheStapel } from "@/store/bestand";
 import { formatDatumZeit } from "@/basis/format";
 import {
   INVENTUR_SCHLUESSEL,
+  inventurKoepfeVorlesen,
   inventurSpeichern,
   offeneDatenbank,
   sitzungBeenden,
@@ -83,6 +84,8 @@ export function InventurSeite() {
     />
   );
 }
+
+const KOEPFE_HALTEN_MS = 5000;
 
 const FREMD_HINWEIS =
   "Auf diesem Gerät läuft eine Inventur eines anderen Datenbestands; sie wird hier nicht angezeigt.";
@@ -185,6 +188,8 @@ function Laufend({
     }
     if (!window.confirm(abschlussFrage(abschluss))) return;
     setEingefroren(aktuelleArtikel.current);
+    // The list of finished counts shows next: its heads are read while the corrections book.
+    const koepfeLoslassen = inventurKoepfeVorlesen();
     try {
       await abschlussInStapelnAusfuehren(
         abschluss,
@@ -202,6 +207,8 @@ function Laufend({
     } finally {
       setEingefroren(null);
       setGebucht(null);
+      // Held until the list has mounted and taken the heads over.
+      window.setTimeout(koepfeLoslassen, KOEPFE_HALTEN_MS);
     }
   }
 
