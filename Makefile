@@ -47,10 +47,13 @@ $(ICONS) &: public/icon.svg tools/icons.mjs node_modules/.package-lock.json
 
 # The framework also writes its not-found page as a route "/_not-found" with payload files;
 # the site serves it only as "/404.html".
+# A worker's `new URL(…, import.meta.url)` also makes the bundler copy the worker's source file
+# beside the built chunk that runs; nothing loads the copy.
 $(EXPORT)/index.html: node_modules/.package-lock.json $(WEB_QUELLEN) $(ICONS)
 	rm -rf out
 	npx next build
 	rm -rf out/_not-found out/_not-found.html out/_not-found.txt
+	rm -f out/_next/static/media/*.ts
 	rm -rf $(EXPORT)
 	mv out $(EXPORT)
 
@@ -60,6 +63,7 @@ test-web: $(TEST_EXPORT)/index.html
 $(TEST_EXPORT)/index.html: $(EXPORT)/index.html
 	rm -rf out
 	NORVELTA_WEBSEITE_URL=$(TEST_WEBSEITE) npx next build
+	rm -f out/_next/static/media/*.ts
 	rm -rf $(TEST_EXPORT)
 	mv out $(TEST_EXPORT)
 

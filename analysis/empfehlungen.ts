@@ -18,11 +18,7 @@ import {
 } from "@/analysis/kennzahlen";
 import { auftragWert } from "@/store/auftraege";
 import { istKritisch } from "@/store/bestand";
-import {
-  artikelMitEntnahmeVor,
-  empfehlungsDatenLesen,
-  empfehlungsDatenVorlesen,
-} from "@/store/dashboard";
+import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard";
 import { planTextLesen } from "@/store/lagerplan";
 import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { artikelLabel } from "@/basis/labels";
@@ -337,11 +333,6 @@ function kapitalKandidaten(
 // One day more than the longest look-back, so that the time taken by the reads cannot push a
 // withdrawal out of the window.
 const LESE_FENSTER = LADENHUETER_MS + TAG;
-
-/** Starts the reads of `berechneEmpfehlungen` early, for a page that will ask for it soon. */
-export function empfehlungenVorlesen(): void {
-  empfehlungsDatenVorlesen(new Date(Date.now() - LESE_FENSTER));
-}
 
 export async function berechneEmpfehlungen(): Promise<Empfehlung[]> {
   const beginn = new Date(Date.now() - LESE_FENSTER);
