@@ -413,20 +413,7 @@ describe("berechneEmpfehlungen", () => {
       }),
     );
     const liste = await berechneEmpfehlungen();
-    const [artikelAlle, bewegungen, inventuren, werkzeuge, auftraege, plan] = await Promise.all([
-      d.articles.toArray(),
-      d.movements.toArray(),
-      d.inventuren.toArray(),
-      d.werkzeuge.toArray(),
-      d.auftraege.toArray(),
-      d.meta.get("lagerplan"),
-    ]);
-    const vorschlaege = bestellvorschlaegeAus(
-      artikelAlle,
-      bewegungen.filter((b) => +new Date(b.createdAt) > JETZT - 60 * TAG),
-    );
-    const ganz = { artikel: artikelAlle, bewegungen, inventuren, werkzeuge, auftraege };
-    expect(liste).toEqual(empfehlungenAus(ganz, vorschlaege, () => plan?.wert ?? null, JETZT));
+    expect(liste).toEqual(await regelnUeberAlles(d));
     expect(liste.map((e) => e.art)).toEqual(
       expect.arrayContaining(["werkzeug", "angebot", "reichweite"]),
     );
