@@ -19,7 +19,9 @@ export async function inScheibenLesen<T, E>(
     schluessel.clone().limit(1).primaryKeys(),
     schluessel.clone().reverse().limit(1).primaryKeys(),
   ]);
-  if (erste === undefined || letzte === undefined) return [];
+  // A read of keys alone lets a live query hear of deletions only: an empty table is read whole,
+  // so that a record added later (with a key the table gives it) is heard of.
+  if (erste === undefined || letzte === undefined) return tabelle.toArray();
   const teile = Math.min(maxScheiben, Math.max(1, Math.floor((letzte - erste + 1) / scheibe)));
   if (teile === 1) return tabelle.toArray();
   const grenze = (i: number) => erste + Math.floor(((letzte - erste + 1) * i) / teile);

@@ -29,12 +29,16 @@ describe("inScheibenLesen", () => {
     expect(await inScheibenLesen(d.articles, scheibe)).toEqual(await d.articles.toArray());
   });
 
-  it.each([
-    ["unter dem kleinsten Schlüssel", 1],
-    ["zwischen zwei Scheiben", 55],
-    ["über dem größten Schlüssel", 500],
-  ])("eine Live-Abfrage folgt einem neuen Satz %s", async (_, neu) => {
-    const d = await mitSchluesseln(Array.from({ length: 40 }, (_, i) => (i + 1) * 10));
+  const vierzig = Array.from({ length: 40 }, (_, i) => (i + 1) * 10);
+  it.each<[string, number[], number | undefined]>([
+    ["unter dem kleinsten Schlüssel", vierzig, 1],
+    ["zwischen zwei Scheiben", vierzig, 55],
+    ["über dem größten Schlüssel", vierzig, 500],
+    // A read of keys alone hears of no record that gets its key from the table.
+    ["in einer leeren Tabelle, ohne eigenen Schlüssel", [], undefined],
+    ["über dem größten Schlüssel, ohne eigenen Schlüssel", vierzig, undefined],
+  ])("eine Live-Abfrage folgt einem neuen Satz %s", async (_, ids, neu) => {
+    const d = await mitSchluesseln(ids);
     const laengen: number[] = [];
     let weiter: () => void = () => undefined;
     const abo = liveQuery(() =>
@@ -48,8 +52,9 @@ describe("inScheibenLesen", () => {
     aufraeumen.push(() => abo.unsubscribe());
     await new Promise<void>((ok) => (weiter = ok));
     const naechste = new Promise<void>((ok) => (weiter = ok));
-    await d.articles.add(artikelDatensatz({ id: neu, artikelnummer: `N-${neu}`, name: "Neu" }));
+    const { id: _id, ...ohneId } = artikelDatensatz({ artikelnummer: "N-1", name: "Neu" });
+    await d.articles.add(neu === undefined ? ohneId : { ...ohneId, id: neu });
     await naechste;
-    expect(laengen).toEqual([40, 41]);
+    expect(laengen).toEqual([ids.length, ids.length + 1]);
   });
 });
