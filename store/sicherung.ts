@@ -2,6 +2,7 @@
 // transaction that replaces them. Checking and converting the file happens before, elsewhere.
 import type { Table } from "dexie";
 import { db } from "./db";
+import { inScheibenLesen } from "./scheiben";
 import type {
   Artikel,
   Auftrag,
@@ -45,36 +46,10 @@ function tabelle(name: Datentabelle | "dokumente"): Table<unknown, number> {
   return db.table(name);
 }
 
-// Records per slice of a large table's key range, and the most slices of one table.
+// Records per slice of a large table's key range, and the most slices of one table: no single
+// unpacking of hundreds of thousands of records blocks the page for seconds.
 const SCHEIBE = 10_000;
 const MAX_SCHEIBEN = 32;
-
-/**
- * The whole table in key order. A large one is read in slices of its key range, all requested
- * at once: the page unpacks one slice while the database reads the next, and no single unpacking
- * of hundreds of thousands of records blocks the page for seconds.
- */
-async function inScheibenLesen(t: Table<unknown, number>): Promise<unknown[]> {
-  const schluessel = t.orderBy(":id");
-  const [[erste], [letzte], anzahl] = await Promise.all([
-    schluessel.clone().limit(1).primaryKeys(),
-    schluessel.clone().reverse().limit(1).primaryKeys(),
-    t.count(),
-  ]);
-  if (erste === undefined || letzte === undefined) return [];
-  const teile = Math.min(MAX_SCHEIBEN, Math.max(1, Math.ceil(anzahl / SCHEIBE)));
-  if (teile === 1) return t.toArray();
-  const grenze = (i: number) => erste + Math.floor(((letzte - erste + 1) * i) / teile);
-  const scheiben = Array.from({ length: teile }, (_, i) =>
-    i === teile - 1
-      ? t.where(":id").aboveOrEqual(grenze(i)).toArray()
-      : t
-          .where(":id")
-          .between(grenze(i), grenze(i + 1), true, false)
-          .toArray(),
-  );
-  return (await Promise.all(scheiben)).flat();
-}
 
 interface Zusage {
   promise: Promise<unknown[]>;
@@ -109,7 +84,9 @@ export function sicherungLesenNacheinander(mitDokumenten: boolean): SicherungsLe
   const zusagen = namen.map(zusage);
   db.transaction("r", tabellen, () =>
     Promise.all(
-      tabellen.map((t, i) => inScheibenLesen(t).then(zusagen[i].resolve, zusagen[i].reject)),
+      tabellen.map((t, i) =>
+        inScheibenLesen(t, SCHEIBE, MAX_SCHEIBEN).then(zusagen[i].resolve, zusagen[i].reject),
+      ),
     ),
   ).catch((fehler: unknown) => {
     // A failed open or transaction fails every table not yet handed over.
