@@ -4,9 +4,12 @@ import { useLiveQuery } from "dexie-react-hooks";
 import { useCallback, useSyncExternalStore } from "react";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
-import type { KopfAntwort, KopfAuftrag, KopfRoh } from "./inventurKoepfe.worker";
+import type { KopfAntwort, KopfAuftrag } from "./inventurKoepfe.worker";
+import { kopfVon, type InventurKopf } from "./inventurKopf";
 import { SPEICHER } from "@/basis/kennungen";
 import type { Inventur } from "@/basis/typen";
+
+export type { InventurKopf };
 
 export const INVENTUR_SCHLUESSEL = SPEICHER.inventur;
 
@@ -127,28 +130,9 @@ export function sitzungBeenden(
   speicher.removeItem(INVENTUR_SCHLUESSEL);
 }
 
-/** What the list of finished counts shows before a card is opened. */
-export interface InventurKopf {
-  id: number;
-  finishedAt: Date;
-  anzahl: number;
-  differenzen: number;
-  wertdifferenz: number;
-}
-
 function zeitwert(t: unknown): number {
   const n = new Date(t as Date).getTime();
   return Number.isNaN(n) ? -Infinity : n;
-}
-
-function kopfVon(i: Inventur): InventurKopf {
-  return {
-    id: i.id,
-    finishedAt: i.finishedAt,
-    anzahl: Array.isArray(i.positionen) ? i.positionen.length : 0,
-    differenzen: i.differenzen,
-    wertdifferenz: i.wertdifferenz,
-  };
 }
 
 function neuesteZuerst(koepfe: InventurKopf[]): InventurKopf[] {
@@ -167,7 +151,7 @@ const KOPF_WORKER = 4;
 const KOPF_JE_WORKER = 8;
 
 /** The heads of `auftrag`'s key range read in a worker; rejects where none can run or read. */
-function koepfeImWorker(auftrag: KopfAuftrag): Promise<KopfRoh[]> {
+function koepfeImWorker(auftrag: KopfAuftrag): Promise<InventurKopf[]> {
   return new Promise((ok, fehler) => {
     if (typeof Worker === "undefined") {
       fehler(new Error("kein Worker"));

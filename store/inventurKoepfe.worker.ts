@@ -2,14 +2,8 @@
 // number of positions, but the database gives whole records: unpacking tens of thousands of
 // positions per count here keeps the page's thread free while a finish books its corrections.
 
-/** A head as the page lists it (see `InventurKopf`). */
-export interface KopfRoh {
-  id: number;
-  finishedAt: Date;
-  anzahl: number;
-  differenzen: number;
-  wertdifferenz: number;
-}
+import type { Inventur } from "@/basis/typen";
+import { kopfVon, type InventurKopf } from "./inventurKopf";
 
 /** The database and the key range (`bis` null: open upwards) to read. */
 export interface KopfAuftrag {
@@ -18,14 +12,14 @@ export interface KopfAuftrag {
   bis: number | null;
 }
 
-export type KopfAntwort = { koepfe: KopfRoh[] } | { fehler: string };
+export type KopfAntwort = { koepfe: InventurKopf[] } | { fehler: string };
 
 const bereich = self as unknown as {
   onmessage: ((e: MessageEvent<KopfAuftrag>) => void) | null;
   postMessage: (antwort: KopfAntwort) => void;
 };
 
-function lesen({ name, von, bis }: KopfAuftrag): Promise<KopfRoh[]> {
+function lesen({ name, von, bis }: KopfAuftrag): Promise<InventurKopf[]> {
   return new Promise((ok, fehler) => {
     const oeffnen = indexedDB.open(name);
     // Only an existing database is read: a new one would be created empty here.
@@ -34,7 +28,7 @@ function lesen({ name, von, bis }: KopfAuftrag): Promise<KopfRoh[]> {
     oeffnen.onsuccess = () => {
       const db = oeffnen.result;
       db.onversionchange = () => db.close();
-      const koepfe: KopfRoh[] = [];
+      const koepfe: InventurKopf[] = [];
       let t: IDBTransaction;
       try {
         t = db.transaction("inventuren", "readonly");
@@ -48,14 +42,7 @@ function lesen({ name, von, bis }: KopfAuftrag): Promise<KopfRoh[]> {
       cursor.onsuccess = () => {
         const c = cursor.result;
         if (!c) return;
-        const i = c.value as Partial<KopfRoh> & { positionen?: unknown };
-        koepfe.push({
-          id: c.primaryKey as number,
-          finishedAt: i.finishedAt as Date,
-          anzahl: Array.isArray(i.positionen) ? i.positionen.length : 0,
-          differenzen: i.differenzen as number,
-          wertdifferenz: i.wertdifferenz as number,
-        });
+        koepfe.push(kopfVon(c.value as Inventur));
         c.continue();
       };
       t.oncomplete = () => {
