@@ -28,10 +28,10 @@ export interface BuchungsErgebnis {
  * fewer than 50 records; from 50 on it announces the whole table, and every cache that follows
  * the table would read all of it again.
  */
-export const SCHREIB_HAPPEN = 49;
+const SCHREIB_HAPPEN = 49;
 
 /** `liste` cut into pieces of `SCHREIB_HAPPEN` records, in order. */
-export function inHappen<T>(liste: readonly T[]): T[][] {
+function inHappen<T>(liste: readonly T[]): T[][] {
   const happen: T[][] = [];
   for (let i = 0; i < liste.length; i += SCHREIB_HAPPEN) {
     happen.push(liste.slice(i, i + SCHREIB_HAPPEN));
@@ -54,7 +54,7 @@ export interface Buchungsstapel {
 }
 
 /** Reads the articles of `ids` for a batch; inside the caller's transaction. */
-export async function buchungsstapelLesen(
+async function buchungsstapelLesen(
   d: NorveltaDB,
   ids: readonly number[],
 ): Promise<Buchungsstapel> {
@@ -68,7 +68,7 @@ export async function buchungsstapelLesen(
 }
 
 /** Writes what the bookings of `stapel` changed; inside the same transaction. */
-export async function stapelSchreiben(d: NorveltaDB, stapel: Buchungsstapel): Promise<void> {
+async function stapelSchreiben(d: NorveltaDB, stapel: Buchungsstapel): Promise<void> {
   // All requests go out at once; the database answers them in order, so the movements get
   // their ids in booking order.
   await Promise.all([
