@@ -54,10 +54,7 @@ export interface Buchungsstapel {
 }
 
 /** Reads the articles of `ids` for a batch; inside the caller's transaction. */
-async function buchungsstapelLesen(
-  d: NorveltaDB,
-  ids: readonly number[],
-): Promise<Buchungsstapel> {
+async function buchungsstapelLesen(d: NorveltaDB, ids: readonly number[]): Promise<Buchungsstapel> {
   const verschieden = [...new Set(ids)];
   const gelesen = await d.articles.bulkGet(verschieden);
   return {
