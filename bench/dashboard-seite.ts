@@ -96,6 +96,55 @@ async function empfehlungenWiederholtMessen(
   }
 }
 
+/**
+ * What the browser alone takes to hand over what the engine's cold run reads: all articles and
+ * the window of movements in the same eight `createdAt` slices the page requests at once, read
+ * with the bare IndexedDB interface and nothing done with the records. The cold run cannot be
+ * shorter than this.
+ */
+async function fensterRohMessen(tage: number): Promise<{ dauer: number; anzahl: number }> {
+  const idb = await new Promise<IDBDatabase>((ok, fehler) => {
+    const q = indexedDB.open(DB_DEMO);
+    q.onsuccess = () => ok(q.result);
+    q.onerror = () => fehler(q.error);
+  });
+  try {
+    const beginn = Date.now() - tage * TAG;
+    const spanne = Date.now() - beginn;
+    const grenze = (i: number) => new Date(beginn + Math.floor((spanne * i) / 8));
+    const t0 = performance.now();
+    const artikel = new Promise<number>((ok, fehler) => {
+      const q = idb.transaction("articles").objectStore("articles").getAll();
+      q.onsuccess = () => ok(q.result.length);
+      q.onerror = () => fehler(q.error);
+    });
+    const mengen = await Promise.all(
+      Array.from(
+        { length: 8 },
+        (_, i) =>
+          new Promise<number>((ok, fehler) => {
+            const bereich =
+              i === 7
+                ? IDBKeyRange.lowerBound(grenze(i))
+                : IDBKeyRange.bound(grenze(i), grenze(i + 1), false, true);
+            const q = idb
+              .transaction("movements")
+              .objectStore("movements")
+              .index("createdAt")
+              .getAll(bereich);
+            q.onsuccess = () => ok(q.result.length);
+            q.onerror = () => fehler(q.error);
+          }),
+      ),
+    );
+    const anzahl = mengen.reduce((a, b) => a + b, 0);
+    await artikel;
+    return { dauer: performance.now() - t0, anzahl };
+  } finally {
+    idb.close();
+  }
+}
+
 function kartenText(label: string): string {
   for (const a of document.querySelectorAll("a.card")) {
     if (a.textContent?.startsWith(label)) return a.textContent;
@@ -125,5 +174,11 @@ async function buchenBisBild(): Promise<{ dom: number; bild: number }> {
 }
 
 Object.assign(window, {
-  benchDashboard: { fuellen, empfehlungenMessen, empfehlungenWiederholtMessen, buchenBisBild },
+  benchDashboard: {
+    fuellen,
+    empfehlungenMessen,
+    empfehlungenWiederholtMessen,
+    buchenBisBild,
+    fensterRohMessen,
+  },
 });

@@ -98,6 +98,19 @@ try {
   );
   festhalten(Z.name, "empf_kalt", median(engine));
 
+  // What the cold run reads (the articles and 181 days of movements), read by the browser alone.
+  const roh = [];
+  let rohAnzahl = 0;
+  for (let r = 0; r < RUNDEN; r++) {
+    const e = await seite.evaluate(() => window.benchDashboard.fensterRohMessen(181));
+    roh.push(e.dauer);
+    rohAnzahl = e.anzahl;
+  }
+  console.log(
+    `IndexedDB allein: alle Artikel und die ${rohAnzahl} Bewegungen des 181-Tage-Fensters lesen: Median ${ms(median(roh))} (${roh.map(ms).join(", ")})`,
+  );
+  festhalten(Z.name, "empf_fenster", median(roh));
+
   const w = await seite.evaluate(
     (n) => window.benchDashboard.empfehlungenWiederholtMessen(n),
     RUNDEN,

@@ -19,6 +19,7 @@ const ZEILEN = [
   ["inventur_nav", "„/inventur“: Navigation → erste Zählzeile gemalt", "", "≤ 0,5 s"],
   ["auswertung_nav", "„/auswertung“: Navigation → Zahlen gemalt", "", "≤ 0,5 s"],
   ["empf_kalt", "Empfehlungen: kalter Lauf (alles frisch gelesen)", "", ""],
+  ["empf_fenster", "  IndexedDB allein: dieselben Artikel und Bewegungen lesen", "", ""],
   ["empf_wieder", "Empfehlungen: erneuter Lauf nach einer Buchung", "", "≤ 0,1 s"],
   ["auftrag_nummer", "naechsteAuftragsnummer bei 5.000 Aufträgen", "65 ms", "≤ 30 ms"],
   ["sicherung_datei", "Sicherung wiederherstellen: Datei gewählt → Hinweis", "19 s", "≤ 5 s"],
