@@ -166,6 +166,17 @@ try {
   festhalten("normal", "sicherung_datei", wiederhergestellt);
   einmal("Sicherung wiederherstellen: Datei gewählt → Hinweis gemalt", wiederhergestellt);
 
+  // The floor under the restore and the deletion: the browser's own work on the same records.
+  await seite.addScriptTag({ content: await buendeln("./boden-seite.ts") });
+  const boden = await seite.evaluate(() => window.benchBoden.messen("norvelta-demo"));
+  festhalten("normal", "sicherung_boden", boden.schreiben);
+  festhalten("normal", "loeschen_boden", boden.leeren);
+  einmal(
+    `IndexedDB allein: dieselben ${boden.datensaetze} Datensätze in einer Transaktion schreiben`,
+    boden.schreiben,
+  );
+  einmal(`IndexedDB allein: ${boden.geleert} Datensätze der vier Tabellen leeren`, boden.leeren);
+
   const csv = join(ordner, "artikel.csv");
   const zeilen = ["Artikelnummer;Name;Sektion;Menge;Einheit;Mindestbestand;Lagerort;EK-Preis"];
   for (let i = 0; i < CSV_ZEILEN; i++) {

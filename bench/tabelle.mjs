@@ -23,6 +23,12 @@ const ZEILEN = [
   ["empf_wieder", "Empfehlungen: erneuter Lauf nach einer Buchung", "", "≤ 0,1 s"],
   ["auftrag_nummer", "naechsteAuftragsnummer bei 5.000 Aufträgen", "65 ms", "≤ 30 ms"],
   ["sicherung_datei", "Sicherung wiederherstellen: Datei gewählt → Hinweis", "19 s", "≤ 5 s"],
+  [
+    "sicherung_boden",
+    "  IndexedDB allein: dieselben Datensätze in einer Transaktion schreiben",
+    "",
+    "",
+  ],
   ["cloud_hoch", "Cloud-Sicherung hochladen", "36 s", "≤ 5 s"],
   ["cloud_laden", "Cloud-Sicherung laden (Download, Prüfung, Einspielen)", "41 s", "≤ 10 s"],
   ["sync_leer", "Sync-Schritt ohne Änderung", "0,72 s", "≤ 0,1 s"],
@@ -30,6 +36,12 @@ const ZEILEN = [
   ["inventur_abschluss", "Inventur abschließen mit 2.000 Differenzen", "14,4 s", "≤ 2 s"],
   ["csv_import", "CSV-Import von 5.000 Zeilen: Datei gewählt → Hinweis", "11,5 s", "≤ 2 s"],
   ["alle_loeschen", "„Alle Daten löschen“: Klick → Hinweis", "1,9 s", "≤ 1 s"],
+  [
+    "loeschen_boden",
+    "  IndexedDB allein: die vier Tabellen leeren (wiederhergestellter Stand)",
+    "",
+    "",
+  ],
   ["sicherung_blob", "Sicherungs-Download, 40 Inventuren × 20.000 Positionen", "15 s", "≤ 5 s"],
   ["sicherung_spitze", "  Speicherspitze dabei über dem Stand davor ÷ Dateigröße", "2,7×", "≤ 2×"],
 ];
