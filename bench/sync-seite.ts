@@ -65,9 +65,20 @@ function hochladen(name: string): Promise<Messung<unknown>> {
   return messen(() => cloudSichern(cloudZugang()));
 }
 
-function herunterladen(name: string): Promise<Messung<unknown>> {
+/**
+ * `ersterStapel`: from the start to the first batch written, i.e. download, parsing, checking and
+ * clearing; the rest of `dauer` is the database writing the records.
+ */
+async function herunterladen(name: string): Promise<Messung<unknown> & { ersterStapel: number }> {
   verwenden(name);
-  return messen(() => cloudLaden(cloudZugang()));
+  const t0 = performance.now();
+  let ersterStapel = 0;
+  const messung = await messen(() =>
+    cloudLaden(cloudZugang(), () => {
+      if (ersterStapel === 0) ersterStapel = performance.now() - t0;
+    }),
+  );
+  return { ...messung, ersterStapel };
 }
 
 /** Records the sync state, then times steps that find nothing to do. */

@@ -2,6 +2,10 @@
 // The cloud sync of a large data set in real Chromium against the tests' own sync service on
 // 127.0.0.1: the fingerprint, building and sending the upload, downloading and restoring it, and
 // a step that finds nothing to do. Prints figures; asserts nothing. Needs the export: `make web`.
+// The browser keeps its profile on disk, as a device does; the settings benchmark restores its
+// backup file in a memory-only context, where the database writes the same records in about
+// half the time. Most of the load is that writing: the line printed shows how long the download,
+// the parsing, the check and the clearing took before the first batch was written.
 import { syncDienstStarten } from "../test/sync-dienst.mjs";
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
@@ -80,7 +84,9 @@ try {
 
   const runter = await seite.evaluate((n) => window.benchSync.herunterladen(n), name);
   console.log(
-    `  Herunterladen und Einspielen (Ziel ≤ 10 s): ${ms(runter.dauer)}, längste Aufgabe ${aufgabe(runter)}`,
+    `  Herunterladen und Einspielen (Ziel ≤ 10 s): ${ms(runter.dauer)}, davon bis zum ersten ` +
+      `geschriebenen Stapel (Download, Prüfung, Leeren) ${ms(runter.ersterStapel)}; ` +
+      `längste Aufgabe ${aufgabe(runter)}`,
   );
 
   festhalten("normal", "cloud_laden", runter.dauer);
