@@ -91,6 +91,15 @@ try {
 
   festhalten("normal", "cloud_laden", runter.dauer);
 
+  // The floor under the load: the browser alone writing the same records, on the same disk.
+  await seite.addScriptTag({ content: await buendeln("./boden-seite.ts") });
+  const boden = await seite.evaluate((n) => window.benchBoden.messen(n), name);
+  console.log(
+    `  IndexedDB allein: dieselben ${boden.datensaetze} Datensätze in einer Transaktion in eine ` +
+      `leere Datenbank schreiben: ${ms(boden.schreiben)}`,
+  );
+  festhalten("normal", "cloud_boden", boden.schreiben);
+
   const ticks = await seite.evaluate(([n, r]) => window.benchSync.leereTicks(n, r), [name, RUNDEN]);
   console.log(
     `  Schritt ohne Änderung: Median ${ms(median(ticks.map((m) => m.dauer)))} ` +
