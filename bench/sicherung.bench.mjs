@@ -3,7 +3,7 @@
 // Blob, and restoring it, without photos and with 2,000 photos, each with the browser's peak
 // memory. The summary keeps the download of the set without photos (40 counts of 20,000
 // positions), its memory as the peak above what the browser held just before. Prints figures;
-// asserts nothing. Needs the export: `make web`.
+// asserts nothing. Needs the export: `make web`. BENCH_FOTOS=0 (or =2000) measures that set only.
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 import { festhalten } from "./groessen.mjs";
@@ -24,7 +24,8 @@ const UMFANG = {
 const s = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
 const skript = await buendeln("./sicherung-seite.ts");
-for (const fotos of [0, 2000]) {
+const SAETZE = process.env.BENCH_FOTOS ? [Number(process.env.BENCH_FOTOS)] : [0, 2000];
+for (const fotos of SAETZE) {
   // A fresh browser and profile per data set, so the second run starts from the same ground.
   const { kontext, url, beenden } = await exportMitProfil();
   try {
