@@ -53,7 +53,7 @@ export async function nacheinanderLesen<T, E>(
   gewicht: (datensatz: T) => number,
   zielGewicht: number,
   verarbeiten: (scheibe: T[]) => void,
-  imFlug = 3,
+  imFlug = 2,
 ): Promise<void> {
   const schluessel = tabelle.orderBy(":id");
   const [[erste], [letzte]] = await Promise.all([

@@ -54,7 +54,7 @@ export function datensatzGewicht(datensatz: unknown): number {
 
 // Weight of a slice of a table read in slices: the slice held at once, and the work done on it
 // in one go, stay small, and requests are few.
-const SCHEIBENGEWICHT = 20_000;
+const SCHEIBENGEWICHT = 5_000;
 
 export type Sicherungstabelle = Datentabelle | "dokumente";
 
