@@ -87,11 +87,12 @@ export interface SicherungsLesung {
 
 /**
  * Every record of the data tables in key order, read in one read-only transaction, so the state
- * read is one; the documents only `mitDokumenten`. The tables in `ganz` are read whole and handed
- * over as lists (their records wait for work outside the database, such as photos to convert).
- * Every other table goes to `scheibe` slice by slice, synchronously, while the database reads
- * the next slice: a large table is never held whole, so the caller should let go of each slice
- * once it has written it. All tables are read at once, each in its own turn of slices.
+ * read is one; the documents only with `mitDokumenten`. The tables in `ganz` are read whole and
+ * handed over as lists (their records wait for work outside the database, such as photos to
+ * convert). Every other table goes to `scheibe` slice by slice, synchronously, while the
+ * database reads the next slice: a large table is never held whole, so the caller should let go
+ * of each slice once it has written it. All tables are read at once, each in its own turn of
+ * slices.
  */
 export function sicherungLesen(
   mitDokumenten: boolean,
