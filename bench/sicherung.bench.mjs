@@ -53,9 +53,9 @@ for (const fotos of SAETZE) {
       `  Export als Text (Ziel ≤ 10 s):   ${s(text.ergebnis.dauer)}, ${mb(text.ergebnis.zeichen)} Zeichen, ` +
         `Spitze ${mb(text.spitze)} (vorher ${mb(basis)})`,
     );
-    // The page still holds the text export, which the restore below reads: the download's own
-    // memory is what comes on top of that. The earlier export's garbage is collected first, so
-    // that its release during the download does not hide the download's own memory.
+    // The text export is let go, as on a page where a user starts the download. Its garbage is
+    // collected first, so that its release during the download does not hide the download's own
+    // memory.
     const cdp = await kontext.newCDPSession(seite);
     await cdp.send("HeapProfiler.collectGarbage");
     await cdp.detach();
