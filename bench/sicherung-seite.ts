@@ -4,8 +4,6 @@ import { sicherungAlsBlob, sicherungEinspielen, sicherungErstellen } from "@/doc
 import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
 import { datenbestandFuellen, type Umfang } from "./datenbestand";
 
-let text = "";
-
 function verwenden(name: string): void {
   datenbankVerwenden(datenbankErstellen(name));
 }
@@ -17,7 +15,7 @@ async function fuellen(name: string, z: Umfang): Promise<number> {
 async function alsText(name: string): Promise<{ dauer: number; zeichen: number }> {
   verwenden(name);
   const t0 = performance.now();
-  text = await sicherungErstellen(true);
+  const text = await sicherungErstellen(true);
   return { dauer: performance.now() - t0, zeichen: text.length };
 }
 
@@ -28,9 +26,13 @@ async function alsBlob(name: string): Promise<{ dauer: number; bytes: number }> 
   return { dauer: performance.now() - t0, bytes: blob.size };
 }
 
-/** Restores the text written last into the database `name`. */
+/**
+ * Restores the backup of the database `name` into it. The text is written here, untimed, not
+ * kept from the text export: held meanwhile, it would weigh on the download's memory.
+ */
 async function einspielen(name: string): Promise<{ dauer: number }> {
   verwenden(name);
+  const text = await sicherungErstellen(true);
   const t0 = performance.now();
   await sicherungEinspielen(text);
   return { dauer: performance.now() - t0 };

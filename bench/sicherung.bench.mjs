@@ -3,7 +3,7 @@
 // Blob, and restoring it, without photos and with 2,000 photos, each with the browser's peak
 // memory. The summary keeps the download of the set without photos (40 counts of 20,000
 // positions), its memory as the peak above what the browser held just before. Prints figures;
-// asserts nothing. Needs the export: `make web`.
+// asserts nothing. Needs the export: `make web`. BENCH_FOTOS=0 (or =2000) measures that set only.
 import { exportMitProfil } from "./browser.mjs";
 import { buendeln } from "./buendeln.mjs";
 import { festhalten } from "./groessen.mjs";
@@ -24,7 +24,8 @@ const UMFANG = {
 const s = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
 const skript = await buendeln("./sicherung-seite.ts");
-for (const fotos of [0, 2000]) {
+const SAETZE = process.env.BENCH_FOTOS ? [Number(process.env.BENCH_FOTOS)] : [0, 2000];
+for (const fotos of SAETZE) {
   // A fresh browser and profile per data set, so the second run starts from the same ground.
   const { kontext, url, beenden } = await exportMitProfil();
   try {
@@ -52,9 +53,9 @@ for (const fotos of [0, 2000]) {
       `  Export als Text (Ziel ≤ 10 s):   ${s(text.ergebnis.dauer)}, ${mb(text.ergebnis.zeichen)} Zeichen, ` +
         `Spitze ${mb(text.spitze)} (vorher ${mb(basis)})`,
     );
-    // The page still holds the text export, which the restore below reads: the download's own
-    // memory is what comes on top of that. The earlier export's garbage is collected first, so
-    // that its release during the download does not hide the download's own memory.
+    // The text export is let go, as on a page where a user starts the download. Its garbage is
+    // collected first, so that its release during the download does not hide the download's own
+    // memory.
     const cdp = await kontext.newCDPSession(seite);
     await cdp.send("HeapProfiler.collectGarbage");
     await cdp.detach();

@@ -5,10 +5,11 @@ import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import {
   DATENTABELLEN,
   type Datentabelle,
-  sicherungLesenNacheinander,
-  type SicherungsLesung,
+  datensatzGewicht,
+  sicherungLesen,
   type Schreibstand,
   sicherungSchreiben,
+  type Sicherungstabelle,
   type SicherungsTabellen,
 } from "@/store/sicherung";
 import type {
@@ -122,8 +123,7 @@ function* stuecke(liste: unknown[]): Generator<[number, number]> {
   let start = 0;
   let gewicht = 0;
   for (let i = 0; i < liste.length; i++) {
-    const positionen = (liste[i] as { positionen?: unknown }).positionen;
-    gewicht += 1 + (Array.isArray(positionen) ? positionen.length : 0);
+    gewicht += datensatzGewicht(liste[i]);
     if (gewicht >= STUECK_GEWICHT) {
       yield [start, i + 1];
       start = i + 1;
@@ -166,83 +166,80 @@ async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<strin
   return mitDataUrlAmEnde(rest, "blobDataUrl", blobDataUrl);
 }
 
-// Longest stretch of writing without letting the page handle input or paint, in ms.
-const AM_STUECK_MS = 50;
-
-/** Lets other tasks of the page run; a message, not a timer, so page clocks do not hold it. */
-function durchlassen(): Promise<void> {
-  return new Promise((weiter) => {
-    const kanal = new MessageChannel();
-    kanal.port1.onmessage = () => {
-      kanal.port1.close();
-      weiter();
-    };
-    kanal.port2.postMessage(null);
-  });
+/** Takes the file's text piece by piece, in order. */
+interface Textsenke {
+  schreiben(teil: string): void;
 }
 
+/** Writes one table's list into `senke`: its key, then its entries, then the list's end. */
+function tabellenText(name: string, senke: Textsenke) {
+  senke.schreiben(`,\n  ${JSON.stringify(name)}: [`);
+  let erster = true;
+  return {
+    eintrag(...teile: string[]) {
+      senke.schreiben(erster ? EINZUG : "," + EINZUG);
+      for (const teil of teile) senke.schreiben(teil);
+      erster = false;
+    },
+    ende() {
+      senke.schreiben(erster ? "]" : "\n  ]");
+    },
+  };
+}
+
+// Tables whose records wait on a conversion (photos, documents): read whole, converted as the
+// other tables are read.
+const MIT_DATEIEN: readonly Sicherungstabelle[] = ["articles", "dokumente"];
+
 /**
- * Writes the file's text piece by piece, in order, into `senke`: exactly the text of
- * `JSON.stringify(datei, null, 2)`, but without ever holding it whole. Each table is written as
- * soon as it is read, while the next is still being read. Large data sets are written in
- * stretches, so that a background upload does not freeze the page. Consumes the tables: records
- * already written are let go, so a large data set is not held twice over, once as records and
- * once as text.
+ * Writes the file's text piece by piece: exactly the text of `JSON.stringify(datei, null, 2)`,
+ * but without ever holding it whole. Each table is written into a sink of its own from
+ * `neueSenke`, given back in the file's order: their texts one after the other are the file.
+ * Large tables are written slice by slice as they are read, each slice let go once written, so a
+ * large data set is held neither whole as records nor twice over; photos and documents are
+ * converted meanwhile. Each slice is one short stretch of work between two reads, so a
+ * background upload does not freeze the page.
  */
-async function sicherungSchreibenIn(
-  lesung: SicherungsLesung,
+async function sicherungSchreibenIn<S extends Textsenke>(
   mitDokumenten: boolean,
   exportedAt: string,
   wandler: DataUrlWandler,
-  senke: (teil: string) => void,
-): Promise<void> {
-  senke(
+  neueSenke: () => S,
+): Promise<S[]> {
+  const namen: Sicherungstabelle[] = mitDokumenten
+    ? [...DATENTABELLEN, "dokumente"]
+    : [...DATENTABELLEN];
+  const senken = namen.map(() => neueSenke());
+  senken[0].schreiben(
     "{\n" +
       `  "app": ${JSON.stringify(SICHERUNG_APP)},\n` +
       `  "version": ${SICHERUNG_VERSION},\n` +
       `  "exportedAt": ${JSON.stringify(exportedAt)}`,
   );
-  let erster = true;
-  const anfang = (name: string) => {
-    senke(`,\n  ${JSON.stringify(name)}: [`);
-    erster = true;
-  };
-  const eintrag = (...teile: string[]) => {
-    senke(erster ? EINZUG : "," + EINZUG);
-    for (const teil of teile) senke(teil);
-    erster = false;
-  };
-  const ende = () => senke(erster ? "]" : "\n  ]");
-  let seit = performance.now();
-  for (const name of DATENTABELLEN) {
-    anfang(name);
-    const liste: unknown[] = await lesung[name];
-    if (name === "articles") {
-      const aufgaben = (liste as Artikel[]).map((a) => () => artikelText(a, wandler));
-      for await (const teile of geordnetParallel(aufgaben, PARALLEL)) eintrag(...teile);
-    } else {
-      for (const [von, bis] of stuecke(liste)) {
-        eintrag(datensaetzeText(liste.slice(von, bis)));
-        liste.fill(null, von, bis);
-        if (performance.now() - seit > AM_STUECK_MS) {
-          await durchlassen();
-          seit = performance.now();
-        }
-      }
-    }
+  const texte = new Map(namen.map((name, i) => [name, tabellenText(name, senken[i])]));
+  const lesung = sicherungLesen(mitDokumenten, MIT_DATEIEN, (name, liste) => {
+    const text = texte.get(name);
+    for (const [von, bis] of stuecke(liste)) text?.eintrag(datensaetzeText(liste.slice(von, bis)));
+  });
+  const umwandeln = async <T>(
+    name: Sicherungstabelle,
+    alsText: (datensatz: T, wandler: DataUrlWandler) => Promise<string[]>,
+  ) => {
+    const liste = (await lesung.ganz[name]) as T[];
+    const aufgaben = liste.map((d) => () => alsText(d, wandler));
+    for await (const teile of geordnetParallel(aufgaben, PARALLEL))
+      texte.get(name)?.eintrag(...teile);
     // The read's promise still holds the list: emptied, it holds no record.
     liste.length = 0;
-    ende();
-  }
-  if (mitDokumenten) {
-    anfang("dokumente");
-    const liste = await lesung.dokumente;
-    const aufgaben = liste.map((d) => () => dokumentText(d, wandler));
-    for await (const teile of geordnetParallel(aufgaben, PARALLEL)) eintrag(...teile);
-    liste.length = 0;
-    ende();
-  }
-  senke("\n}");
+  };
+  await Promise.all([
+    lesung.fertig,
+    umwandeln("articles", artikelText),
+    mitDokumenten ? umwandeln("dokumente", dokumentText) : undefined,
+  ]);
+  for (const text of texte.values()) text.ende();
+  senken[senken.length - 1].schreiben("\n}");
+  return senken;
 }
 
 /**
@@ -254,12 +251,16 @@ export async function sicherungErstellen(
   mitDokumenten = true,
   wandler: DataUrlWandler = browserWandler,
 ): Promise<string> {
-  const lesung = sicherungLesenNacheinander(mitDokumenten);
-  const teile: string[] = [];
-  await sicherungSchreibenIn(lesung, mitDokumenten, new Date().toISOString(), wandler, (t) =>
-    teile.push(t),
+  const senken = await sicherungSchreibenIn(
+    mitDokumenten,
+    new Date().toISOString(),
+    wandler,
+    () => {
+      const teile: string[] = [];
+      return { teile, schreiben: (t: string) => void teile.push(t) };
+    },
   );
-  return teile.join("");
+  return senken.map((s) => s.teile.join("")).join("");
 }
 
 // Bytes of a Blob part.
@@ -268,31 +269,42 @@ const BLOB_PUFFER = 1 << 22;
 /**
  * Collects text as UTF-8 Blob parts: each piece is encoded straight into one reused buffer,
  * which a part copies out of when it is full. Encoding here is about twice as fast as handing
- * the Blob the text, and no piece is copied into a larger text first.
+ * the Blob the text, and no piece is copied into a larger text first. With `maskieren` the text
+ * goes in escaped by it.
  */
-function blobSammler(): { schreiben(text: string): void; teile(): Blob[] } {
+function blobSammler(maskieren: ReturnType<typeof jsonTextMaskierer> | null): {
+  schreiben(text: string): void;
+  teile(): Blob[];
+} {
   const kodierer = new TextEncoder();
-  const bytes = new Uint8Array(BLOB_PUFFER);
+  // Taken at the first write: a table that writes little touches little of it.
+  let bytes: Uint8Array<ArrayBuffer> | null = null;
   const blobs: Blob[] = [];
   let belegt = 0;
   const wegschreiben = () => {
-    if (belegt > 0) blobs.push(new Blob([bytes.subarray(0, belegt)]));
+    if (bytes && belegt > 0) blobs.push(new Blob([bytes.subarray(0, belegt)]));
     belegt = 0;
+  };
+  const kodieren = (text: string) => {
+    bytes ??= new Uint8Array(BLOB_PUFFER);
+    let rest = text;
+    for (;;) {
+      // Stops before a character that does not fit whole, never inside a surrogate pair.
+      const { read, written } = kodierer.encodeInto(rest, bytes.subarray(belegt));
+      belegt += written;
+      if (read === rest.length) return;
+      rest = rest.slice(read);
+      wegschreiben();
+    }
   };
   return {
     schreiben(text) {
-      let rest = text;
-      for (;;) {
-        // Stops before a character that does not fit whole, never inside a surrogate pair.
-        const { read, written } = kodierer.encodeInto(rest, bytes.subarray(belegt));
-        belegt += written;
-        if (read === rest.length) return;
-        rest = rest.slice(read);
-        wegschreiben();
-      }
+      kodieren(maskieren ? maskieren(text, false) : text);
     },
     teile() {
+      if (maskieren) kodieren(maskieren("", true));
       wegschreiben();
+      bytes = null;
       return blobs;
     },
   };
@@ -328,14 +340,12 @@ export async function sicherungBlobTeile(
   wandler: DataUrlWandler = browserWandler,
   alsJsonText = false,
 ): Promise<Blob[]> {
-  const lesung = sicherungLesenNacheinander(mitDokumenten);
-  const sammler = blobSammler();
-  const maskieren = alsJsonText ? jsonTextMaskierer() : null;
-  await sicherungSchreibenIn(lesung, mitDokumenten, new Date().toISOString(), wandler, (t) =>
-    sammler.schreiben(maskieren ? maskieren(t, false) : t),
+  // Each table's text escaped on its own: a table's text ends in a bracket, never inside a
+  // character, so the escaped pieces joined are the whole text escaped.
+  const senken = await sicherungSchreibenIn(mitDokumenten, new Date().toISOString(), wandler, () =>
+    blobSammler(alsJsonText ? jsonTextMaskierer() : null),
   );
-  if (maskieren) sammler.schreiben(maskieren("", true));
-  return sammler.teile();
+  return senken.flatMap((s) => s.teile());
 }
 
 /** The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts. */

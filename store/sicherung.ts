@@ -2,7 +2,7 @@
 // transaction that replaces them. Checking and converting the file happens before, elsewhere.
 import type { Table } from "dexie";
 import { db } from "./db";
-import { inScheibenLesen } from "./scheiben";
+import { nacheinanderLesen } from "./scheiben";
 import type {
   Artikel,
   Auftrag,
@@ -46,10 +46,17 @@ function tabelle(name: Datentabelle | "dokumente"): Table<unknown, number> {
   return db.table(name);
 }
 
-// Records per slice of a large table's key range, and the most slices of one table: no single
-// unpacking of hundreds of thousands of records blocks the page for seconds.
-const SCHEIBE = 10_000;
-const MAX_SCHEIBEN = 32;
+/** A record's weight in a slice: one, and one more for each position of a count or an order. */
+export function datensatzGewicht(datensatz: unknown): number {
+  const positionen = (datensatz as { positionen?: unknown }).positionen;
+  return 1 + (Array.isArray(positionen) ? positionen.length : 0);
+}
+
+// Weight of a slice of a table read in slices: the slice held at once, and the work done on it
+// in one go, stay small, and requests are few.
+const SCHEIBENGEWICHT = 5_000;
+
+export type Sicherungstabelle = Datentabelle | "dokumente";
 
 interface Zusage {
   promise: Promise<unknown[]>;
@@ -64,42 +71,65 @@ function zusage(): Zusage {
     resolve = ja;
     reject = nein;
   });
+  // Awaited by the caller when it gets there; this only keeps a failure from counting as
+  // unhandled while the caller still waits for something else.
+  promise.catch(() => undefined);
   return { promise, resolve, reject };
 }
 
-/** Each table's records, to be awaited one by one; `dokumente` only when it was asked for. */
-export type SicherungsLesung = {
-  [N in keyof SicherungsTabellen]-?: Promise<NonNullable<SicherungsTabellen[N]>>;
-};
+/** A backup read under way. */
+export interface SicherungsLesung {
+  /** The records of each table read whole, handed over as soon as that table is read. */
+  ganz: Partial<Record<Sicherungstabelle, Promise<unknown[]>>>;
+  /** Settles once every table is read and handed over; fails with the read. */
+  fertig: Promise<void>;
+}
 
 /**
- * Every record of the data tables in key order, read in one read-only transaction. Every table
- * is requested at once, and each one's records are handed over as soon as they are read: the
- * caller can work on one table while the database still reads the next, and the state read
- * stays one. Without `mitDokumenten`, `dokumente` holds an empty list and its table is not read.
+ * Every record of the data tables in key order, read in one read-only transaction, so the state
+ * read is one; the documents only with `mitDokumenten`. The tables in `ganz` are read whole and
+ * handed over as lists (their records wait for work outside the database, such as photos to
+ * convert). Every other table goes to `scheibe` slice by slice, synchronously, while the
+ * database reads the next slice: a large table is never held whole, so the caller should let go
+ * of each slice once it has written it. All tables are read at once, each in its own turn of
+ * slices.
  */
-export function sicherungLesenNacheinander(mitDokumenten: boolean): SicherungsLesung {
-  const namen = mitDokumenten ? [...DATENTABELLEN, "dokumente" as const] : [...DATENTABELLEN];
-  const tabellen = namen.map(tabelle);
-  const zusagen = namen.map(zusage);
-  db.transaction("r", tabellen, () =>
-    Promise.all(
-      tabellen.map((t, i) =>
-        inScheibenLesen(t, SCHEIBE, MAX_SCHEIBEN).then(zusagen[i].resolve, zusagen[i].reject),
+export function sicherungLesen(
+  mitDokumenten: boolean,
+  ganz: readonly Sicherungstabelle[],
+  scheibe: (name: Sicherungstabelle, datensaetze: unknown[]) => void,
+): SicherungsLesung {
+  const namen: Sicherungstabelle[] = mitDokumenten
+    ? [...DATENTABELLEN, "dokumente"]
+    : [...DATENTABELLEN];
+  const zusagen = new Map(namen.filter((n) => ganz.includes(n)).map((n) => [n, zusage()]));
+  const fertig = db
+    .transaction("r", namen.map(tabelle), () =>
+      Promise.all(
+        namen.map((name) => {
+          const z = zusagen.get(name);
+          // A table read whole is read in slices as well: the transaction's requests are served
+          // in turn, and one large request would hold up every other table's next slice.
+          const alle: unknown[] = [];
+          return nacheinanderLesen(tabelle(name), datensatzGewicht, SCHEIBENGEWICHT, (d) => {
+            if (z) for (const x of d) alle.push(x);
+            else scheibe(name, d);
+          }).then(() => z?.resolve(alle));
+        }),
       ),
-    ),
-  ).catch((fehler: unknown) => {
-    // A failed open or transaction fails every table not yet handed over.
-    for (const z of zusagen) z.reject(fehler);
-  });
-  const lesung: Record<string, Promise<unknown[]>> = { dokumente: Promise.resolve([]) };
-  namen.forEach((name, i) => {
-    // Awaited by the caller in turn; this only keeps a later table's failure from counting as
-    // unhandled while the caller stops at an earlier one.
-    zusagen[i].promise.catch(() => undefined);
-    lesung[name] = zusagen[i].promise;
-  });
-  return lesung as unknown as SicherungsLesung;
+    )
+    .then(
+      () => undefined,
+      (fehler: unknown) => {
+        // A failed open or transaction fails every table not yet handed over.
+        for (const z of zusagen.values()) z.reject(fehler);
+        throw fehler;
+      },
+    );
+  return {
+    ganz: Object.fromEntries([...zusagen].map(([n, z]) => [n, z.promise])),
+    fertig,
+  };
 }
 
 // Records added per request batch: each batch is serialised in one go on the main thread, and

@@ -1,6 +1,6 @@
 import { liveQuery } from "dexie";
 import { afterEach, describe, expect, it } from "vitest";
-import { inScheibenLesen } from "@/store/scheiben";
+import { inScheibenLesen, nacheinanderLesen } from "@/store/scheiben";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
 
@@ -56,5 +56,48 @@ describe("inScheibenLesen", () => {
     await d.articles.add(neu === undefined ? ohneId : { ...ohneId, id: neu });
     await naechste;
     expect(laengen).toEqual([ids.length, ids.length + 1]);
+  });
+});
+
+describe("nacheinanderLesen", () => {
+  // Weight by article number: "A-<id>" weighs 1, "S-<id>" (a heavy record) weighs 50.
+  const gewicht = (a: { artikelnummer: string }) => (a.artikelnummer.startsWith("S") ? 50 : 1);
+
+  async function lesen(ids: number[], schwer: (id: number) => boolean, ziel: number) {
+    const d = frischeDb();
+    await d.articles.bulkAdd(
+      ids.map((id) => artikelDatensatz({ id, artikelnummer: `${schwer(id) ? "S" : "A"}-${id}` })),
+    );
+    const scheiben: number[][] = [];
+    // Synchronous work between the reads: the one read-only transaction must hold throughout.
+    await d.transaction("r", d.articles, () =>
+      nacheinanderLesen(d.articles, gewicht, ziel, (s) => void scheiben.push(s.map((a) => a.id))),
+    );
+    return { scheiben, alle: (await d.articles.toArray()).map((a) => a.id) };
+  }
+
+  it.each<[string, number[]]>([
+    ["leer", []],
+    ["ein Satz", [7]],
+    ["dicht", Array.from({ length: 300 }, (_, i) => i + 1)],
+    // Gaps leave key ranges empty; a range's bounds must neither lose nor repeat a record.
+    ["mit Lücken", [1, 2, 3, 50, 51, 99, 100, 101, 400, 1000, 5000, 5001]],
+    ["weit verstreut", Array.from({ length: 60 }, (_, i) => 1 + i * 997)],
+  ])("gibt jeden Satz einmal, in Schlüsselfolge: %s", async (_, ids) => {
+    const { scheiben, alle } = await lesen(ids, () => false, 20);
+    expect(scheiben.flat()).toEqual(alle);
+    expect(scheiben.every((s) => s.length > 0)).toBe(true);
+  });
+
+  it("liest schwere Sätze in kleinen Scheiben, sobald es sie kennt, auch nach vielen leichten", async () => {
+    const ids = Array.from({ length: 400 }, (_, i) => i + 1);
+    const { scheiben, alle } = await lesen(ids, (id) => id > 100, 100);
+    expect(scheiben.flat()).toEqual(alle);
+    // The first slice holds one record. Past the two slices requested before the first heavy
+    // record was known, each slice of heavy records weighs about the aim.
+    expect(scheiben[0]).toHaveLength(1);
+    const schwere = scheiben.filter((s) => s[0] > 100).slice(2);
+    expect(schwere.length).toBeGreaterThan(20);
+    expect(Math.max(...schwere.map((s) => s.length))).toBeLessThanOrEqual(2);
   });
 });

@@ -22,7 +22,7 @@ import {
   T1,
   T2,
 } from "./fixtures/datenbestand";
-import { festeUhr, frischeDb } from "./hilfen";
+import { abfrageAbfangen, festeUhr, frischeDb } from "./hilfen";
 
 const JETZT = new Date("2026-12-14T09:30:00.000Z");
 
@@ -289,9 +289,10 @@ describe("a failing read", () => {
     ["the text", () => sicherungErstellen(true, wandler)],
     ["the Blob", () => sicherungAlsBlob(true, wandler)],
   ])("makes %s fail instead of waiting for the table", async (_, erstellen) => {
+    // A table after the first ones written: the writer is already waiting for it. Set before
+    // the database opens, which is when its layers are put together.
+    abfrageAbfangen(d, "verleihe", () => Promise.reject(new Error("Lesefehler")));
     await datenbestandSchreiben(d);
-    // A table after the first ones written: the writer is already waiting for it.
-    vi.spyOn(d.table("verleihe"), "toArray").mockRejectedValue(new Error("Lesefehler"));
     await expect(erstellen()).rejects.toThrow("Lesefehler");
   });
 });
