@@ -3,31 +3,7 @@
 // a database are copied, untimed, into memory; then timed: all of them written into an empty
 // database of the same stores and indexes in one read-write transaction, and the four tables
 // that "Alle Daten löschen" empties cleared in one transaction.
-
-function oeffnen(name: string, aufbau?: (d: IDBDatabase) => void): Promise<IDBDatabase> {
-  return new Promise((ok, fehler) => {
-    const q = aufbau ? indexedDB.open(name, 1) : indexedDB.open(name);
-    if (aufbau) q.onupgradeneeded = () => aufbau(q.result);
-    q.onsuccess = () => ok(q.result);
-    q.onerror = () => fehler(q.error);
-  });
-}
-
-function fertig(tx: IDBTransaction): Promise<void> {
-  return new Promise((ok, fehler) => {
-    tx.oncomplete = () => ok();
-    tx.onerror = () => fehler(tx.error);
-    tx.onabort = () => fehler(tx.error);
-  });
-}
-
-function loeschen(name: string): Promise<void> {
-  return new Promise((ok, fehler) => {
-    const q = indexedDB.deleteDatabase(name);
-    q.onsuccess = () => ok();
-    q.onerror = () => fehler(q.error);
-  });
-}
+import { anfrage, datenbankLoeschen, fertig, oeffnen } from "./idb-roh";
 
 interface Tabelle {
   name: string;
@@ -49,11 +25,7 @@ async function messen(
     const tx = q.transaction([...q.objectStoreNames], "readonly");
     for (const name of q.objectStoreNames) {
       const s = tx.objectStore(name);
-      const werte = await new Promise<unknown[]>((ok, fehler) => {
-        const r = s.getAll();
-        r.onsuccess = () => ok(r.result);
-        r.onerror = () => fehler(r.error);
-      });
+      const werte = await anfrage(s.getAll());
       tabellen.push({
         name,
         keyPath: s.keyPath,
@@ -68,7 +40,7 @@ async function messen(
   } finally {
     q.close();
   }
-  await loeschen(ZIEL);
+  await datenbankLoeschen(ZIEL);
   const z = await oeffnen(ZIEL, (d) => {
     for (const t of tabellen) {
       const s = d.createObjectStore(t.name, {
@@ -106,7 +78,7 @@ async function messen(
     };
   } finally {
     z.close();
-    await loeschen(ZIEL);
+    await datenbankLoeschen(ZIEL);
   }
 }
 

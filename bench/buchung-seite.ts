@@ -1,23 +1,9 @@
 // Runs inside the served page: the real booking path against a large data set.
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
+import { anfrage, fertig } from "./idb-roh";
 
 const TAG = 86_400_000;
-
-function anfrage<T>(r: IDBRequest<T>): Promise<T> {
-  return new Promise((ok, nein) => {
-    r.onsuccess = () => ok(r.result);
-    r.onerror = () => nein(r.error);
-  });
-}
-
-function fertig(tx: IDBTransaction): Promise<void> {
-  return new Promise((ok, nein) => {
-    tx.oncomplete = () => ok();
-    tx.onerror = () => nein(tx.error);
-    tx.onabort = () => nein(tx.error);
-  });
-}
 
 async function fuellen(name: string, artikel: number, bewegungen: number): Promise<void> {
   const d = datenbankErstellen(name);

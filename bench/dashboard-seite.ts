@@ -7,6 +7,7 @@ import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
 import type { Auftrag, Werkzeug } from "@/basis/typen";
 import { bestandFuellen } from "./bestand-fixture";
+import { anfrage, oeffnen } from "./idb-roh";
 import { planMitRegalen } from "./plan-fixture";
 
 const TAG = 86_400_000;
@@ -103,41 +104,29 @@ async function empfehlungenWiederholtMessen(
  * shorter than this.
  */
 async function fensterRohMessen(tage: number): Promise<{ dauer: number; anzahl: number }> {
-  const idb = await new Promise<IDBDatabase>((ok, fehler) => {
-    const q = indexedDB.open(DB_DEMO);
-    q.onsuccess = () => ok(q.result);
-    q.onerror = () => fehler(q.error);
-  });
+  const idb = await oeffnen(DB_DEMO);
   try {
     const beginn = Date.now() - tage * TAG;
     const spanne = Date.now() - beginn;
     const grenze = (i: number) => new Date(beginn + Math.floor((spanne * i) / 8));
     const t0 = performance.now();
-    const artikel = new Promise<number>((ok, fehler) => {
-      const q = idb.transaction("articles").objectStore("articles").getAll();
-      q.onsuccess = () => ok(q.result.length);
-      q.onerror = () => fehler(q.error);
-    });
-    const mengen = await Promise.all(
-      Array.from(
-        { length: 8 },
-        (_, i) =>
-          new Promise<number>((ok, fehler) => {
-            const bereich =
+    const artikel = anfrage(idb.transaction("articles").objectStore("articles").getAll());
+    const scheiben = await Promise.all(
+      Array.from({ length: 8 }, (_, i) =>
+        anfrage(
+          idb
+            .transaction("movements")
+            .objectStore("movements")
+            .index("createdAt")
+            .getAll(
               i === 7
                 ? IDBKeyRange.lowerBound(grenze(i))
-                : IDBKeyRange.bound(grenze(i), grenze(i + 1), false, true);
-            const q = idb
-              .transaction("movements")
-              .objectStore("movements")
-              .index("createdAt")
-              .getAll(bereich);
-            q.onsuccess = () => ok(q.result.length);
-            q.onerror = () => fehler(q.error);
-          }),
+                : IDBKeyRange.bound(grenze(i), grenze(i + 1), false, true),
+            ),
+        ),
       ),
     );
-    const anzahl = mengen.reduce((a, b) => a + b, 0);
+    const anzahl = scheiben.reduce((n, l) => n + l.length, 0);
     await artikel;
     return { dauer: performance.now() - t0, anzahl };
   } finally {
