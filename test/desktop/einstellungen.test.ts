@@ -48,7 +48,7 @@ describe("Einstellungen im Desktopprogramm", () => {
     expect(await p.speicher("quandor.theme")).toBe("light");
   });
 
-  it("schaltet ein Modul ab, legt eine Sektion an, sichert in den Download-Ordner und löscht alle Lagerdaten", async () => {
+  it("schaltet ein Modul ab, legt eine Sektion an, sichert in den Download-Ordner, löscht alle Lagerdaten und spielt die Sicherung zurück", async () => {
     // On the profile the restart above left, as a user meets it: pages left by full page loads
     // once kept their open transactions, and the deletion waited for ever.
     p ??= await programmStarten(umgebung);
@@ -135,6 +135,26 @@ describe("Einstellungen im Desktopprogramm", () => {
     expect(await q.tabelle(db, "sections")).toEqual([]);
     expect(await q.tabelle(db, "movements")).toEqual([]);
     expect(await q.tabelle(db, "auftraege")).toHaveLength(auftraege.length);
+
+    // The file saved above, chosen for the restore (the host's chooser is a GTK dialog outside
+    // the page, so the file goes to the input): the deleted stock comes back whole.
+    // The choice opens the page's question at once: it is answered while the choice still waits.
+    const gewaehlt = (await q.browser.$('input[aria-label="Sicherungsdatei"]')).addValue(pfad);
+    await q.dialogBeantworten({
+      text: "Achtung: Die Wiederherstellung ERSETZT alle vorhandenen Daten (Sektionen, Artikel, Bewegungen, Inventuren). Fortfahren?",
+    });
+    await gewaehlt;
+    await q.bis(
+      () =>
+        q.browser.execute(() =>
+          (window as unknown as { hinweise: string[] }).hinweise.includes(
+            "Sicherung erfolgreich wiederhergestellt. ✓",
+          ),
+        ),
+      "den Hinweis „Sicherung erfolgreich wiederhergestellt. ✓“",
+    );
+    expect(await q.tabelle(db, "articles")).toEqual(artikel);
+    expect((await q.tabelle<Sektion>(db, "sections")).map((s) => s.name)).toContain("Regale");
   });
 
   it("importiert eine Windows-1252-Datei mit Kommas aus einem anderen Tabellenprogramm mit ihren Umlauten", async () => {
