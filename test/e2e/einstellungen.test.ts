@@ -456,6 +456,45 @@ describe("Einstellungen: Daten & Sicherung", () => {
     await kontext.close();
   });
 
+  it("liest Zollzeichen und eine UTF-8-Datei mit einem kaputten Byte und nennt dessen Zeile", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einstellungen", SAAT);
+    const d = dialoge(seite);
+    const zeilen = [
+      "Artikelnummer;Name;Maße",
+      'Z-1;Rohr 3/4" verzinkt;Ø 26,9 mm',
+      'Z-2;Muffe 1/2";Größe 1/2"',
+      "Z-3;Schlüssel ?;SW 17",
+      "Z-4;Bogen 90°;",
+    ];
+    const bytes = Buffer.from(zeilen.join("\r\n") + "\r\n");
+    // One byte of line 4 that no UTF-8 text holds.
+    bytes[bytes.indexOf("?")] = 0xff;
+    const daten = karte(seite, "Daten & Sicherung");
+    await waehlen(
+      seite,
+      daten.getByRole("button", { name: "Artikel aus CSV importieren" }),
+      datei("zoll.csv", "text/csv", bytes),
+    );
+    await hinweis(seite)
+      .filter({
+        hasText:
+          "4 Artikel aus CSV importiert. Achtung: 1 Zeile enthält unlesbare Zeichen " +
+          '(als „\uFFFD" übernommen): Zeile 4 der Datei.',
+      })
+      .waitFor();
+    const artikel = await tabelleLesen<{ name: string; masse: string }>(seite, "articles");
+    expect(artikel.slice(3).map((a) => [a.name, a.masse])).toEqual([
+      ['Rohr 3/4" verzinkt', "Ø 26,9 mm"],
+      ['Muffe 1/2"', 'Größe 1/2"'],
+      ["Schlüssel \uFFFD", "SW 17"],
+      ["Bogen 90°", ""],
+    ]);
+    expect(d.texte).toEqual([]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
   it("meldet eine fehlgeschlagene Sicherung", async () => {
     const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);

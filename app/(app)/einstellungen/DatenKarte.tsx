@@ -70,7 +70,7 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         csvTextDekodieren(await datei.arrayBuffer()),
         (n, von) => setImportStand([n, von]),
       );
-      zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
+      zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen, ergebnis.unlesbar));
     } catch (err) {
       meldeFehler(err, "csvImportMisslungen");
     } finally {

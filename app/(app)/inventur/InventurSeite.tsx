@@ -5,12 +5,12 @@ import { SuchFeld } from "@/frame/Formular";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { bucheStapel } from "@/store/bestand";
 import { formatDatumZeit } from "@/basis/format";
 import {
   INVENTUR_SCHLUESSEL,
+  inventurAbschliessen,
   inventurKoepfeVorlesen,
-  inventurSpeichern,
+  inventurKorrekturenBuchen,
   offeneDatenbank,
   sitzungBeenden,
   sitzungLesen,
@@ -194,8 +194,8 @@ function Laufend({
       await abschlussInStapelnAusfuehren(
         abschluss,
         startedAt,
-        (stapel) => bucheStapel(stapel, "inventur", "Inventur"),
-        inventurSpeichern,
+        (stapel) => inventurKorrekturenBuchen(startedAt, stapel),
+        inventurAbschliessen,
         { fortschritt: (n, von) => setGebucht({ n, von }) },
       );
       sitzungBeenden(startedAt, dbName);
