@@ -137,7 +137,10 @@ function inhaltCache(tabelle: Exclude<Datentabelle, "movements">) {
 
 /** The hashes of a movement: of its id alone (a movement never changes once written). */
 function idPruefwert(id: number): [number, number] {
-  return [Math.imul(id ^ 0x9e3779b9, 0x85ebca6b) >>> 0, Math.imul(id ^ 0x7f4a7c15, 0xc2b2ae35) >>> 0];
+  return [
+    Math.imul(id ^ 0x9e3779b9, 0x85ebca6b) >>> 0,
+    Math.imul(id ^ 0x7f4a7c15, 0xc2b2ae35) >>> 0,
+  ];
 }
 
 interface Ids extends Gehalten {

@@ -124,8 +124,7 @@ export function syncEntscheiden(l: SyncLage): SyncSchritt {
     if (!leer) return "konflikt";
     const mitInhalt = l.gespeichert !== null && !alteForm(l.gespeichert);
     const restWieGespeichert =
-      l.gespeichert !== null &&
-      rest(l.fingerabdruck, mitInhalt) === rest(l.gespeichert, mitInhalt);
+      l.gespeichert !== null && rest(l.fingerabdruck, mitInhalt) === rest(l.gespeichert, mitInhalt);
     return ohneRest || restWieGespeichert ? "laden" : "konflikt";
   }
   if (!lokalGeaendert) return "nichts";
