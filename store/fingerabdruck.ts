@@ -46,8 +46,9 @@ export function neuesteZeit(zeiten: Iterable<number>): number {
 }
 
 /**
- * Two independent 32-bit hashes of `text` (the mixing of the public-domain cyrb53), together 64
- * bits: two different records meeting by chance is out of the question at any table size.
+ * Two 32-bit hashes of `text` (the mixing of the public-domain cyrb53). A table's sums change
+ * exactly when a record's hashes do, so an edit goes unnoticed only when both hashes of the
+ * record come out as before: a chance of the order of one in 2^53.
  */
 export function textPruefwert(text: string): [number, number] {
   let a = 0xdeadbeef;
