@@ -38,13 +38,6 @@ function zeitwert(r: Record<string, unknown>): number {
   return new Date(r.updatedAt as Date).getTime();
 }
 
-/** Largest time from 0; one NaN makes the result NaN on purpose, so a bad record shows. */
-export function neuesteZeit(zeiten: Iterable<number>): number {
-  let neueste = 0;
-  for (const t of zeiten) neueste = Math.max(neueste, t);
-  return neueste;
-}
-
 /**
  * Two 32-bit hashes of `text` (the mixing of the public-domain cyrb53). A table's sums change
  * exactly when a record's hashes do, so an edit goes unnoticed only when both hashes of the
@@ -214,8 +207,11 @@ async function gehalten<D>(
   }
 }
 
-function* zeitenVon(g: Inhalt): Generator<number> {
-  for (const s of g.ids.values()) yield s.zeit;
+/** Largest change time from 0; one NaN makes the result NaN on purpose, so a bad record shows. */
+function neuesteZeit(g: Inhalt): number {
+  let neueste = 0;
+  for (const s of g.ids.values()) neueste = Math.max(neueste, s.zeit);
+  return neueste;
 }
 
 /** The highest id held, or undefined for none. */
@@ -267,7 +263,7 @@ export async function fingerabdruckDatenLesen(): Promise<FingerabdruckDaten> {
   }
   if (neu) held = await lesen();
   const anzahl = (name: Datentabelle) => (held.get(name) as Gehalten).ids.size;
-  const neueste = (name: Datentabelle) => neuesteZeit(zeitenVon(held.get(name) as Inhalt));
+  const neueste = (name: Datentabelle) => neuesteZeit(held.get(name) as Inhalt);
   const inhalt = Object.fromEntries(
     DATENTABELLEN.map((name) => {
       const g = held.get(name) as Gehalten;
