@@ -26,7 +26,7 @@ import type {
 import { SICHERUNG_APP } from "@/basis/kennungen";
 import { upgrade3Artikel, upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
-import { feldtypenPassen, type SicherungsTabelle } from "./sicherungFeldtypen";
+import { feldtypenPassen, nullZahlenLesen, type SicherungsTabelle } from "./sicherungFeldtypen";
 
 export { SICHERUNG_APP };
 export const SICHERUNG_VERSION = 5;
@@ -409,16 +409,19 @@ function zeitLesen(wert: unknown): Date | null {
 /**
  * The table's entries: a missing or null key holds none. Anything but a list of objects whose
  * fields have their types is not a backup; this is the one pass that checks them, before any
- * record is converted or written.
+ * record is converted or written. The nulls the writer put where a number was not finite come
+ * back as the values the program uses there.
  */
 function eintraege(datei: Eintrag, name: SicherungsTabelle): Eintrag[] {
   const wert = datei[name];
   if (wert === undefined || wert === null) return [];
   if (!Array.isArray(wert)) throw keineSicherung();
+  const aus: Eintrag[] = [];
   for (const e of wert as unknown[]) {
     if (!istObjekt(e) || !feldtypenPassen(name, e)) throw keineSicherung();
+    aus.push(nullZahlenLesen(name, e));
   }
-  return wert as Eintrag[];
+  return aus;
 }
 
 /** A copy of the entry with its times as dates and its id kept, or left out when it has none. */

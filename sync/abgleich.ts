@@ -5,6 +5,7 @@ import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
 import { getMeta, setMeta } from "@/store/meta";
 import type { Schreibstand } from "@/store/sicherung";
 import {
+  alteFormUeberholt,
   fingerabdruckText,
   hochladenNachfragen,
   istCloudNeuer,
@@ -30,7 +31,7 @@ const NICHTS: SyncErgebnis = { art: "ok", getan: "nichts" };
 // The cloud time of the last conflict reported, recorded when the user takes the cloud copy.
 let konfliktStand: string | null = null;
 
-/** The fingerprint of the open data set (counts and newest change times). */
+/** The fingerprint of the open data set (counts, newest change times, check values). */
 export async function datenFingerabdruck(): Promise<string> {
   return fingerabdruckText(await fingerabdruckDatenLesen());
 }
@@ -131,6 +132,12 @@ async function schritt(): Promise<SyncErgebnis> {
       return { art: "ok", getan: "hochgeladen" };
     }
     default:
+      // Unchanged against a record of an older release: from now on the full form is compared,
+      // so that the edits only its check values see are noticed. No sync happened: only the
+      // fingerprint is written.
+      if (alteFormUeberholt(fingerabdruck, gespeichert)) {
+        await setMeta("syncFingerabdruck", fingerabdruck);
+      }
       return NICHTS;
   }
 }

@@ -1,5 +1,6 @@
 // Backup file round trip, restore checks and the download's Blob form. Node environment: Node's
 // Blobs survive fake-indexeddb's clone; Node has no FileReader, so the converter is injected.
+import { readFileSync } from "node:fs";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dataUrlZuBlob } from "@/basis/dataUrl";
 import {
@@ -12,7 +13,9 @@ import {
   sicherungEinspielen,
   sicherungErstellen,
 } from "@/documents/sicherung";
+import type { Artikel, Auftrag, Dokument, Inventur } from "@/basis/typen";
 import type { NorveltaDB } from "@/store/db";
+import { DATENTABELLEN, type SicherungsTabellen } from "@/store/sicherung";
 import {
   datenbestand,
   datenbestandLesen,
@@ -467,6 +470,140 @@ describe("restore", () => {
   });
 });
 
+describe("numbers that were not finite", () => {
+  /** Every number of the data set the backup holds, ids and references aside, not finite. */
+  function nichtEndlich(): Required<SicherungsTabellen> {
+    const daten = datenbestand();
+    Object.assign(daten.articles[0], {
+      menge: NaN,
+      mindestbestand: Infinity,
+      ekPreis: NaN,
+      vkPreis: -Infinity,
+      gewicht: NaN,
+      preisHistorie: [
+        { datum: "2026-12-01T08:15:30.123Z", ekPreis: NaN },
+        { datum: "2026-12-02T08:15:30.123Z", ekPreis: 2.5 },
+      ],
+    });
+    Object.assign(daten.movements[0], { delta: NaN, neuerBestand: Infinity });
+    Object.assign(daten.inventuren[0], { differenzen: NaN, wertdifferenz: -Infinity });
+    Object.assign(daten.inventuren[0].positionen[0], {
+      soll: NaN,
+      ist: Infinity,
+      diff: NaN,
+      wertdiff: NaN,
+    });
+    Object.assign(daten.auftraege[0].positionen[0], { menge: NaN, vkPreis: NaN, gebucht: NaN });
+    daten.dokumente[0].groesse = NaN;
+    return daten;
+  }
+
+  /** What the program reads in their place: stock and quantities 0, no price, no booked amount. */
+  function gelesen(): Required<SicherungsTabellen> {
+    const daten = datenbestand();
+    Object.assign(daten.articles[0], {
+      menge: 0,
+      mindestbestand: null,
+      ekPreis: null,
+      vkPreis: null,
+      gewicht: null,
+      preisHistorie: [{ datum: "2026-12-02T08:15:30.123Z", ekPreis: 2.5 }],
+    });
+    Object.assign(daten.movements[0], { delta: 0, neuerBestand: 0 });
+    Object.assign(daten.inventuren[0], { differenzen: 0, wertdifferenz: 0 });
+    Object.assign(daten.inventuren[0].positionen[0], { soll: 0, ist: 0, diff: 0, wertdiff: 0 });
+    daten.auftraege[0].positionen[0] = {
+      ...daten.auftraege[0].positionen[0],
+      menge: 0,
+      vkPreis: null,
+    };
+    daten.dokumente[0].groesse = 0;
+    return daten;
+  }
+
+  it.each([...DATENTABELLEN, "dokumente" as const])(
+    "the program's own backup restores; %s as the program reads them",
+    async (tabelle) => {
+      await datenbestandSchreiben(d, nichtEndlich());
+      const text = await sicherungErstellen(true, wandler);
+      d = frischeDb();
+      await sicherungEinspielen(text, wandler);
+      expect(await vergleichbar((await datenbestandLesen(d))[tabelle])).toEqual(
+        await vergleichbar(gelesen()[tabelle]),
+      );
+    },
+  );
+
+  it("the writer puts null where a number was not finite, the premise of the above", async () => {
+    await datenbestandSchreiben(d, nichtEndlich());
+    const s = JSON.parse(await sicherungErstellen(true, wandler)) as Sicherung;
+    expect(s.articles[0]).toMatchObject({ menge: null, ekPreis: null, vkPreis: null });
+    expect(s.movements[0]).toMatchObject({ delta: null, neuerBestand: null });
+    expect(s.auftraege[0].positionen[0]).toMatchObject({ menge: null, gebucht: null });
+  });
+
+  // Written by the release before the field check: 382a54c's writer over a data set with a NaN
+  // stock and the figures that followed from it.
+  const vorversion = () =>
+    readFileSync(new URL("./fixtures/sicherung-vorversion.json", import.meta.url), "utf8");
+
+  it.each<[keyof SicherungsTabellen, (t: unknown[]) => void]>([
+    ["sections", (t) => expect(t).toEqual([datenbestand().sections[0]])],
+    [
+      "articles",
+      (t) => {
+        const [voll, leer] = t as Artikel[];
+        expect(voll).toMatchObject({ id: 7, menge: 12.5, ekPreis: 2.5 });
+        expect(voll.bild).toBeInstanceOf(Blob);
+        expect(leer).toMatchObject({ id: 12, menge: 0, ekPreis: null, bild: null });
+        expect(leer.preisHistorie).toEqual([{ datum: "2026-12-02T08:00:00.000Z", ekPreis: 1.8 }]);
+        expect(leer.updatedAt).toEqual(T1);
+      },
+    ],
+    [
+      "movements",
+      (t) =>
+        expect(t).toEqual([
+          datenbestand().movements[0],
+          expect.objectContaining({ id: 6, articleId: 12, delta: 0, neuerBestand: 0 }),
+        ]),
+    ],
+    [
+      "inventuren",
+      (t) => {
+        const [inventur] = t as Inventur[];
+        expect(inventur).toMatchObject({ differenzen: 2, wertdifferenz: 0 });
+        expect(inventur.positionen.map((p) => [p.soll, p.ist, p.diff, p.wertdiff])).toEqual([
+          [10, 12.5, 2.5, 6.25],
+          [0, 4, 0, 0],
+        ]);
+      },
+    ],
+    [
+      "auftraege",
+      (t) =>
+        expect((t as Auftrag[])[0].positionen).toEqual([
+          datenbestand().auftraege[0].positionen[0],
+          { articleId: 12, label: "R-1002 · Schraube", einheit: "Stück", menge: 3, vkPreis: null },
+        ]),
+    ],
+    ["kunden", (t) => expect(t).toEqual(datenbestand().kunden)],
+    ["werkzeuge", (t) => expect(t).toEqual(datenbestand().werkzeuge)],
+    ["verleihe", (t) => expect(t).toEqual(datenbestand().verleihe)],
+    [
+      "dokumente",
+      (t) => {
+        const [doku] = t as Dokument[];
+        expect(doku).toMatchObject({ id: 11, articleId: 7, groesse: DOKU_BYTES.length });
+        expect(doku.blob.size).toBe(DOKU_BYTES.length);
+      },
+    ],
+  ])("a backup of the release before restores: %s", async (tabelle, pruefen) => {
+    await sicherungEinspielen(vorversion(), wandler);
+    pruefen(await d.table(tabelle).toArray());
+  });
+});
+
 describe("a file that is no backup changes nothing", () => {
   const artikel = () => JSON.parse(JSON.stringify(datenbestand().articles[1]));
   const ohne = (o: Record<string, unknown>, feld: string) => {
@@ -530,7 +667,8 @@ describe("a file that is no backup changes nothing", () => {
     ["article: a text as section", mit("articles", { sectionId: "x" })],
     ["article: section 0", mit("articles", { sectionId: 0 })],
     ["article: a fractional section", mit("articles", { sectionId: 1.5 })],
-    ["article: null as stock", mit("articles", { menge: null })],
+    // Only numbers come back from JSON as null; a reference never is one that is not finite.
+    ["article: null as section", mit("articles", { sectionId: null })],
     // JSON has no infinity, but a number beyond the double range parses to one.
     [
       "article: an infinite stock",
@@ -555,8 +693,8 @@ describe("a file that is no backup changes nothing", () => {
     ["movement: an object as acting user", mit("movements", { von: {} })],
     ["count: positions that are no list", mit("inventuren", { positionen: "keine" })],
     [
-      "count: null as counted quantity",
-      mit("inventuren", { positionen: inventurPosition({ ist: null }) }),
+      "count: null as article number",
+      mit("inventuren", { positionen: inventurPosition({ artikelnummer: null }) }),
     ],
     ["count: a text as number of differences", mit("inventuren", { differenzen: "1" })],
     ["order: a position that is no object", mit("auftraege", { positionen: [7] })],
