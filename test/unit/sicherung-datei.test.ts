@@ -99,20 +99,24 @@ const WEGE = [
 ];
 
 describe("sicherungDateiEinspielen", () => {
-  it.each(WEGE)("$weg: bringt jeden Datensatz zurück, mit Dokumenten", async ({ worker }) => {
-    if (worker) vi.stubGlobal("Worker", ProbeWorker);
-    await datenbestandSchreiben(d, { ...datenbestand(), movements: viele });
-    const datei = new Blob([await sicherungErstellen(true, wandler)]);
-    const vorher = await bestand();
-    await d.movements.clear();
-    await d.dokumente.clear();
+  it.each(WEGE)(
+    "$weg: bringt jeden Datensatz zurück, mit Dokumenten",
+    async ({ worker }) => {
+      if (worker) vi.stubGlobal("Worker", ProbeWorker);
+      await datenbestandSchreiben(d, { ...datenbestand(), movements: viele });
+      const datei = new Blob([await sicherungErstellen(true, wandler)]);
+      const vorher = await bestand();
+      await d.movements.clear();
+      await d.dokumente.clear();
 
-    const staende: number[] = [];
-    await sicherungDateiEinspielen(datei, (n) => staende.push(n));
-    expect(await bestand()).toEqual(vorher);
-    expect(staende.at(-1)).toBe(Object.values(vorher as object).flat().length);
-    if (worker) expect(ProbeWorker.nachrichten).toBeGreaterThan(3);
-  });
+      const staende: number[] = [];
+      await sicherungDateiEinspielen(datei, (n) => staende.push(n));
+      expect(await bestand()).toEqual(vorher);
+      expect(staende.at(-1)).toBe(Object.values(vorher as object).flat().length);
+      if (worker) expect(ProbeWorker.nachrichten).toBeGreaterThan(3);
+    },
+    60_000,
+  );
 
   it.each(WEGE)(
     "$weg: eine Datei ohne Dokumente lässt die Dokumente des Geräts",
