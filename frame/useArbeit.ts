@@ -2,7 +2,6 @@
 // One way for a long job to show that it works: its button is taken at once, shows a working
 // label and, once the job knows its total, how far it is. A job that runs takes no second start.
 import { useCallback, useRef, useState } from "react";
-import { nachDemNaechstenBild } from "@/store/leerlauf";
 
 /** Done and in all, as far as the job knows it. */
 export type ArbeitsStand = [number, number];
@@ -14,8 +13,8 @@ export interface Arbeit {
   stand: ArbeitsStand | null;
   /**
    * Runs `job` unless a job of this hook runs already. The questions in `fragen` are asked in
-   * turn first; a no to one ends here. The working sign is painted before the job starts, so it
-   * stands before the job's first heavy step.
+   * turn first; a no to one ends here. Called from a click or pick, the working sign is drawn
+   * with that event, at the job's first wait.
    */
   starten: (
     job: (melde: (erledigt: number, gesamt: number) => void) => Promise<void>,
@@ -36,7 +35,6 @@ export function useArbeit(): Arbeit {
     laufend.current = true;
     setArt(art);
     try {
-      await nachDemNaechstenBild();
       await job((erledigt, gesamt) => setStand([erledigt, gesamt]));
     } finally {
       laufend.current = false;

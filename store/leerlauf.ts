@@ -19,7 +19,11 @@ export function imLeerlauf(aufgabe: () => void, frist = 1000): () => void {
  */
 export function nachDemNaechstenBild(): Promise<void> {
   return new Promise((weiter) => {
-    if (typeof requestAnimationFrame !== "function" || document.hidden) {
+    if (
+      typeof requestAnimationFrame !== "function" ||
+      typeof document === "undefined" ||
+      document.hidden
+    ) {
       setTimeout(weiter, 0);
       return;
     }

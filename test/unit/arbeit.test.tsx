@@ -50,9 +50,8 @@ function anzeigen(
 
 afterEach(() => vi.restoreAllMocks());
 
-/** Lets the job start: the hook waits for the next frame to be painted first. */
-const anlaufen = () =>
-  act(() => new Promise<void>((weiter) => requestAnimationFrame(() => setTimeout(weiter, 0))));
+/** Lets what the clicks started settle. */
+const anlaufen = () => act(() => new Promise<void>((weiter) => setTimeout(weiter, 0)));
 
 describe("useArbeit mit ArbeitsKnopf", () => {
   it.each([
