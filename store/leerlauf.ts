@@ -14,8 +14,9 @@ export function imLeerlauf(aufgabe: () => void, frist = 1000): () => void {
 }
 
 /**
- * Resolves once the page has painted its next frame: a long job that waits for it first shows
- * what it set before it starts working. Where no frame comes (a hidden page, no window), soon.
+ * Resolves once the page has painted its next frame: work done in steps on the page's thread
+ * waits for it between steps, so the page draws and answers meanwhile. Where no frame comes (a
+ * hidden page, no window), soon.
  */
 export function nachDemNaechstenBild(): Promise<void> {
   return new Promise((weiter) => {
