@@ -176,19 +176,23 @@ describe("Artikeldetail und Artikeldialog", () => {
       .filter({ hasText: "Mit Foto" })
       .getByRole("img", { name: "Mit Foto" })
       .waitFor();
-    const typ = await seite.evaluate(async () => {
+    // The photo's bytes are stored inside the record, not as a Blob.
+    const gespeichert = await seite.evaluate(async () => {
       const offen = await new Promise<IDBDatabase>((ok) => {
         const r = indexedDB.open("norvelta-demo");
         r.onsuccess = () => ok(r.result);
       });
-      const alle = await new Promise<Array<{ name: string; bild: Blob | null }>>((ok) => {
+      const alle = await new Promise<Array<{ name: string; bild: unknown }>>((ok) => {
         const r = offen.transaction("articles").objectStore("articles").getAll();
         r.onsuccess = () => ok(r.result);
       });
       offen.close();
-      return alle.find((a) => a.name === "Mit Foto")?.bild?.type;
+      const bild = alle.find((a) => a.name === "Mit Foto")?.bild as { typ: string; bytes: unknown };
+      const bytes = bild.bytes instanceof ArrayBuffer ? new Uint8Array(bild.bytes) : null;
+      // A JPEG starts with its marker FF D8.
+      return { typ: bild.typ, jpeg: bytes !== null && bytes[0] === 0xff && bytes[1] === 0xd8 };
     });
-    expect(typ).toBe("image/jpeg");
+    expect(gespeichert).toEqual({ typ: "image/jpeg", jpeg: true });
     await kontext.close();
   });
 });

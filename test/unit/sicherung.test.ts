@@ -2,6 +2,7 @@
 // Blobs survive fake-indexeddb's clone; Node has no FileReader, so the converter is injected.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dataUrlZuBlob } from "@/basis/dataUrl";
+import { dateiAlsBlob, type Dateiinhalt, istDateiinhalt } from "@/basis/datei";
 import {
   type DataUrlWandler,
   jsonTextMaskierer,
@@ -46,10 +47,14 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-/** Blobs replaced by their type and bytes, so that contents compare. */
+/**
+ * Stored files replaced by their type and bytes, so that contents compare: a Blob (as the
+ * fixture and earlier versions write them) and the content a restore writes alike.
+ */
 async function vergleichbar(wert: unknown): Promise<unknown> {
-  if (wert instanceof Blob) {
-    return { blob: wert.type, bytes: [...new Uint8Array(await wert.arrayBuffer())] };
+  const datei = wert instanceof Blob || istDateiinhalt(wert) ? dateiAlsBlob(wert) : null;
+  if (datei) {
+    return { datei: datei.type, bytes: [...new Uint8Array(await datei.arrayBuffer())] };
   }
   if (wert instanceof Date || wert === null || typeof wert !== "object") return wert;
   if (Array.isArray(wert)) return Promise.all(wert.map(vergleichbar));
@@ -142,6 +147,9 @@ describe("round trip", () => {
     expect(await bestand()).toEqual(vorher);
     const [artikel] = await d.articles.toArray();
     expect(artikel.createdAt).toBeInstanceOf(Date);
+    // Files go back as content inside their records, never as Blobs.
+    expect(istDateiinhalt(artikel.bild)).toBe(true);
+    expect(istDateiinhalt((await d.dokumente.toArray())[0].blob)).toBe(true);
     // A new record after the restore continues after the highest restored id.
     expect(await d.articles.add({ ...artikel, id: undefined as unknown as number })).toBe(13);
   });
@@ -443,7 +451,7 @@ describe("restore", () => {
     const roh = JSON.parse(JSON.stringify(datenbestand().articles[1]));
     const lauf = await restore({ app: "quandor", articles: [{ ...roh, ...felder }] }, wandler);
     const bild = lauf.articles[0].bild;
-    expect(bild === null ? null : [...new Uint8Array(await bild.arrayBuffer())]).toEqual(bytes);
+    expect(bild === null ? null : [...new Uint8Array((bild as Dateiinhalt).bytes)]).toEqual(bytes);
     expect(lauf.articles[0]).not.toHaveProperty("bildDataUrl");
   });
 
@@ -451,8 +459,7 @@ describe("restore", () => {
     const roh = { ...JSON.parse(JSON.stringify(datenbestand().dokumente[0])), blob: {} };
     const lauf = await restore({ app: "quandor", dokumente: [roh] }, wandler);
     const [doku] = lauf.dokumente ?? [];
-    expect(doku.blob).toBeInstanceOf(Blob);
-    expect(doku.blob.size).toBe(0);
+    expect(doku.blob).toEqual({ typ: "", bytes: new ArrayBuffer(0) });
   });
 
   it.each([

@@ -213,6 +213,7 @@ describe("request path", () => {
     const ergebnis = await cloudSichern(cloudZugang());
     expect(ergebnis).toEqual({
       aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
+      fehlend: [],
     });
     const roh = await new Response(f.mock.calls.at(-1)?.[1]?.body).text();
     expect(Object.keys(JSON.parse(roh))).toEqual(["aktion", "daten", "email", "token"]);

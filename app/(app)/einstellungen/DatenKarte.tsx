@@ -6,6 +6,7 @@ import { artikelCsv, artikelCsvImport, csvTextDekodieren } from "@/documents/csv
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import {
   browserWandler,
+  fehlendeDateienHinweis,
   KEINE_SICHERUNG,
   sicherungEinspielen,
   sicherungHerunterladen,
@@ -34,7 +35,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     const geklickt = new Date();
     setSichert(true);
     try {
-      await sicherungHerunterladen(geklickt);
+      const fehlend = await sicherungHerunterladen(geklickt);
+      if (fehlend.length > 0) melden(fehlendeDateienHinweis("Sicherung", fehlend));
     } catch (err) {
       meldeFehler(err, "sicherungMisslungen");
     } finally {
