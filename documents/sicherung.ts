@@ -171,33 +171,31 @@ async function lesbarAlsDataUrl(datei: Blob, wandler: DataUrlWandler): Promise<s
   }
 }
 
+/** A record's text in parts; `fehlt` names its file when that could not be read. */
+interface MitDatei {
+  teile: string[];
+  fehlt?: FehlendeDatei;
+}
+
 /** The article's text; a photo that cannot be read is written as none and named. */
-async function artikelText(
-  a: Artikel,
-  wandler: DataUrlWandler,
-  fehlend: FehlendeDatei[],
-): Promise<string[]> {
+async function artikelText(a: Artikel, wandler: DataUrlWandler): Promise<MitDatei> {
   const { bild, ...rest } = a;
   const datei = dateiAlsBlob(bild);
   const bildDataUrl = datei === null ? null : await lesbarAlsDataUrl(datei, wandler);
-  if (datei !== null && bildDataUrl === null)
-    fehlend.push({ art: "foto", artikel: artikelLabel(a) });
-  return mitDataUrlAmEnde(rest, "bildDataUrl", bildDataUrl);
+  const teile = mitDataUrlAmEnde(rest, "bildDataUrl", bildDataUrl);
+  if (datei === null || bildDataUrl !== null) return { teile };
+  return { teile, fehlt: { art: "foto", artikel: artikelLabel(a) } };
 }
 
 /** The document's text; a document whose file cannot be read is left out and named. */
-async function dokumentText(
-  d: Dokument,
-  wandler: DataUrlWandler,
-  fehlend: FehlendeDatei[],
-): Promise<string[]> {
+async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<MitDatei> {
   const { blob, ...rest } = d;
   const blobDataUrl = await lesbarAlsDataUrl(dateiAlsBlob(blob) ?? new Blob([]), wandler);
-  if (blobDataUrl === null) {
-    fehlend.push({ art: "dokument", name: d.name, artikelId: d.articleId, artikel: null });
-    return [];
-  }
-  return mitDataUrlAmEnde(rest, "blobDataUrl", blobDataUrl);
+  if (blobDataUrl !== null) return { teile: mitDataUrlAmEnde(rest, "blobDataUrl", blobDataUrl) };
+  return {
+    teile: [],
+    fehlt: { art: "dokument", name: d.name, artikelId: d.articleId, artikel: null },
+  };
 }
 
 // Files named one by one in the notice; any more are counted.
@@ -276,19 +274,21 @@ async function sicherungSchreibenIn<S extends Textsenke>(
     const text = texte.get(name);
     for (const [von, bis] of stuecke(liste)) text?.eintrag(datensaetzeText(liste.slice(von, bis)));
   });
-  const fehlend: FehlendeDatei[] = [];
+  // Files that could not be read, per table in the file's order.
+  const fehlend = { articles: [] as FehlendeDatei[], dokumente: [] as FehlendeDatei[] };
   // The labels of the articles, for documents whose file is missing.
   const labels = new Map<number, string>();
   const umwandeln = async <T>(
-    name: Sicherungstabelle,
-    alsText: (datensatz: T, wandler: DataUrlWandler, fehlend: FehlendeDatei[]) => Promise<string[]>,
+    name: "articles" | "dokumente",
+    alsText: (datensatz: T, wandler: DataUrlWandler) => Promise<MitDatei>,
     vorab?: (liste: T[]) => void,
   ) => {
     const liste = (await lesung.ganz[name]) as T[];
     vorab?.(liste);
-    const aufgaben = liste.map((d) => () => alsText(d, wandler, fehlend));
-    for await (const teile of geordnetParallel(aufgaben, PARALLEL)) {
+    const aufgaben = liste.map((d) => () => alsText(d, wandler));
+    for await (const { teile, fehlt } of geordnetParallel(aufgaben, PARALLEL)) {
       if (teile.length > 0) texte.get(name)?.eintrag(...teile);
+      if (fehlt) fehlend[name].push(fehlt);
     }
     // The read's promise still holds the list: emptied, it holds no record.
     liste.length = 0;
@@ -302,8 +302,10 @@ async function sicherungSchreibenIn<S extends Textsenke>(
   ]);
   for (const text of texte.values()) text.ende();
   senken[senken.length - 1].schreiben("\n}");
-  for (const f of fehlend) if (f.art === "dokument") f.artikel = labels.get(f.artikelId) ?? null;
-  return { senken, fehlend };
+  for (const f of fehlend.dokumente) {
+    if (f.art === "dokument") f.artikel = labels.get(f.artikelId) ?? null;
+  }
+  return { senken, fehlend: [...fehlend.articles, ...fehlend.dokumente] };
 }
 
 /**
