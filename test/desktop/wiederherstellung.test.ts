@@ -14,8 +14,14 @@ const DOKUMENTE = 40;
 const BEWEGUNGEN = 15_000;
 const FOTO_BYTES = 12_000;
 const DOKU_BYTES = 30_000;
-// Milliseconds from the progress line's last batches to the kill, one round each.
-const VERZOEGERUNGEN = [0, 40, 90, 150];
+// One round each: the share of records the progress line names written, and the milliseconds
+// from seeing it to the kill. Spread so that kills land before and after the commit.
+const ABBRUECHE = [
+  { ab: 0.8, ms: 0 },
+  { ab: 0.95, ms: 0 },
+  { ab: 0.95, ms: 60 },
+  { ab: 0.95, ms: 150 },
+];
 
 let umgebung: Umgebung;
 let p: Programm | undefined;
@@ -157,11 +163,14 @@ function bestandPruefen(q: Programm) {
   });
 }
 
-/** Files WebKit keeps beside its databases for Blob values, anywhere in the data folder. */
+/** Files in WebKit's IndexedDB folders beside the databases themselves: those of Blob values. */
 function blobDateien(ordner: string): number {
   let n = 0;
   for (const e of readdirSync(ordner, { withFileTypes: true, recursive: true })) {
-    if (e.isFile() && e.name.endsWith(".blob")) n += 1;
+    const pfad = join(e.parentPath, e.name);
+    if (e.isFile() && pfad.includes("indexeddb") && !e.name.startsWith("IndexedDB.sqlite3")) {
+      n += 1;
+    }
   }
   return n;
 }
@@ -173,13 +182,11 @@ describe("Wiederherstellung im Desktopprogramm", () => {
       timeout: 180_000,
     },
     async () => {
-      const beginn = Date.now();
       p = await programmStarten(umgebung);
       await demoStarten(p, "/einstellungen");
-      console.log("demo", Date.now() - beginn);
       const runden: Record<string, unknown>[] = [];
       let vorher: ReturnType<typeof erwartet> | null = null;
-      for (const [i, verzoegerung] of VERZOEGERUNGEN.entries()) {
+      for (const [i, { ab, ms }] of ABBRUECHE.entries()) {
         const q: Programm = p;
         const stand = i + 1;
         const pfad = join(umgebung.wurzel, `sicherung-${stand}.json`);
@@ -195,22 +202,20 @@ describe("Wiederherstellung im Desktopprogramm", () => {
         const ende = Date.now() + 60_000;
         let gesehen = "";
         while (!gesehen && Date.now() < ende) {
-          gesehen = await q.browser.execute(() => {
+          gesehen = await q.browser.execute((anteil: number) => {
             for (const el of Array.from(document.querySelectorAll('[aria-live="polite"]'))) {
               const zeile = /Wiederherstellung: (\d+) von (\d+) Datensätzen/.exec(
                 el.textContent ?? "",
               );
-              if (zeile && Number(zeile[1]) >= 0.95 * Number(zeile[2])) return zeile[0];
+              if (zeile && Number(zeile[1]) >= anteil * Number(zeile[2])) return zeile[0];
             }
             const hinweis = document.querySelector('[role="status"]')?.textContent ?? "";
             return hinweis.includes("Sicherung erfolgreich wiederhergestellt.") ? hinweis : "";
-          });
+          }, ab);
         }
         expect(gesehen, "Fortschritt oder Hinweis der Wiederherstellung").not.toBe("");
-        console.log("gesehen", gesehen, Date.now() - beginn);
-        await new Promise((weiter) => setTimeout(weiter, verzoegerung));
+        await new Promise((weiter) => setTimeout(weiter, ms));
         await q.abwuergen();
-        console.log("abgewuergt", Date.now() - beginn);
 
         p = await programmStarten(umgebung);
         await p.bis(
@@ -230,9 +235,9 @@ describe("Wiederherstellung im Desktopprogramm", () => {
             ? !String(bestand.stand).startsWith("Stand ")
             : gleich(vorher);
         if (wiederhergestellt) vorher = neu;
-        console.log(`Runde ${stand}`, Date.now() - beginn, JSON.stringify(nachher));
         runden.push({
-          verzoegerung,
+          ab,
+          ms,
           gesehen,
           wiederhergestellt,
           ganz,
@@ -249,7 +254,7 @@ describe("Wiederherstellung im Desktopprogramm", () => {
         expect(r).toMatchObject({ ganz: true, unlesbar: 0, blobs: 0 });
       }
       // Nothing of the replaced records' files stays behind: there are no such files at all.
-      expect(runden.map((r) => r.blobDateien)).toEqual(VERZOEGERUNGEN.map(() => 0));
+      expect(runden.map((r) => r.blobDateien)).toEqual(ABBRUECHE.map(() => 0));
     },
   );
 });
