@@ -492,7 +492,7 @@ export async function programmStarten(
 /** Every process below `pid`, children before their own children. */
 function nachfahren(pid: number | undefined): number[] {
   const alle: number[] = [];
-  for (let offen = kinderVon(pid); offen.length > 0; ) {
+  for (let offen = kinderVon(pid); offen.length > 0;) {
     const naechste = offen.shift() as number;
     alle.push(naechste);
     offen.push(...kinderVon(naechste));
