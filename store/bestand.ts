@@ -4,6 +4,7 @@ import { AppFehler } from "@/basis/fehler";
 import { db, type NorveltaDB } from "./db";
 import { artikelLabel, sektionFarben } from "@/basis/labels";
 import { aktuellerNutzerName } from "./nutzer";
+import type { Dateiinhalt } from "@/basis/datei";
 import type { Artikel, Bewegung, BewegungTyp } from "@/basis/typen";
 
 /** Rounds to 3 decimals; an exact half goes up (towards +∞). Never returns −0. */
@@ -184,7 +185,13 @@ export async function bucheStapel(
   );
 }
 
-export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | "updatedAt">;
+/** A new article's fields; its photo goes in as content, never as a Blob. */
+export type NeuerArtikel = Omit<
+  Artikel,
+  "id" | "preisHistorie" | "createdAt" | "updatedAt" | "bild"
+> & {
+  bild: Dateiinhalt | null;
+};
 
 /** The stored record of a new article and, above 0, its "neu" movement without the article id. */
 function neuerArtikelDatensatz(

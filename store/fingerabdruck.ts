@@ -12,6 +12,7 @@
 // held in memory and patched from Dexie's change notices (only the records a commit names are
 // read again), with the sums kept up to date. A fingerprint then costs a check of each table's
 // highest id and count against what is held, and a walk over the held times.
+import { istDateiinhalt } from "@/basis/datei";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
 import { DATENTABELLEN, type Datentabelle } from "./sicherung";
@@ -65,13 +66,12 @@ export function textPruefwertHex(text: string): string {
   return hex(...textPruefwert(text));
 }
 
-/** The record's stored form as text; a photo counts by its size, since JSON sees no bytes. */
+/** The record's stored form as text; a photo counts by its type and size, as JSON sees no bytes. */
 function datensatzText(r: Record<string, unknown>): string {
   const bild = r.bild;
-  if (bild instanceof Blob) return JSON.stringify({ ...r, bild: bild.size });
-  if (bild instanceof ArrayBuffer || ArrayBuffer.isView(bild)) {
-    return JSON.stringify({ ...r, bild: bild.byteLength });
-  }
+  if (bild instanceof Blob) return JSON.stringify({ ...r, bild: [bild.type, bild.size] });
+  if (istDateiinhalt(bild))
+    return JSON.stringify({ ...r, bild: [bild.typ, bild.bytes.byteLength] });
   return JSON.stringify(r);
 }
 

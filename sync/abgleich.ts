@@ -4,6 +4,7 @@ import { cloudZugang, logEvent, type CloudZugang } from "@/accounts/konten";
 import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
 import { getMeta, setMeta } from "@/store/meta";
 import type { Schreibstand } from "@/store/sicherung";
+import type { FehlendeDatei } from "@/documents/sicherung";
 import {
   alteFormUeberholt,
   fingerabdruckText,
@@ -58,7 +59,7 @@ function syncMelden(): void {
 async function hochladenUndMerken(
   zugang: CloudZugang | null,
   fingerabdruck: string,
-): Promise<{ aktualisiert: string } | { fehler: string }> {
+): Promise<{ aktualisiert: string; fehlend: FehlendeDatei[] } | { fehler: string }> {
   const gesichert = await cloudSichern(zugang);
   if (!("fehler" in gesichert)) await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
   return gesichert;
@@ -166,7 +167,9 @@ export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
 }
 
 /** The settings page's upload: recorded like a conflict choice, so the next step builds on it. */
-export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
+export function cloudManuellSichern(): Promise<
+  { aktualisiert: string; fehlend: FehlendeDatei[] } | { fehler: string }
+> {
   return mitSperre(async () => hochladenUndMerken(cloudZugang(), await datenFingerabdruck()));
 }
 

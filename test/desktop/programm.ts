@@ -213,6 +213,11 @@ export interface Programm {
   downloadAbwarten(name: RegExp): Promise<{ pfad: string; inhalt: Buffer }>;
   /** Ends the session, then the driver; true when the program ended with its driven view. */
   beenden(): Promise<boolean>;
+  /**
+   * Kills the program with all of WebKit's processes at once (SIGKILL), as a power cut of the
+   * program would: nothing gets to write out or end its work. The folders stay for a restart.
+   */
+  abwuergen(): Promise<void>;
 }
 
 export interface DialogAntwort {
@@ -464,8 +469,35 @@ export async function programmStarten(
       await stoppen(treiber);
       return programm.length > 0 && programmEnde.every(Boolean);
     },
+    async abwuergen() {
+      // Taken first: once killed, the tree falls apart. A helper process in a session of its
+      // own (WebKit's sandbox) is outside the driver's group and is killed by its id.
+      const alle = nachfahren(treiber.pid);
+      gruppeBeenden(treiber);
+      for (const pid of alle) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // already gone with the group
+        }
+      }
+      await Promise.all(alle.map((pid) => prozessEnde(pid, 10_000)));
+      await beendet(treiber, 5000);
+      laufend.delete(treiber);
+    },
   };
   return p;
+}
+
+/** Every process below `pid`, children before their own children. */
+function nachfahren(pid: number | undefined): number[] {
+  const alle: number[] = [];
+  for (let offen = kinderVon(pid); offen.length > 0;) {
+    const naechste = offen.shift() as number;
+    alle.push(naechste);
+    offen.push(...kinderVon(naechste));
+  }
+  return alle;
 }
 
 /** A screenshot of what the road saw when a wait ran out, under test-results/desktop/. */

@@ -3,6 +3,7 @@
 // thread where no worker runs. Either way the same records land, and a bad file changes nothing.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { dataUrlZuBlob } from "@/basis/dataUrl";
+import { dateiAlsBlob, istDateiinhalt } from "@/basis/datei";
 import { AppFehler, fehlerText } from "@/basis/fehler";
 import {
   type DataUrlWandler,
@@ -75,8 +76,10 @@ beforeEach(() => {
 
 afterEach(() => vi.unstubAllGlobals());
 
+// A file compares by its type and content, whichever form it is stored in.
 async function vergleichbar(wert: unknown): Promise<unknown> {
-  if (wert instanceof Blob) return { blob: wert.type, text: await wert.text() };
+  const datei = wert instanceof Blob || istDateiinhalt(wert) ? dateiAlsBlob(wert) : null;
+  if (datei) return { blob: datei.type, text: await datei.text() };
   if (wert instanceof Date || wert === null || typeof wert !== "object") return wert;
   if (Array.isArray(wert)) return Promise.all(wert.map(vergleichbar));
   const aus: Record<string, unknown> = {};

@@ -215,6 +215,7 @@ describe("request path", () => {
     const ergebnis = await cloudSichern(cloudZugang());
     expect(ergebnis).toEqual({
       aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
+      fehlend: [],
     });
     const roh = await new Response(f.mock.calls.at(-1)?.[1]?.body).text();
     expect(Object.keys(JSON.parse(roh))).toEqual(["aktion", "daten", "email", "token"]);
@@ -475,6 +476,10 @@ describe("fingerprint", () => {
         }),
     ],
     ["an article's photo", () => d.articles.update(12, { bild: new Blob([new Uint8Array(3)]) })],
+    [
+      "an article's photo in the stored form",
+      () => d.articles.update(12, { bild: { typ: "image/png", bytes: new ArrayBuffer(3) } }),
+    ],
   ])("follows %s exactly as reading every record would", async (_fall, aendern) => {
     await datenbestandSchreiben(d, bestandOhneFoto());
     expect(await datenFingerabdruck()).toBe(await frischGelesen());

@@ -5,6 +5,7 @@ import { cloudZugang } from "@/accounts/konten";
 import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { formatDatumZeit } from "@/basis/format";
+import { fehlendeDateienHinweis } from "@/documents/sicherung";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
 import { useArbeit } from "@/frame/useArbeit";
 import {
@@ -82,6 +83,9 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
             return;
           }
           zeigeHinweis("In die Cloud gesichert. ✓");
+          if (ergebnis.fehlend.length > 0) {
+            melden(fehlendeDateienHinweis("Cloud-Sicherung", ergebnis.fehlend));
+          }
           setStatus(await statusAbfragen());
         } catch (err) {
           meldeFehler(err, "cloudSichernMisslungen");

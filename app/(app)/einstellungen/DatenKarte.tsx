@@ -4,7 +4,11 @@ import { useRef } from "react";
 import { FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelCsv, artikelCsvImport, csvTextDekodieren } from "@/documents/csv";
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
-import { KEINE_SICHERUNG, sicherungHerunterladen } from "@/documents/sicherung";
+import {
+  fehlendeDateienHinweis,
+  KEINE_SICHERUNG,
+  sicherungHerunterladen,
+} from "@/documents/sicherung";
 import { sicherungDateiEinspielen } from "@/documents/sicherungDatei";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
@@ -34,7 +38,8 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     const geklickt = new Date();
     return sicherung.starten(async () => {
       try {
-        await sicherungHerunterladen(geklickt);
+        const fehlend = await sicherungHerunterladen(geklickt);
+        if (fehlend.length > 0) melden(fehlendeDateienHinweis("Sicherung", fehlend));
       } catch (err) {
         meldeFehler(err, "sicherungMisslungen");
       }
