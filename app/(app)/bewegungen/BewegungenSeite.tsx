@@ -114,9 +114,9 @@ function Journal({ start }: { start: Uebergabe }) {
           window) is in reach without scrolling down through 300 rows. */}
       <div className="card tabellen-rahmen max-h-[calc(100vh-16rem)] min-h-72">
         {/* From a window of 1000 px on, every column fits beside the sidebar: the cells keep
-            less padding, time and unit may go to a second line, and long words in name, note and
-            booker break. Narrower than that, the journal scrolls sideways inside its card and the
-            reversal button stays in sight. */}
+            less padding, the date is small, time and unit may go to a second line, and long words
+            in name, note and booker break. Narrower than that, the journal scrolls sideways inside
+            its card and the reversal button stays in sight. */}
         <table className="tabelle-aktionen w-full min-w-[680px] border-collapse">
           <thead className="sticky top-0 z-10 bg-bg1">
             <tr>
@@ -127,7 +127,7 @@ function Journal({ start }: { start: Uebergabe }) {
               <th className={`th ${ENG}`}>Wer</th>
               <th className={`th ${ENG} text-right`}>Menge</th>
               <th className={`th ${ENG} text-right whitespace-normal`}>Neuer Bestand</th>
-              <th className={`th ${ENG}`} />
+              <th className="th px-1" />
             </tr>
           </thead>
           <tbody>
@@ -140,7 +140,7 @@ function Journal({ start }: { start: Uebergabe }) {
             ) : (
               zeilen.map((b) => (
                 <tr key={b.id} className="hover:bg-bg2/50">
-                  <td className={`td ${ENG} text-mut`}>{formatDatumZeit(b.createdAt)}</td>
+                  <td className={`td ${ENG} text-xs text-mut`}>{formatDatumZeit(b.createdAt)}</td>
                   <td className={`td ${ENG}`}>
                     {/* Room for a name on one or two lines. */}
                     <span className="inline-flex min-w-44 items-center gap-2 wrap-anywhere">
@@ -157,11 +157,14 @@ function Journal({ start }: { start: Uebergabe }) {
                     </span>
                   </td>
                   <td className={`td ${ENG}`}>
-                    <span className="rounded-md bg-bg2 px-1.5 py-0.5 text-xs whitespace-nowrap">
+                    <span className="rounded-md bg-bg2 px-1 py-0.5 text-xs whitespace-nowrap">
                       {bewegungTypLabel[b.typ] ?? b.typ}
                     </span>
                   </td>
-                  <td className={`td ${ENG} text-mut wrap-anywhere`}>{b.notiz || "–"}</td>
+                  <td className={`td ${ENG} text-mut`}>
+                    {/* Words up to this width stay whole; only longer ones break. */}
+                    <div className="min-w-15 wrap-anywhere">{b.notiz || "–"}</div>
+                  </td>
                   <td className={`td ${ENG} text-mut wrap-anywhere`}>{b.von || "–"}</td>
                   <td
                     className={`td ${ENG} text-right font-semibold tabular-nums ${
@@ -173,7 +176,7 @@ function Journal({ start }: { start: Uebergabe }) {
                   <td className={`td ${ENG} text-right text-mut tabular-nums`}>
                     {formatMenge(b.neuerBestand, b.einheit)}
                   </td>
-                  <td className={`td ${ENG} text-right`}>
+                  <td className="td px-1 text-right">
                     {stornierbar(b) && (
                       <IconKnopf
                         titel="Buchung stornieren (Gegenbuchung erstellen)"
