@@ -163,7 +163,7 @@ function Journal({ start }: { start: Uebergabe }) {
                   </td>
                   <td className={`td ${ENG} text-mut`}>
                     {/* Words up to this width stay whole; only longer ones break. */}
-                    <div className="min-w-15 wrap-anywhere">{b.notiz || "–"}</div>
+                    <div className="min-w-14 wrap-anywhere">{b.notiz || "–"}</div>
                   </td>
                   <td className={`td ${ENG} text-mut wrap-anywhere`}>{b.von || "–"}</td>
                   <td
