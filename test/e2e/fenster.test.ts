@@ -304,6 +304,24 @@ describe("Zeilenaktionen in kleinen Fenstern", () => {
     },
   );
 
+  // The count list scrolls with the page, not in a box of its own: a sideways scrollbar would
+  // sit below its last row. In the smallest desktop window it needs none.
+  it("zeigt die Zählliste bei 900 × 600, ohne seitwärts zu rollen", async () => {
+    const { kontext, seite } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 900, height: 600 });
+    await seeden(seite, "/inventur", SAAT);
+    seite.on("dialog", (d) => void d.accept());
+    await seite.getByRole("button", { name: "Inventur starten" }).click();
+    const liste = seite.getByRole("table", { name: "Zählliste" });
+    await liste.getByText(LANG).waitFor();
+    const rahmen = await liste.evaluate((t) => {
+      const box = t.parentElement!;
+      return { seitwaerts: box.scrollWidth > box.clientWidth, breite: box.clientWidth };
+    });
+    expect(rahmen.seitwaerts, `Breite ${rahmen.breite}`).toBe(false);
+    await kontext.close();
+  });
+
   it("gibt im Journal dem Artikelnamen Platz statt ihn auf viele Zeilen zu brechen", async () => {
     const { kontext, seite } = await demoSeite(browser());
     await seite.setViewportSize({ width: 1000, height: 675 });
