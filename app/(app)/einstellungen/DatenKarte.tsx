@@ -102,15 +102,16 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           <Upload size={15} aria-hidden="true" /> Artikel aus CSV importieren
         </button>
       </div>
+      {/* The media types beside the extensions: the desktop program's file chooser learns only those. */}
       <DateiWahl
         ref={sicherungWahl}
-        accept=".json"
+        accept=".json,application/json"
         label="Sicherungsdatei"
         onDatei={(d) => void wiederherstellen(d)}
       />
       <DateiWahl
         ref={csvWahl}
-        accept=".csv,.txt"
+        accept=".csv,.txt,text/csv,text/plain"
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />
