@@ -265,8 +265,8 @@ gboolean has_accepted_type(const GtkFileFilterInfo* info, gpointer mime_types) {
 }
 
 // The accepted files first and all files second: the accepted types guide the choice but do not
-// limit it; the page checks what it gets.
-// WebKitGTK hands over the media types of the accept attribute, not its file extensions.
+// limit it; the page checks what it gets. WebKitGTK hands over the media types of the accept
+// attribute, not its file extensions.
 void offer_filters(GtkFileChooser* chooser, WebKitFileChooserRequest* request) {
   std::vector<std::string> mime_types;
   if (const gchar* const* types = webkit_file_chooser_request_get_mime_types(request)) {
