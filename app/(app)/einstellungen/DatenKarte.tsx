@@ -119,15 +119,16 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           Artikel aus CSV importieren
         </ArbeitsKnopf>
       </div>
+      {/* The media types beside the extensions: the desktop program's file chooser learns only those. */}
       <DateiWahl
         ref={sicherungWahl}
-        accept=".json"
+        accept=".json,application/json"
         label="Sicherungsdatei"
         onDatei={(d) => void wiederherstellen(d)}
       />
       <DateiWahl
         ref={csvWahl}
-        accept=".csv,.txt"
+        accept=".csv,.txt,text/csv,text/plain"
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />
