@@ -409,7 +409,8 @@ it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf
 
     const umgebung = await umgebungAnlegen();
     try {
-      const p = await programmStarten(umgebung);
+      // Filling and the floor are single scripts of minutes in this engine.
+      const p = await programmStarten(umgebung, { anfrageLimitMs: 20 * 60_000 });
       try {
         await p.browser.setTimeout({ script: 15 * 60_000 });
         ergebnisse.set(

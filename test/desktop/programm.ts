@@ -189,6 +189,8 @@ export interface StartOptionen {
   argumente?: string[];
   /** Limit for the session start; a program that takes no session leaves the request hanging. */
   zeitlimitMs?: number;
+  /** Limit for any one request, such as a long script; the session start's limit unless set. */
+  anfrageLimitMs?: number;
 }
 
 export interface Programm {
@@ -292,7 +294,7 @@ export async function programmStarten(
       port,
       logLevel: "silent",
       connectionRetryCount: 0,
-      connectionRetryTimeout: zeitlimit,
+      connectionRetryTimeout: optionen.anfrageLimitMs ?? zeitlimit,
       capabilities: {
         "webkitgtk:browserOptions": {
           binary: PROGRAMM,
