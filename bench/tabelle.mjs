@@ -8,6 +8,12 @@ import { GROESSEN } from "./groessen.mjs";
 const ZEILEN = [
   ["serve_seq", "serve_asset, eine Anfrage nach der anderen, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
   ["serve_par", "serve_asset, alle Anfragen zugleich, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
+  [
+    "artikel_ruhe_cpu",
+    "Artikelseite in Ruhe, Suchfeld fokussiert: CPU ÷ bloße Seite mit fokussiertem Feld",
+    "7,1×",
+    "≤ 1,5×",
+  ],
   ["artikel_nav", "„/artikel“: Navigation → Liste gemalt", "0,90 s", "≤ 0,5 s"],
   ["artikel_taste", "Artikelsuche: erste Taste → Liste neu gemalt", "", "≤ 50 ms"],
   ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt", "0,73 s", "≤ 0,5 s"],
@@ -53,7 +59,7 @@ const ZEILEN = [
 ];
 
 // Shell figures do not depend on the data set: they stand in every column.
-const OHNE_GROESSE = new Set(["serve_seq", "serve_par"]);
+const OHNE_GROESSE = new Set(["serve_seq", "serve_par", "artikel_ruhe_cpu"]);
 
 const datei = process.argv[2] ?? process.env.BENCH_ERGEBNIS;
 if (!datei || !existsSync(datei)) {
@@ -72,7 +78,7 @@ const groessen = Object.keys(GROESSEN).filter((g) =>
 
 function text(schluessel, wert) {
   if (wert === undefined) return "–";
-  if (schluessel.startsWith("serve_") || schluessel.endsWith("_spitze")) {
+  if (OHNE_GROESSE.has(schluessel) || schluessel.endsWith("_spitze")) {
     return wert.toFixed(2).replace(".", ",") + "×";
   }
   return wert >= 1000 ? (wert / 1000).toFixed(2).replace(".", ",") + " s" : wert.toFixed(0) + " ms";

@@ -143,6 +143,15 @@ void prefer_german_content(AppState& app) {
 // and forward navigation, so the cache buys nothing. The page windows share these settings.
 void keep_no_left_pages(WebKitSettings* settings) { webkit_settings_set_enable_page_cache(settings, FALSE); }
 
+// A box that scrolls on WebKit's scrolling thread (the long tables) becomes a composited layer
+// of its own, and every blink of a focused field's caret then has WebKit draw and composite that
+// layer anew: with software GL the articles page at rest took half a core while its search field
+// had the focus, six times a bare page with one focused field. Scrolled on the page's own thread,
+// the box looks and scrolls the same, and the caret costs what it costs on the bare page.
+void scroll_boxes_with_the_page(WebKitSettings* settings) {
+  gtk::compat::disable_webkit_feature(settings, "AsyncOverflowScrolling");
+}
+
 // Menu actions. Each window has its own menu bar, so "the key window" is the
 // window whose menu or accelerator was used.
 void on_about(GtkMenuItem*, GtkWindow* window) {
@@ -410,6 +419,7 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   webkit_settings_set_enable_media_stream(app.settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
   keep_no_left_pages(app.settings.get());
+  scroll_boxes_with_the_page(app.settings.get());
 
   WebKitWebView* view = create_web_view(app, nullptr);
   app.main_view = view;

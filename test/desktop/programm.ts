@@ -124,6 +124,9 @@ export async function umgebungAnlegen(): Promise<Umgebung> {
     DISPLAY: ":" + anzeige,
     NO_AT_BRIDGE: "1",
     MESA_SHADER_CACHE_DISABLE: "true",
+    // No session bus: not the caller's, and none that GLib would start through dbus-launch
+    // (dbus-x11) when the address is unset, whose daemon outlives the program.
+    DBUS_SESSION_BUS_ADDRESS: "unix:path=" + join(wurzel, "kein-bus"),
   };
   delete env.WAYLAND_DISPLAY;
   return {

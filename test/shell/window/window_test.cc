@@ -424,22 +424,26 @@ TEST_F(Window, PdfWindowIsTitledWithTheDocumentAndSavesItUnderItsName) {
   EXPECT_STREQ(gtk_window_get_title(window), "Lieferschein LS-2026-001.pdf");
 
   const auto first = dir + "/Lieferschein LS-2026-001.pdf";
-  const auto second = dir + "/Lieferschein LS-2026-001 (1).pdf";
-  // The viewer builds itself after the load: a click into the page gives it the keys.
+  // The viewer builds itself after the load: a click into the page gives it the keys. Each key
+  // is given time to save before the next, which would save a second copy.
   ASSERT_TRUE(spin_until(
       [&] {
         click_view(page, 640, 400);
         press_key(page, GDK_KEY_s, GDK_CONTROL_MASK);
-        return g_file_test(first.c_str(), G_FILE_TEST_EXISTS);
+        return spin_until([&] { return g_file_test(first.c_str(), G_FILE_TEST_EXISTS); }, 3000);
       },
-      20000));
+      30000));
   EXPECT_TRUE(spin_until([&] { return read_text(first) == kPdf; })) << read_text(first);
   EXPECT_TRUE(spin_until([&] { return notice_text(window).starts_with("\u201ELieferschein LS-2026-001.pdf\u201C"); }))
       << notice_text(window);
+  // A key the viewer took late may have saved once more: the next save takes the next number.
+  spin_for(500);
+  const auto saved = files_in(dir).size();
+  const auto next = dir + "/Lieferschein LS-2026-001 (" + std::to_string(saved) + ").pdf";
   press_key(page, GDK_KEY_s, GDK_CONTROL_MASK);
-  EXPECT_TRUE(spin_until([&] { return read_text(second) == kPdf; }));
+  EXPECT_TRUE(spin_until([&] { return read_text(next) == kPdf; }, 20000)) << next;
   spin_for(300);
-  EXPECT_EQ(files_in(dir).size(), 2u);
+  EXPECT_EQ(files_in(dir).size(), saved + 1);
   EXPECT_STREQ(gtk_window_get_title(window), "Lieferschein LS-2026-001.pdf");
 }
 
