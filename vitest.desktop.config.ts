@@ -6,9 +6,9 @@ export default defineConfig({
   resolve: { alias: { "@": fileURLToPath(new URL(".", import.meta.url)) } },
   test: {
     // NORVELTA_DESKTOP_BENCH=1: the benchmark of `make bench` instead of the road tests.
-    include: [
-      process.env.NORVELTA_DESKTOP_BENCH ? "bench/desktop.bench.ts" : "test/desktop/**/*.test.ts",
-    ],
+    include: process.env.NORVELTA_DESKTOP_BENCH
+      ? ["bench/desktop.bench.ts", "bench/lange-jobs.bench.ts"]
+      : ["test/desktop/**/*.test.ts"],
     environment: "node",
     pool: "forks",
     fileParallelism: false,

@@ -9,13 +9,32 @@ import {
   vorschlaege,
   type ArtikelFormular,
 } from "@/articles/formular";
-import { FEHLER_TEXTE, fehlerText, fehlerTextform } from "@/basis/fehler";
+import {
+  type Dateiinhalt,
+  dateiinhaltAus,
+  type GespeicherteDatei,
+  istDateiinhalt,
+} from "@/basis/datei";
+import { AppFehler, FEHLER_TEXTE, fehlerText, fehlerTextform } from "@/basis/fehler";
 import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { artikelAendern, artikelNeuSpeichern } from "@/store/artikel";
 import { sektionFuerName } from "@/store/bestand";
 import { einheiten } from "@/basis/labels";
 import type { Artikel, Sektion } from "@/basis/typen";
+
+/**
+ * The photo as the record stores it. A photo of an earlier version is still a Blob and is read
+ * here, so the save writes its bytes; one whose file is gone is named as such.
+ */
+async function fotoInhalt(bild: GespeicherteDatei | null): Promise<Dateiinhalt | null> {
+  if (bild === null) return null;
+  try {
+    return await dateiinhaltAus(bild);
+  } catch (err) {
+    throw new AppFehler("fotoUnlesbar", { cause: err });
+  }
+}
 
 /** Creates an article, or edits one when `artikel` is given (every field but the stock). */
 export function ArtikelDialog({
@@ -31,9 +50,11 @@ export function ArtikelDialog({
 }) {
   const neu = !artikel;
   const [form, setForm] = useState<ArtikelFormular>(() => formularAus(artikel, sektionen[0]?.id));
-  const [bild, setBild] = useState<Blob | null>(
-    artikel?.bild instanceof Blob ? artikel.bild : null,
-  );
+  // The stored photo as it is (a Blob in articles of earlier versions), or a new one's content.
+  const [bild, setBild] = useState<GespeicherteDatei | null>(() => {
+    const gespeichert = artikel?.bild;
+    return gespeichert instanceof Blob || istDateiinhalt(gespeichert) ? gespeichert : null;
+  });
   const [fehler, setFehler] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const dateiEingabe = useRef<HTMLInputElement>(null);
@@ -56,16 +77,17 @@ export function ArtikelDialog({
   async function speichern(e: FormEvent) {
     e.preventDefault();
     setFehler(null);
-    const geprueft = formularPruefen(form, bild, neu, Date.now());
+    const geprueft = formularPruefen(form, null, neu, Date.now());
     if (!geprueft.ok) {
       setFehler(geprueft.fehler);
       return;
     }
     setBusy(true);
     try {
+      const felder = { ...geprueft.felder, bild: await fotoInhalt(bild) };
       const ergebnis = artikel
-        ? await artikelAendern(artikel.id, geprueft.felder, artikel.ekPreis ?? null)
-        : await artikelNeuSpeichern(geprueft.felder, geprueft.anfangsbestand);
+        ? await artikelAendern(artikel.id, felder, artikel.ekPreis ?? null)
+        : await artikelNeuSpeichern(felder, geprueft.anfangsbestand);
       if (!ergebnis.ok) {
         setFehler(ergebnis.fehler);
         setBusy(false);
@@ -94,7 +116,7 @@ export function ArtikelDialog({
     if (dateiEingabe.current) dateiEingabe.current.value = "";
     if (!datei) return;
     try {
-      setBild(await bildVerkleinern(datei));
+      setBild(await dateiinhaltAus(await bildVerkleinern(datei)));
     } catch (err) {
       setFehler(FEHLER_TEXTE.fotoMisslungen + fehlerText(err));
     }

@@ -3,6 +3,7 @@
 // as a download instead.
 import { dokumentAnzeigbar } from "@/articles/formular";
 import { dateiHerunterladen } from "@/documents/download";
+import { dateiAlsBlob } from "@/basis/datei";
 import { melden } from "@/basis/meldung";
 import type { Dokument } from "@/basis/typen";
 
@@ -10,12 +11,13 @@ const FREIGABE_MS = 60_000;
 export const POPUP_DOKUMENT = "Bitte Popups für Norvelta erlauben, um Dokumente zu öffnen.";
 
 export function dokumentOeffnen(d: Pick<Dokument, "name" | "typ" | "blob">): void {
+  const inhalt = dateiAlsBlob(d.blob) ?? new Blob([]);
   if (!dokumentAnzeigbar(d.typ)) {
-    dateiHerunterladen(d.blob, d.name, "application/octet-stream");
+    dateiHerunterladen(inhalt, d.name, "application/octet-stream");
     return;
   }
   // The stored type decides how the window shows it, not whatever type the Blob carries.
-  const url = URL.createObjectURL(new Blob([d.blob], { type: d.typ }));
+  const url = URL.createObjectURL(new Blob([inhalt], { type: d.typ }));
   const fenster = window.open(url, "_blank");
   if (!fenster) melden(POPUP_DOKUMENT);
   setTimeout(() => URL.revokeObjectURL(url), FREIGABE_MS);

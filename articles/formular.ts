@@ -1,5 +1,6 @@
 // Form texts of the article dialog and the fields they give; document sizes and viewing rules.
 import { parseZahl } from "@/basis/format";
+import type { Dateiinhalt } from "@/basis/datei";
 import type { Artikel, ArtikelFelder } from "@/basis/typen";
 
 export const FEHLER_NAME = "Bitte einen Namen eingeben.";
@@ -86,7 +87,7 @@ export type FormularPruefung =
 /** Checks the form and builds the fields; `neu` tells whether an opening stock is read. */
 export function formularPruefen(
   f: ArtikelFormular,
-  bild: Blob | null,
+  bild: Dateiinhalt | null,
   neu: boolean,
   jetztMs: number,
 ): FormularPruefung {

@@ -15,6 +15,8 @@ export const FEHLER_TEXTE = {
   csvAnfuehrung: "Die CSV-Datei ist nicht lesbar: Ein Anführungszeichen wird nicht geschlossen.",
   bildUnlesbar: "Die Datei ist kein lesbares Bild.",
   bildFehler: "Bild konnte nicht verarbeitet werden",
+  fotoUnlesbar:
+    "Das gespeicherte Foto ist nicht mehr lesbar. Bitte wählen Sie es neu oder entfernen Sie es.",
   keineDataUrl: "Keine Data-URL.",
 
   sicherungUngueltig: "Das ist keine gültige Norvelta-Sicherung.",

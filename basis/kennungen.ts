@@ -59,6 +59,12 @@ export const META_SCHLUESSEL = [
 
 export type MetaSchluessel = (typeof META_SCHLUESSEL)[number];
 
+/**
+ * Beginning of the meta keys that note the corrections booked for a running count, one per
+ * booked batch: the count's start time, "#" and a running number follow.
+ */
+export const META_INVENTUR_KORREKTUREN = "inventurKorrekturen:";
+
 /** The backup file's marker in its `app` field; files without it are refused. */
 export const SICHERUNG_APP = "quandor";
 

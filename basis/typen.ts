@@ -1,5 +1,6 @@
 // Record types of the data store. Field names are the stored names and never change:
 // backups, the cloud copy and older databases carry them.
+import type { Dateiinhalt, GespeicherteDatei } from "./datei";
 
 export type BewegungTyp = "zugang" | "entnahme" | "inventur" | "neu" | "korrektur" | "import";
 export type AuftragStatus = "angebot" | "offen" | "gebucht" | "abgeschlossen" | "storniert";
@@ -32,7 +33,8 @@ export interface Artikel {
   lieferant: string;
   gewicht: number | null;
   masse: string;
-  bild: Blob | null;
+  /** Written as its content; a Blob in records of earlier versions. */
+  bild: GespeicherteDatei | null;
   notiz: string;
   /** Absent on articles restored from backups that lack it: read as an empty list. */
   preisHistorie?: PreisHistorieEintrag[];
@@ -41,7 +43,7 @@ export interface Artikel {
 }
 
 /** The fields the dialog writes; never `menge`, `preisHistorie` or the times. */
-export type ArtikelFelder = Pick<
+export type ArtikelFelder = { bild: Dateiinhalt | null } & Pick<
   Artikel,
   | "artikelnummer"
   | "name"
@@ -54,7 +56,6 @@ export type ArtikelFelder = Pick<
   | "lieferant"
   | "gewicht"
   | "masse"
-  | "bild"
   | "notiz"
 >;
 
@@ -161,7 +162,8 @@ export interface Dokument {
   name: string;
   typ: string;
   groesse: number;
-  blob: Blob;
+  /** Written as its content; a Blob in records of earlier versions. */
+  blob: GespeicherteDatei;
   createdAt: Date;
 }
 

@@ -5,59 +5,10 @@ import { artikelAbonnieren } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { bewegungsfensterAbonnieren } from "@/store/bewegungsfenster";
 import { datenbankErstellen, datenbankVerwenden, DB_DEMO } from "@/store/db";
-import type { Auftrag, Werkzeug } from "@/basis/typen";
-import { bestandFuellen } from "./bestand-fixture";
+import { fuellen } from "./dashboard-bestand";
 import { anfrage, oeffnen } from "./idb-roh";
-import { planMitRegalen } from "./plan-fixture";
 
 const TAG = 86_400_000;
-
-async function fuellen(z: {
-  artikel: number;
-  bewegungen: number;
-  auftraege: number;
-  werkzeuge: number;
-  regale: number;
-}): Promise<void> {
-  const d = datenbankErstellen(DB_DEMO);
-  await d.open();
-  await bestandFuellen(d, {
-    artikel: z.artikel,
-    orte: z.regale,
-    bewegungen: z.bewegungen,
-    tage: 400,
-  });
-  const jetzt = Date.now();
-  const auftraege: Omit<Auftrag, "id">[] = Array.from({ length: z.auftraege }, (_, i) => ({
-    nummer: `A-2026-${String(i + 1).padStart(3, "0")}`,
-    kunde: "Kunde " + (i % 200),
-    status: i % 10 === 0 ? "angebot" : "abgeschlossen",
-    positionen: [
-      { articleId: (i % z.artikel) + 1, label: "x", einheit: "Stück", menge: 2, vkPreis: 4.73 },
-    ],
-    notiz: "",
-    createdAt: new Date(jetzt - (i % 300) * TAG),
-    updatedAt: new Date(jetzt - (i % 300) * TAG),
-    gebuchtAt: null,
-    abgeschlossenAt: null,
-  }));
-  await d.auftraege.bulkAdd(auftraege);
-  const werkzeuge: Omit<Werkzeug, "id">[] = Array.from({ length: z.werkzeuge }, (_, i) => ({
-    name: "Werkzeug " + i,
-    inventarnummer: "WZ-" + i,
-    kategorie: "Sonstiges",
-    status: i % 20 === 0 ? "verliehen" : "verfuegbar",
-    anWen: i % 20 === 0 ? "Baustelle" : "",
-    ausgegebenAt: i % 20 === 0 ? new Date(jetzt - 10 * TAG) : null,
-    zurueckErwartetAt: i % 20 === 0 ? new Date(jetzt - (i % 40) * TAG) : null,
-    notiz: "",
-    createdAt: new Date(jetzt - 200 * TAG),
-    updatedAt: new Date(jetzt - 200 * TAG),
-  }));
-  await d.werkzeuge.bulkAdd(werkzeuge);
-  await d.meta.put({ key: "lagerplan", wert: planMitRegalen(z.regale) });
-  d.close();
-}
 
 async function empfehlungenMessen(): Promise<{ dauer: number; anzahl: number }> {
   datenbankVerwenden(datenbankErstellen(DB_DEMO));

@@ -1,5 +1,6 @@
 // A large data set written raw into one database, for the benchmarks of whole-data-set work
 // (backup file, cloud copy). Runs inside a served page; photos are real JPEGs from a canvas.
+import { dateiinhaltAus } from "@/basis/datei";
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
 import type { Auftrag, Bewegung, Inventur, Verleih, Werkzeug } from "@/basis/typen";
 
@@ -60,6 +61,8 @@ export async function datenbestandFuellen(name: string, z: Umfang): Promise<numb
     })),
   );
   const fotos = z.fotos > 0 ? await fotosMalen(Math.min(20, z.fotos)) : [];
+  // Stored as the program stores photos: their bytes inside the record.
+  const inhalte = await Promise.all(fotos.map(dateiinhaltAus));
   await inTeilen(d.articles, z.artikel, (i) => ({
     artikelnummer: `B-${i}`,
     name: `Artikel ${i} Ø 20 mm`,
@@ -73,7 +76,7 @@ export async function datenbestandFuellen(name: string, z: Umfang): Promise<numb
     lieferant: "Lieferant " + (i % 30),
     gewicht: null,
     masse: "",
-    bild: i < z.fotos ? fotos[i % fotos.length] : null,
+    bild: i < z.fotos ? inhalte[i % inhalte.length] : null,
     notiz: "",
     preisHistorie: [{ datum: alt.toISOString(), ekPreis: 3.5 }],
     createdAt: alt,

@@ -8,6 +8,7 @@
 #  - PSS of the process tree after load
 #  - frames per second while turning the plan's 3D hall with 100 shelves
 #  - CPU share of the web process over 10 s: the hall at rest, while turning, the articles page
+#    with its focused search field beside a bare WebKitGTK page with one focused input field
 set -eu
 build=${1:-build}
 case $build in /*) ;; *) build="$(pwd)/$build" ;; esac
@@ -106,4 +107,19 @@ if [ -n "$(wert hall_rest_web_pct)" ]; then
   echo "3D hall while turning:              $(wert hall_turn_web_pct) %   (UI process $(wert hall_turn_ui_pct) %)"
   echo "articles page at rest:              $(wert articles_rest_web_pct) %   (UI process $(wert articles_rest_ui_pct) %)"
   echo "  the same, search field unfocused: $(wert articles_blurred_web_pct) %   (UI process $(wert articles_blurred_ui_pct) %)"
+fi
+# The caret of a focused field blinks in any page: its floor is WebKitGTK's own.
+bare=$("$probe" bare-input-cpu 2>/dev/null || true)
+echo "$bare" | sed -n 's/^bare_input_error=/  bare page failed: /p'
+bare_pct=$(echo "$bare" | sed -n 's/^bare_input_web_pct=//p')
+if [ -n "$bare_pct" ]; then
+  echo "bare WebKitGTK page, focused input: $bare_pct %   (UI process $(echo "$bare" | sed -n 's/^bare_input_ui_pct=//p') %)"
+  articles_pct=$(wert articles_rest_web_pct)
+  if [ -n "$articles_pct" ]; then
+    ratio=$(awk -v a="$articles_pct" -v b="$bare_pct" 'BEGIN { printf "%.2f", a / (b > 0.1 ? b : 0.1) }')
+    echo "ratio articles page at rest/bare:   $ratio (aim <= 1.5)"
+    if [ -n "${BENCH_ERGEBNIS:-}" ]; then
+      echo "{\"groesse\":\"normal\",\"schluessel\":\"artikel_ruhe_cpu\",\"wert\":$ratio}" >> "$BENCH_ERGEBNIS"
+    fi
+  fi
 fi

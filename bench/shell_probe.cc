@@ -9,6 +9,8 @@
 //                                  CPU share of the web process over 10 s: the 3D hall at rest,
 //                                  while turning it, the articles page at rest (with and
 //                                  without the focus in its search field)
+//   shell_bench_probe bare-input-cpu
+//                                  the same share for a bare web view with one focused input
 // Prints key=value lines.
 #include <brotli/decode.h>
 #include <unistd.h>
@@ -372,6 +374,30 @@ int plan_cpu(const char* prepare_path, const char* turn_path) {
   });
 }
 
+// The floor under the articles page's figure: WebKitGTK as it comes, one focused input field
+// whose caret blinks, in a window of the program's size.
+int bare_input_cpu() {
+  if (!shell::create_event_loop()) return 101;
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_html(view, "<!doctype html><input aria-label='Suchen' autofocus>", "about:blank");
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  wait_loaded(view);
+  run_loop_for(std::chrono::seconds(3));
+  const auto focused =
+      run_page_function(view, "document.querySelector('input').focus(); return document.activeElement.tagName;", 10);
+  if (focused != "\"INPUT\"") {
+    std::printf("bare_input_error=the field has no focus (%s)\n", focused.c_str());
+    return 1;
+  }
+  run_loop_for(std::chrono::seconds(2));
+  print_cpu_share("bare_input", [] { run_loop_for(kCpuSpan); });
+  return 0;
+}
+
 int plan_fps(const char* prepare_path, const char* turn_path) {
   const auto prepare = read_file(prepare_path);
   const auto turn = read_file(turn_path);
@@ -391,7 +417,9 @@ int main(int argc, char** argv) {
   if (mode == "serve") return serve();
   if (mode == "plan-fps" && argc > 3) return plan_fps(argv[2], argv[3]);
   if (mode == "plan-cpu" && argc > 3) return plan_cpu(argv[2], argv[3]);
+  if (mode == "bare-input-cpu") return bare_input_cpu();
   std::fprintf(stderr,
-               "usage: shell_bench_probe shell | url URL | serve | plan-fps PREPARE TURN | plan-cpu PREPARE TURN\n");
+               "usage: shell_bench_probe shell | url URL | serve | plan-fps PREPARE TURN | plan-cpu PREPARE TURN | "
+               "bare-input-cpu\n");
   return 2;
 }

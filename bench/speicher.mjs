@@ -65,3 +65,21 @@ export async function mitSpitze(schritt, takt = 100) {
 }
 
 export const mb = (b) => `${(b / 1048576).toFixed(0)} MB`;
+
+/**
+ * The memory of the page's own process (a Chromium renderer, WebKit's web process): the largest
+ * PSS among this process's descendants whose command line holds `muster`.
+ */
+export function seitenProzessSpeicher(muster) {
+  let groesste = 0;
+  for (const pid of nachkommen(process.pid)) {
+    let befehl = "";
+    try {
+      befehl = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+    } catch {
+      continue;
+    }
+    if (befehl.includes(muster)) groesste = Math.max(groesste, pss(pid));
+  }
+  return groesste;
+}

@@ -8,6 +8,12 @@ import { GROESSEN } from "./groessen.mjs";
 const ZEILEN = [
   ["serve_seq", "serve_asset, eine Anfrage nach der anderen, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
   ["serve_par", "serve_asset, alle Anfragen zugleich, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
+  [
+    "artikel_ruhe_cpu",
+    "Artikelseite in Ruhe, Suchfeld fokussiert: CPU ÷ bloße Seite mit fokussiertem Feld",
+    "7,1×",
+    "≤ 1,5×",
+  ],
   ["artikel_nav", "„/artikel“: Navigation → Liste gemalt", "0,90 s", "≤ 0,5 s"],
   ["artikel_taste", "Artikelsuche: erste Taste → Liste neu gemalt", "", "≤ 50 ms"],
   ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt", "0,73 s", "≤ 0,5 s"],
@@ -53,7 +59,7 @@ const ZEILEN = [
 ];
 
 // Shell figures do not depend on the data set: they stand in every column.
-const OHNE_GROESSE = new Set(["serve_seq", "serve_par"]);
+const OHNE_GROESSE = new Set(["serve_seq", "serve_par", "artikel_ruhe_cpu"]);
 
 const datei = process.argv[2] ?? process.env.BENCH_ERGEBNIS;
 if (!datei || !existsSync(datei)) {
@@ -72,7 +78,7 @@ const groessen = Object.keys(GROESSEN).filter((g) =>
 
 function text(schluessel, wert) {
   if (wert === undefined) return "–";
-  if (schluessel.startsWith("serve_") || schluessel.endsWith("_spitze")) {
+  if (OHNE_GROESSE.has(schluessel) || schluessel.endsWith("_spitze")) {
     return wert.toFixed(2).replace(".", ",") + "×";
   }
   return wert >= 1000 ? (wert / 1000).toFixed(2).replace(".", ",") + " s" : wert.toFixed(0) + " ms";
@@ -98,3 +104,37 @@ console.log("");
 console.log(linie(alle[0]));
 console.log("|" + breiten.map((b) => "-".repeat(b + 2)).join("|") + "|");
 for (const z of zeilen) console.log(linie(z));
+
+// The long jobs and heavy pages on disk, the two engines side by side (bench/lange-jobs.bench.ts).
+const PLATTE = [
+  ["artikel_nav", "„/artikel“: Navigation → Liste gemalt"],
+  ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt"],
+  ["dashboard_empf", "„/dashboard“: Navigation → Empfehlungen gemalt"],
+  ["sicherung_datei", "Wiederherstellen aus Datei: Antwort → Hinweis"],
+  ["sicherung_luecke", "  längste Lücke zwischen zwei Bildern"],
+  ["sicherung_boden", "  IndexedDB allein: dieselben Datensätze schreiben"],
+  ["speicher_nachher", "  Seitenprozess 30 s nach dem Ende"],
+  ["cloud_laden", "Cloud-Sicherung laden"],
+  ["cloud_luecke", "  längste Lücke zwischen zwei Bildern"],
+  ["alle_loeschen", "„Alle Daten löschen“: zweite Antwort → Hinweis"],
+  ["loeschen_luecke", "  längste Lücke zwischen zwei Bildern"],
+  ["loeschen_boden", "  IndexedDB allein: die vier Tabellen leeren"],
+];
+if ([...werte.keys()].some((k) => k.startsWith("normal/platte_"))) {
+  const zelle = (art, k) => {
+    const w = werte.get(`normal/platte_${art}_${k}`);
+    if (w === undefined) return "–";
+    if (k.startsWith("speicher")) return `${(w / 1048576).toFixed(0)} MB`;
+    return text(k, w);
+  };
+  const tafel = [
+    ["Lange Arbeiten, Daten auf der Platte", "Chromium", "Desktopprogramm (WebKitGTK)"],
+    ...PLATTE.map(([k, was]) => [was, zelle("chromium", k), zelle("desktop", k)]),
+  ];
+  const b = tafel[0].map((_, i) => Math.max(...tafel.map((z) => z[i].length)));
+  const l = (z) => "| " + z.map((x, i) => x.padEnd(b[i])).join(" | ") + " |";
+  console.log("");
+  console.log(l(tafel[0]));
+  console.log("|" + b.map((x) => "-".repeat(x + 2)).join("|") + "|");
+  for (const z of tafel.slice(1)) console.log(l(z));
+}

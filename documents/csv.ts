@@ -11,6 +11,8 @@ import type { Artikel, Bewegung, Sektion } from "@/basis/typen";
 export interface CsvImportErgebnis {
   angelegt: number;
   uebersprungen: number;
+  /** Only when created rows hold characters that could not be decoded (U+FFFD). */
+  unlesbar?: { zeilen: number; ersteZeile: number };
 }
 
 export const BOM = "\uFEFF";
@@ -123,9 +125,30 @@ function keinText1252(b: number): boolean {
 }
 
 /**
- * The text of a CSV file's bytes: UTF-16 by its byte-order mark; UTF-8 when the bytes are valid
- * UTF-8, with or without mark; otherwise Windows-1252, in which German spreadsheet programs
- * still save CSV. Bytes that are no text in that code page either are refused.
+ * Whether undecodable bytes in UTF-8 are a few damaged spots in a UTF-8 file rather than the
+ * letters of a single-byte code page: the valid multi-byte sequences (each counted once, as the
+ * decoder gives one character for each) must outnumber the bytes the decoder had to replace. In
+ * a Windows-1252 file, umlauts stand alone between ASCII letters and are each invalid; only a rare
+ * pair such as "ß“" happens to form a valid sequence.
+ */
+function meistUtf8(text: string): boolean {
+  let gueltig = 0;
+  let ersetzt = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) continue;
+    if (c === 0xfffd) ersetzt++;
+    // A character above U+FFFF is one sequence but two code units: counted at its first.
+    else if (c < 0xdc00 || c > 0xdfff) gueltig++;
+  }
+  return gueltig > ersetzt;
+}
+
+/**
+ * The text of a CSV file's bytes: UTF-16 by its byte-order mark; UTF-8 when it carries the UTF-8
+ * mark or its bytes are valid UTF-8, or mostly so, a damaged byte becoming U+FFFD; otherwise
+ * Windows-1252, in which German spreadsheet programs still save CSV. Bytes that are no text in
+ * that code page either are refused.
  */
 export function csvTextDekodieren(daten: ArrayBuffer | Uint8Array): string {
   const bytes = daten instanceof Uint8Array ? daten : new Uint8Array(daten);
@@ -134,55 +157,118 @@ export function csvTextDekodieren(daten: ArrayBuffer | Uint8Array): string {
   try {
     return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
   } catch {
-    // Not UTF-8: the other encoding a user's disk holds is the Windows code page.
+    // Not clean UTF-8: damaged UTF-8, or the other encoding a user's disk holds.
   }
+  const utf8 = new TextDecoder("utf-8").decode(bytes);
+  const mitMarke = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
+  if (mitMarke || meistUtf8(utf8)) return utf8;
   if (bytes.some(keinText1252)) throw new AppFehler("csvUnlesbar");
   return new TextDecoder("windows-1252").decode(bytes);
 }
 
-/**
- * Splits the text into records at line ends outside quotes, so a quoted cell may hold a line
- * break. Blank records are dropped.
- */
-export function csvDatensaetze(text: string): string[] {
-  const saetze: string[] = [];
-  let inQuotes = false;
-  let start = 0;
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    if (c === 34) inQuotes = !inQuotes;
-    else if (c === 10 && !inQuotes) {
-      saetze.push(text.slice(start, text[i - 1] === "\r" ? i - 1 : i));
-      start = i + 1;
-    }
-  }
-  if (inQuotes) throw new AppFehler("csvAnfuehrung");
-  saetze.push(text.slice(start));
-  return saetze.filter((s) => s.trim() !== "");
+/** One record of a file: its cells, each trimmed, and where it stands in the file. */
+export interface CsvDatensatz {
+  zellen: string[];
+  /** Line of the file (from 1) where the record begins. */
+  zeile: number;
+  /** Line of its first U+FFFD, the mark of a byte that could not be decoded; null without. */
+  unlesbarZeile: number | null;
 }
 
-/** The cells of one record, each trimmed. Quoted cells may hold the separator. */
-export function csvZeileLesen(zeile: string, trenner: Trenner = ";"): string[] {
-  const zellen: string[] = [];
-  let zelle = "";
-  let inQuotes = false;
-  for (let i = 0; i < zeile.length; i++) {
-    const c = zeile[i];
-    if (inQuotes) {
-      if (c === '"') {
-        if (zeile[i + 1] === '"') {
-          zelle += '"';
-          i++;
-        } else inQuotes = false;
-      } else zelle += c;
-    } else if (c === '"') inQuotes = true;
-    else if (c === trenner) {
+const ANFUEHRUNG = 34;
+const ZEILENUMBRUCH = 10;
+const LEERZEICHEN = 32;
+const TAB = 9;
+
+function zeilenumbrueche(text: string, von: number, bis: number): number {
+  let n = 0;
+  for (let i = text.indexOf("\n", von); i >= 0 && i < bis; i = text.indexOf("\n", i + 1)) n++;
+  return n;
+}
+
+/**
+ * Reads the records of a CSV text as spreadsheet programs do: a double quote opens a quoted cell
+ * only as the first character of a cell (after blanks); elsewhere it is a plain character, as in
+ * `Muffe 1/2"`. A quoted cell may hold the separator, line breaks and doubled quotes; what
+ * follows its closing quote up to the separator belongs to the cell. Records end at LF (a CR
+ * before it goes with the trimming). Blank lines are dropped. Stops after `hoechstens` records.
+ * A quote left open fails, unless `offenBisEnde`: then the cell runs to the end of the text.
+ */
+export function csvDatensaetzeLesen(
+  text: string,
+  trenner: Trenner = ";",
+  hoechstens: number = Infinity,
+  offenBisEnde = false,
+): CsvDatensatz[] {
+  const sep = trenner.charCodeAt(0);
+  const n = text.length;
+  const saetze: CsvDatensatz[] = [];
+  let zeile = 1;
+  let naechstesErsetzt = text.indexOf("\uFFFD");
+  let i = 0;
+  while (i < n && saetze.length < hoechstens) {
+    const anfang = i;
+    const satzZeile = zeile;
+    const zellen: string[] = [];
+    let gequotet = false;
+    for (;;) {
+      let j = i;
+      while (j < n) {
+        const c = text.charCodeAt(j);
+        if ((c === LEERZEICHEN || c === TAB) && c !== sep) j++;
+        else break;
+      }
+      let e: number;
+      let zelle: string;
+      if (j < n && text.charCodeAt(j) === ANFUEHRUNG) {
+        gequotet = true;
+        zelle = "";
+        let k = j + 1;
+        for (;;) {
+          let q = text.indexOf('"', k);
+          if (q < 0) {
+            if (!offenBisEnde) throw new AppFehler("csvAnfuehrung");
+            q = n;
+          }
+          if (text.charCodeAt(q + 1) === ANFUEHRUNG) {
+            zelle += text.slice(k, q + 1);
+            k = q + 2;
+          } else {
+            zelle += text.slice(k, q);
+            k = q + 1;
+            break;
+          }
+        }
+        zeile += zeilenumbrueche(text, j, k);
+        e = k;
+        while (e < n && text.charCodeAt(e) !== sep && text.charCodeAt(e) !== ZEILENUMBRUCH) e++;
+        zelle += text.slice(k, e);
+      } else {
+        e = j;
+        while (e < n && text.charCodeAt(e) !== sep && text.charCodeAt(e) !== ZEILENUMBRUCH) e++;
+        zelle = text.slice(j, e);
+      }
       zellen.push(zelle.trim());
-      zelle = "";
-    } else zelle += c;
+      i = e + 1;
+      if (e >= n || text.charCodeAt(e) === ZEILENUMBRUCH) break;
+    }
+    const ende = Math.min(i, n);
+    if (i <= n) zeile += 1;
+    let unlesbarZeile: number | null = null;
+    if (naechstesErsetzt >= 0 && naechstesErsetzt < ende) {
+      unlesbarZeile = satzZeile + zeilenumbrueche(text, anfang, naechstesErsetzt);
+      naechstesErsetzt = text.indexOf("\uFFFD", ende);
+    }
+    if (gequotet || zellen.length > 1 || zellen[0] !== "") {
+      saetze.push({ zellen, zeile: satzZeile, unlesbarZeile });
+    }
   }
-  zellen.push(zelle.trim());
-  return zellen;
+  return saetze;
+}
+
+/** The cells of the first record of `zeile`, each trimmed; `[""]` for a blank text. */
+export function csvZeileLesen(zeile: string, trenner: Trenner = ";"): string[] {
+  return csvDatensaetzeLesen(zeile, trenner, 1)[0]?.zellen ?? [""];
 }
 
 /** A text cell as written: one "'" before a formula character is dropped again. */
@@ -205,6 +291,8 @@ export interface CsvArtikelZeile {
   gewicht: number | null;
   masse: string;
   notiz: string;
+  /** Line of the file holding the row's first undecodable character (U+FFFD); null without. */
+  unlesbarZeile: number | null;
 }
 
 type Feld =
@@ -246,16 +334,20 @@ function spaltenFinden(koepfe: string[]): Record<Feld, number> {
 }
 
 /**
- * The separator of a file and its columns, taken from the header line: of the separators that
+ * The separator of a file and its columns, taken from its first record: of the separators that
  * give a name column, the one that splits the header into the most known columns, then into the
  * most cells; ";" first on a tie. Null when none gives a name column.
  */
-function kopfLesen(kopf: string): { trenner: Trenner; spalten: Record<Feld, number> } | null {
+function kopfLesen(text: string): { trenner: Trenner; spalten: Record<Feld, number> } | null {
   let beste: { trenner: Trenner; spalten: Record<Feld, number> } | null = null;
   let besteBekannt = 0;
   let besteZellen = 0;
   for (const trenner of TRENNER) {
-    const koepfe = csvZeileLesen(kopf, trenner).map((k) => k.toLowerCase());
+    // A quote left open is the whole file's fault, reported when the file is read with the
+    // separator chosen here.
+    const [kopf] = csvDatensaetzeLesen(text, trenner, 1, true);
+    if (!kopf) return null;
+    const koepfe = kopf.zellen.map((k) => k.toLowerCase());
     const spalten = spaltenFinden(koepfe);
     if (spalten.name < 0) continue;
     // Split at a separator it does not use, a header is one cell that holds every token at once:
@@ -276,15 +368,18 @@ function kopfLesen(kopf: string): { trenner: Trenner; spalten: Record<Feld, numb
  */
 export function artikelCsvLesen(text: string): CsvArtikelZeile[] {
   if (text.includes("\u0000")) throw new AppFehler("csvUnlesbar");
-  const saetze = csvDatensaetze(text.startsWith(BOM) ? text.slice(1) : text);
-  if (saetze.length < 2) throw new AppFehler("csvKeineDaten");
-  const kopf = kopfLesen(saetze[0]);
-  if (kopf === null) throw new AppFehler("csvKeinName");
+  const ohneMarke = text.startsWith(BOM) ? text.slice(1) : text;
+  const kopf = kopfLesen(ohneMarke);
+  if (kopf === null) {
+    const zwei = csvDatensaetzeLesen(ohneMarke, ";", 2).length === 2;
+    throw new AppFehler(zwei ? "csvKeinName" : "csvKeineDaten");
+  }
   const { trenner, spalten } = kopf;
+  const saetze = csvDatensaetzeLesen(ohneMarke, trenner);
+  if (saetze.length < 2) throw new AppFehler("csvKeineDaten");
 
   const zeilen: CsvArtikelZeile[] = [];
-  for (const satz of saetze.slice(1)) {
-    const zellen = csvZeileLesen(satz, trenner);
+  for (const { zellen, unlesbarZeile } of saetze.slice(1)) {
     const zelle = (f: Feld) => (spalten[f] < 0 ? "" : (zellen[spalten[f]] ?? ""));
     const text = (f: Feld) => textLesen(zelle(f));
     const zahl = (f: Feld) => parseZahl(zelle(f));
@@ -305,6 +400,7 @@ export function artikelCsvLesen(text: string): CsvArtikelZeile[] {
       gewicht: zahl("gewicht"),
       masse: text("masse"),
       notiz: text("notiz"),
+      unlesbarZeile,
     });
   }
   return zeilen;
@@ -334,6 +430,7 @@ export async function artikelCsvImport(
   const vorhanden = new Set((await artikelnummernLesen()).map((k) => k.toLowerCase()));
   let angelegt = 0;
   let uebersprungen = 0;
+  let unlesbar: CsvImportErgebnis["unlesbar"];
   let offen: NeuerArtikelMitSektion[] = [];
   for (let i = 0; i < zeilen.length; i++) {
     const z = zeilen[i];
@@ -359,6 +456,12 @@ export async function artikelCsvImport(
       });
       vorhanden.add(artikelnummer.toLowerCase());
       angelegt++;
+      if (z.unlesbarZeile !== null) {
+        unlesbar = {
+          zeilen: (unlesbar?.zeilen ?? 0) + 1,
+          ersteZeile: unlesbar?.ersteZeile ?? z.unlesbarZeile,
+        };
+      }
     }
     if (offen.length >= stapel || i === zeilen.length - 1) {
       try {
@@ -373,5 +476,5 @@ export async function artikelCsvImport(
       fortschritt?.(i + 1, zeilen.length);
     }
   }
-  return { angelegt, uebersprungen };
+  return unlesbar ? { angelegt, uebersprungen, unlesbar } : { angelegt, uebersprungen };
 }

@@ -1,6 +1,7 @@
 // The backup file: every record of the data tables in one JSON text, photos and documents
 // embedded as data URLs. The cloud copy uploads the same text without documents.
 import { blobZuDataUrl, dataUrlZuBlob, istDataUrl } from "@/basis/dataUrl";
+import { type Dateiinhalt, dateiAlsBlob, dateiinhaltAus } from "@/basis/datei";
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import {
   DATENTABELLEN,
@@ -24,9 +25,10 @@ import type {
   Werkzeug,
 } from "@/basis/typen";
 import { SICHERUNG_APP } from "@/basis/kennungen";
+import { artikelLabel } from "@/basis/labels";
 import { upgrade3Artikel, upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
-import { feldtypenPassen, type SicherungsTabelle } from "./sicherungFeldtypen";
+import { feldtypenPassen, nullZahlenLesen, type SicherungsTabelle } from "./sicherungFeldtypen";
 
 export { SICHERUNG_APP };
 export const SICHERUNG_VERSION = 5;
@@ -154,16 +156,67 @@ function mitDataUrlAmEnde(ohneUrl: object, feld: string, url: string | null): st
     : [vorne + wert + PLATZHALTER_ENDE.slice(4)];
 }
 
-async function artikelText(a: Artikel, wandler: DataUrlWandler): Promise<string[]> {
-  const { bild, ...rest } = a;
-  const bildDataUrl = bild instanceof Blob ? await wandler.blobZuDataUrl(bild) : null;
-  return mitDataUrlAmEnde(rest, "bildDataUrl", bildDataUrl);
+/** A photo or document whose stored file could not be read, and so is not in the file. */
+export type FehlendeDatei =
+  | { art: "foto"; artikel: string }
+  | { art: "dokument"; name: string; artikelId: number; artikel: string | null };
+
+/** The stored file as a data URL; null when it cannot be read (its file is gone). */
+async function lesbarAlsDataUrl(datei: Blob, wandler: DataUrlWandler): Promise<string | null> {
+  try {
+    return await wandler.blobZuDataUrl(datei);
+  } catch {
+    // Any failure of this one read loses this one file only; the caller names it.
+    return null;
+  }
 }
 
-async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<string[]> {
+/** A record's text in parts; `fehlt` names its file when that could not be read. */
+interface MitDatei {
+  teile: string[];
+  fehlt?: FehlendeDatei;
+}
+
+/** The article's text; a photo that cannot be read is written as none and named. */
+async function artikelText(a: Artikel, wandler: DataUrlWandler): Promise<MitDatei> {
+  const { bild, ...rest } = a;
+  const datei = dateiAlsBlob(bild);
+  const bildDataUrl = datei === null ? null : await lesbarAlsDataUrl(datei, wandler);
+  const teile = mitDataUrlAmEnde(rest, "bildDataUrl", bildDataUrl);
+  if (datei === null || bildDataUrl !== null) return { teile };
+  return { teile, fehlt: { art: "foto", artikel: artikelLabel(a) } };
+}
+
+/** The document's text; a document whose file cannot be read is left out and named. */
+async function dokumentText(d: Dokument, wandler: DataUrlWandler): Promise<MitDatei> {
   const { blob, ...rest } = d;
-  const blobDataUrl = await wandler.blobZuDataUrl(blob instanceof Blob ? blob : new Blob([]));
-  return mitDataUrlAmEnde(rest, "blobDataUrl", blobDataUrl);
+  const blobDataUrl = await lesbarAlsDataUrl(dateiAlsBlob(blob) ?? new Blob([]), wandler);
+  if (blobDataUrl !== null) return { teile: mitDataUrlAmEnde(rest, "blobDataUrl", blobDataUrl) };
+  return {
+    teile: [],
+    fehlt: { art: "dokument", name: d.name, artikelId: d.articleId, artikel: null },
+  };
+}
+
+// Files named one by one in the notice; any more are counted.
+const GENANNT = 10;
+
+/**
+ * The notice after a backup (`ziel` "Sicherung") or an upload ("Cloud-Sicherung") that had to
+ * leave files out: how many, and whose.
+ */
+export function fehlendeDateienHinweis(ziel: string, fehlend: readonly FehlendeDatei[]): string {
+  const n = fehlend.length;
+  const namen = fehlend.slice(0, GENANNT).map((f) => {
+    if (f.art === "foto") return `Foto von Artikel „${f.artikel}“`;
+    return `Dokument „${f.name}“` + (f.artikel === null ? "" : ` von Artikel „${f.artikel}“`);
+  });
+  const rest = n > GENANNT ? ` und ${n - GENANNT} weitere` : "";
+  const kopf =
+    n === 1
+      ? `Die ${ziel} wurde ohne 1 Datei erstellt, die nicht mehr lesbar ist: `
+      : `Die ${ziel} wurde ohne ${n} Dateien erstellt, die nicht mehr lesbar sind: `;
+  return kopf + namen.join(", ") + rest + ".";
 }
 
 /** Takes the file's text piece by piece, in order. */
@@ -205,7 +258,7 @@ async function sicherungSchreibenIn<S extends Textsenke>(
   exportedAt: string,
   wandler: DataUrlWandler,
   neueSenke: () => S,
-): Promise<S[]> {
+): Promise<{ senken: S[]; fehlend: FehlendeDatei[] }> {
   const namen: Sicherungstabelle[] = mitDokumenten
     ? [...DATENTABELLEN, "dokumente"]
     : [...DATENTABELLEN];
@@ -221,25 +274,38 @@ async function sicherungSchreibenIn<S extends Textsenke>(
     const text = texte.get(name);
     for (const [von, bis] of stuecke(liste)) text?.eintrag(datensaetzeText(liste.slice(von, bis)));
   });
+  // Files that could not be read, per table in the file's order.
+  const fehlend = { articles: [] as FehlendeDatei[], dokumente: [] as FehlendeDatei[] };
+  // The labels of the articles, for documents whose file is missing.
+  const labels = new Map<number, string>();
   const umwandeln = async <T>(
-    name: Sicherungstabelle,
-    alsText: (datensatz: T, wandler: DataUrlWandler) => Promise<string[]>,
+    name: "articles" | "dokumente",
+    alsText: (datensatz: T, wandler: DataUrlWandler) => Promise<MitDatei>,
+    vorab?: (liste: T[]) => void,
   ) => {
     const liste = (await lesung.ganz[name]) as T[];
+    vorab?.(liste);
     const aufgaben = liste.map((d) => () => alsText(d, wandler));
-    for await (const teile of geordnetParallel(aufgaben, PARALLEL))
-      texte.get(name)?.eintrag(...teile);
+    for await (const { teile, fehlt } of geordnetParallel(aufgaben, PARALLEL)) {
+      if (teile.length > 0) texte.get(name)?.eintrag(...teile);
+      if (fehlt) fehlend[name].push(fehlt);
+    }
     // The read's promise still holds the list: emptied, it holds no record.
     liste.length = 0;
   };
   await Promise.all([
     lesung.fertig,
-    umwandeln("articles", artikelText),
+    umwandeln("articles", artikelText, (liste: Artikel[]) => {
+      if (mitDokumenten) for (const a of liste) labels.set(a.id, artikelLabel(a));
+    }),
     mitDokumenten ? umwandeln("dokumente", dokumentText) : undefined,
   ]);
   for (const text of texte.values()) text.ende();
   senken[senken.length - 1].schreiben("\n}");
-  return senken;
+  for (const f of fehlend.dokumente) {
+    if (f.art === "dokument") f.artikel = labels.get(f.artikelId) ?? null;
+  }
+  return { senken, fehlend: [...fehlend.articles, ...fehlend.dokumente] };
 }
 
 /**
@@ -251,7 +317,7 @@ export async function sicherungErstellen(
   mitDokumenten = true,
   wandler: DataUrlWandler = browserWandler,
 ): Promise<string> {
-  const senken = await sicherungSchreibenIn(
+  const { senken } = await sicherungSchreibenIn(
     mitDokumenten,
     new Date().toISOString(),
     wandler,
@@ -333,19 +399,23 @@ export function jsonTextMaskierer(): (teil: string, letztes: boolean) => string 
  * The file's bytes as Blob parts, each encoded as the text is written: photos and documents move
  * into the Blob as they are converted, so a large file never exists as one text. With
  * `alsJsonText` the parts hold the text escaped as the content of a JSON string, as a request
- * that carries the file in a text field sends it.
+ * that carries the file in a text field sends it. `fehlend` names the files left out because
+ * they could not be read.
  */
 export async function sicherungBlobTeile(
   mitDokumenten: boolean,
   wandler: DataUrlWandler = browserWandler,
   alsJsonText = false,
-): Promise<Blob[]> {
+): Promise<{ teile: Blob[]; fehlend: FehlendeDatei[] }> {
   // Each table's text escaped on its own: a table's text ends in a bracket, never inside a
   // character, so the escaped pieces joined are the whole text escaped.
-  const senken = await sicherungSchreibenIn(mitDokumenten, new Date().toISOString(), wandler, () =>
-    blobSammler(alsJsonText ? jsonTextMaskierer() : null),
+  const { senken, fehlend } = await sicherungSchreibenIn(
+    mitDokumenten,
+    new Date().toISOString(),
+    wandler,
+    () => blobSammler(alsJsonText ? jsonTextMaskierer() : null),
   );
-  return senken.flatMap((s) => s.teile());
+  return { teile: senken.flatMap((s) => s.teile()), fehlend };
 }
 
 /** The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts. */
@@ -353,16 +423,26 @@ export async function sicherungAlsBlob(
   mitDokumenten = true,
   wandler: DataUrlWandler = browserWandler,
 ): Promise<Blob> {
-  return new Blob(await sicherungBlobTeile(mitDokumenten, wandler), { type: SICHERUNG_TYP });
+  const { teile } = await sicherungBlobTeile(mitDokumenten, wandler);
+  return new Blob(teile, { type: SICHERUNG_TYP });
 }
 
 /**
  * Offers the backup with documents as the download "quandor-sicherung-<UTC date>.json"; the date
- * is that of `zeit` (the settings page passes the time of the click).
+ * is that of `zeit` (the settings page passes the time of the click). Gives the files left out
+ * because they could not be read.
  */
-export async function sicherungHerunterladen(zeit: Date = new Date()): Promise<void> {
-  const datei = await sicherungAlsBlob(true);
-  dateiHerunterladen(datei, sicherungDateiname(zeit), SICHERUNG_TYP);
+export async function sicherungHerunterladen(
+  zeit: Date = new Date(),
+  wandler: DataUrlWandler = browserWandler,
+): Promise<FehlendeDatei[]> {
+  const { teile, fehlend } = await sicherungBlobTeile(true, wandler);
+  dateiHerunterladen(
+    new Blob(teile, { type: SICHERUNG_TYP }),
+    sicherungDateiname(zeit),
+    SICHERUNG_TYP,
+  );
+  return fehlend;
 }
 
 // Restore: check and prepare every record before the database is touched.
@@ -409,16 +489,19 @@ function zeitLesen(wert: unknown): Date | null {
 /**
  * The table's entries: a missing or null key holds none. Anything but a list of objects whose
  * fields have their types is not a backup; this is the one pass that checks them, before any
- * record is converted or written.
+ * record is converted or written. The nulls the writer put where a number was not finite come
+ * back as the values the program uses there.
  */
 function eintraege(datei: Eintrag, name: SicherungsTabelle): Eintrag[] {
   const wert = datei[name];
   if (wert === undefined || wert === null) return [];
   if (!Array.isArray(wert)) throw keineSicherung();
+  const aus: Eintrag[] = [];
   for (const e of wert as unknown[]) {
     if (!istObjekt(e) || !feldtypenPassen(name, e)) throw keineSicherung();
+    aus.push(nullZahlenLesen(name, e));
   }
-  return wert as Eintrag[];
+  return aus;
 }
 
 /** A copy of the entry with its times as dates and its id kept, or left out when it has none. */
@@ -440,7 +523,7 @@ function datensatz(e: Eintrag, felder: Zeitfelder): Eintrag {
  * `eigenesFeld` when it is a Blob or a data URL, else `ersatz`. A non-empty text that is not a
  * data URL, or one that does not decode, makes the file no backup.
  */
-async function dateiInhalt(
+async function dateiBlob(
   e: Eintrag,
   dataUrlFeld: string,
   eigenesFeld: string,
@@ -465,6 +548,18 @@ async function dateiInhalt(
     // The decoder's own message is technical; the user learns the file is damaged.
     throw keineSicherung();
   }
+}
+
+/** The file as the record stores it: its content (see `Dateiinhalt`), never a Blob. */
+async function dateiInhalt(
+  e: Eintrag,
+  dataUrlFeld: string,
+  eigenesFeld: string,
+  ersatz: () => Blob | null,
+  wandler: DataUrlWandler,
+): Promise<Dateiinhalt | null> {
+  const blob = await dateiBlob(e, dataUrlFeld, eigenesFeld, ersatz, wandler);
+  return blob === null ? null : dateiinhaltAus(blob);
 }
 
 async function artikelVorbereiten(e: Eintrag, wandler: DataUrlWandler): Promise<Artikel> {

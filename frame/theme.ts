@@ -14,8 +14,12 @@ export const THEME_FARBEN: Record<Theme, string> = { dark: "#0a0e14", light: "#f
 
 const THEME_FARBE_META = 'meta[name="theme-color"]';
 
-/** Runs before the first paint, so a light page never flashes dark. */
-export const THEME_SKRIPT = `try{if(localStorage.getItem("${THEME_KEY}")==="light"){document.documentElement.setAttribute("data-theme","light");document.querySelectorAll('${THEME_FARBE_META}').forEach(function(m){m.setAttribute("content","${THEME_FARBEN.light}")})}}catch(e){}`;
+/**
+ * Runs before the first paint, so a light page never flashes dark. The framework writes its own
+ * theme colour into the head again on every navigation; the observer puts the colour of the theme
+ * in force back, so the theme colour never names another theme than the page shows.
+ */
+export const THEME_SKRIPT = `(function(){var d=document.documentElement;try{if(localStorage.getItem("${THEME_KEY}")==="light")d.setAttribute("data-theme","light")}catch(e){}function f(){var c=d.getAttribute("data-theme")==="light"?"${THEME_FARBEN.light}":"${THEME_FARBEN.dark}";document.querySelectorAll('${THEME_FARBE_META}').forEach(function(m){if(m.getAttribute("content")!==c)m.setAttribute("content",c)})}f();try{new MutationObserver(f).observe(document.head,{childList:true,subtree:true,attributes:true,attributeFilter:["content"]})}catch(e){}})()`;
 
 export function aktuellesTheme(): Theme {
   if (typeof document === "undefined") return "dark";

@@ -1,5 +1,6 @@
 // Articles as the pages read them live, and the plain edits of the article dialog and detail.
 import { useLiveQuery } from "dexie-react-hooks";
+import { dateiinhaltAus } from "@/basis/datei";
 import { AppFehler } from "@/basis/fehler";
 import { artikelAnlegen } from "./bestand";
 import { useAlleArtikel } from "./artikelCache";
@@ -153,13 +154,15 @@ export async function artikelLoeschen(id: number): Promise<void> {
   });
 }
 
+/** Adds the file to the article's documents, its bytes inside the record. */
 export async function dokumentHinzufuegen(articleId: number, datei: File): Promise<number> {
+  const inhalt = await dateiinhaltAus(datei);
   return db.dokumente.add({
     articleId,
     name: datei.name,
     typ: datei.type || "application/octet-stream",
     groesse: datei.size,
-    blob: datei,
+    blob: inhalt,
     createdAt: new Date(),
   });
 }

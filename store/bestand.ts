@@ -4,6 +4,7 @@ import { AppFehler } from "@/basis/fehler";
 import { db, type NorveltaDB } from "./db";
 import { artikelLabel, sektionFarben } from "@/basis/labels";
 import { aktuellerNutzerName } from "./nutzer";
+import type { Dateiinhalt } from "@/basis/datei";
 import type { Artikel, Bewegung, BewegungTyp } from "@/basis/typen";
 
 /** Rounds to 3 decimals; an exact half goes up (towards +∞). Never returns −0. */
@@ -142,6 +143,32 @@ export interface StapelBuchung {
 }
 
 /**
+ * Books the changes in list order through the booking core inside the caller's read-write
+ * transaction over articles and movements; `von` is read before that transaction.
+ */
+export async function bucheStapelImTransaktion(
+  d: NorveltaDB,
+  buchungen: readonly StapelBuchung[],
+  typ: BewegungTyp,
+  notiz: string,
+  von: string,
+): Promise<void> {
+  if (buchungen.length === 0) return;
+  const stapel = await buchungsstapelLesen(
+    d,
+    buchungen.map((b) => b.articleId),
+  );
+  // With the batch the core neither reads nor writes, so each call has booked when it
+  // returns: in list order, bookings on one article each see the stock the one before left.
+  // One await for all of them; thousands in a row would outlast Dexie's hold on the
+  // transaction across native awaits.
+  await Promise.all(
+    buchungen.map((b) => bucheImTransaktion(d, b.articleId, b.delta, typ, notiz, von, stapel)),
+  );
+  await stapelSchreiben(d, stapel);
+}
+
+/**
  * Books the changes in list order through the booking core, all in one read-write transaction:
  * either every booking of the batch stands with its movement, or (when one fails, for example
  * on a deleted article) none of them.
@@ -153,23 +180,18 @@ export async function bucheStapel(
 ): Promise<void> {
   if (buchungen.length === 0) return;
   const von = await aktuellerNutzerName();
-  await db.transaction("rw", db.articles, db.movements, async () => {
-    const stapel = await buchungsstapelLesen(
-      db,
-      buchungen.map((b) => b.articleId),
-    );
-    // With the batch the core neither reads nor writes, so each call has booked when it
-    // returns: in list order, bookings on one article each see the stock the one before left.
-    // One await for all of them; thousands in a row would outlast Dexie's hold on the
-    // transaction across native awaits.
-    await Promise.all(
-      buchungen.map((b) => bucheImTransaktion(db, b.articleId, b.delta, typ, notiz, von, stapel)),
-    );
-    await stapelSchreiben(db, stapel);
-  });
+  await db.transaction("rw", db.articles, db.movements, () =>
+    bucheStapelImTransaktion(db, buchungen, typ, notiz, von),
+  );
 }
 
-export type NeuerArtikel = Omit<Artikel, "id" | "preisHistorie" | "createdAt" | "updatedAt">;
+/** A new article's fields; its photo goes in as content, never as a Blob. */
+export type NeuerArtikel = Omit<
+  Artikel,
+  "id" | "preisHistorie" | "createdAt" | "updatedAt" | "bild"
+> & {
+  bild: Dateiinhalt | null;
+};
 
 /** The stored record of a new article and, above 0, its "neu" movement without the article id. */
 function neuerArtikelDatensatz(

@@ -1,15 +1,21 @@
-// What the sync step's fingerprint of a data set is made of: the counts of the eight data tables
-// and the newest change times of articles, orders and tools.
+// What the sync step's fingerprint of a data set is made of: the counts of the eight data tables,
+// the newest change times of articles, orders and tools, and a check value of every table's
+// content. The counts and times alone miss an edit that changes neither (a customer's address,
+// a section's name, a lending's return, a change time set behind the newest by a slower clock),
+// so each record's stored form is hashed as well, and a table's check value is the sum of its
+// records' hashes. Being a function of the stored data alone, it means the same after a reload
+// and in every window. The movements are only ever added (every booking writes a new one), so
+// their ids stand for their content.
 //
-// No index holds `updatedAt`, so a newest time can only be learnt by reading every record. That
-// read happens once per page load: afterwards each table's change times are held in memory and
-// patched from Dexie's change notices (only the records a commit names are read again). The other
-// five tables are held as their ids, since counting the journal walks all of it. A fingerprint
-// then costs a check of each table's highest id and count against what is held, and a walk over
-// the held times.
+// No index holds `updatedAt`, and no index can hash a record, so both can only be learnt by
+// reading every record. That read happens once per page load: afterwards each table's marks are
+// held in memory and patched from Dexie's change notices (only the records a commit names are
+// read again), with the sums kept up to date. A fingerprint then costs a check of each table's
+// highest id and count against what is held, and a walk over the held times.
+import { istDateiinhalt } from "@/basis/datei";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
-import { DATENTABELLEN } from "./sicherung";
+import { DATENTABELLEN, type Datentabelle } from "./sicherung";
 
 export interface FingerabdruckDaten {
   sektionen: number;
@@ -24,69 +30,157 @@ export interface FingerabdruckDaten {
   werkzeuge: number;
   werkzeugeNeueste: number;
   verleihe: number;
+  /** Each table's check value over its records' content (16 hexadecimal digits). */
+  inhalt: Record<Datentabelle, string>;
 }
-
-type Zeiten = Map<number, number>;
 
 /** The change time as the fingerprint counts it: NaN for a missing or invalid one. */
-function zeitwert(r: { updatedAt?: unknown } | undefined): number {
-  return new Date(r?.updatedAt as Date).getTime();
+function zeitwert(r: Record<string, unknown>): number {
+  return new Date(r.updatedAt as Date).getTime();
 }
 
-/** Largest time from 0; one NaN makes the result NaN on purpose, so a bad record shows. */
-export function neuesteZeit(zeiten: Iterable<number>): number {
-  let neueste = 0;
-  for (const t of zeiten) neueste = Math.max(neueste, t);
-  return neueste;
+/**
+ * Two 32-bit hashes of `text` (the mixing of the public-domain cyrb53). A table's sums change
+ * exactly when a record's hashes do, so an edit goes unnoticed only when both hashes of the
+ * record come out as before: a chance of the order of one in 2^53.
+ */
+export function textPruefwert(text: string): [number, number] {
+  let a = 0xdeadbeef;
+  let b = 0x41c6ce57;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    a = Math.imul(a ^ c, 2654435761);
+    b = Math.imul(b ^ c, 1597334677);
+  }
+  a = Math.imul(a ^ (a >>> 16), 2246822507) ^ Math.imul(b ^ (b >>> 13), 3266489909);
+  b = Math.imul(b ^ (b >>> 16), 2246822507) ^ Math.imul(a ^ (a >>> 13), 3266489909);
+  return [a >>> 0, b >>> 0];
 }
 
-type Zeitentabelle = "articles" | "auftraege" | "werkzeuge";
-type Zaehltabelle = "sections" | "movements" | "inventuren" | "kunden" | "verleihe";
+function hex(a: number, b: number): string {
+  return a.toString(16).padStart(8, "0") + b.toString(16).padStart(8, "0");
+}
 
-/** Each record's change time by id: the count is the size. */
-function zeitenCache(tabelle: Zeitentabelle) {
-  return notizCache<{ id: number; updatedAt?: unknown }, Zeiten, true>(
+/** `textPruefwert` as 16 hexadecimal digits. */
+export function textPruefwertHex(text: string): string {
+  return hex(...textPruefwert(text));
+}
+
+/** The record's stored form as text; a photo counts by its type and size, as JSON sees no bytes. */
+function datensatzText(r: Record<string, unknown>): string {
+  const bild = r.bild;
+  if (bild instanceof Blob) return JSON.stringify({ ...r, bild: [bild.type, bild.size] });
+  if (istDateiinhalt(bild))
+    return JSON.stringify({ ...r, bild: [bild.typ, bild.bytes.byteLength] });
+  return JSON.stringify(r);
+}
+
+/** A record's marks: its change time and the two hashes of its content. */
+interface Spur {
+  zeit: number;
+  a: number;
+  b: number;
+}
+
+/** What is held of a table: the ids (their count is the table's), and the sums of the hashes. */
+interface Gehalten {
+  ids: { size: number; keys(): IterableIterator<number> };
+  a: number;
+  b: number;
+}
+
+interface Inhalt extends Gehalten {
+  ids: Map<number, Spur>;
+}
+
+type Datensatz = { id: number } & Record<string, unknown>;
+
+function aufnehmen(g: Inhalt, r: Datensatz): void {
+  const [a, b] = textPruefwert(datensatzText(r));
+  g.ids.set(r.id, { zeit: zeitwert(r), a, b });
+  g.a = (g.a + a) >>> 0;
+  g.b = (g.b + b) >>> 0;
+}
+
+function entfernen(g: Inhalt, id: number): void {
+  const alt = g.ids.get(id);
+  if (!alt) return;
+  g.ids.delete(id);
+  g.a = (g.a - alt.a) >>> 0;
+  g.b = (g.b - alt.b) >>> 0;
+}
+
+/** Each record's marks by id. */
+function inhaltCache(tabelle: Exclude<Datentabelle, "movements">) {
+  return notizCache<Datensatz, Inhalt, true>(
     tabelle,
     async (db) => {
-      const alle = await db.table<{ id: number; updatedAt?: unknown }, number>(tabelle).toArray();
-      return new Map(alle.map((r) => [r.id, zeitwert(r)]));
+      const g: Inhalt = { ids: new Map(), a: 0, b: 0 };
+      for (const r of await db.table<Datensatz, number>(tabelle).toArray()) aufnehmen(g, r);
+      return g;
     },
-    (zeiten, _anfrage, ids, neu) => {
+    (g, _anfrage, ids, neu) => {
       ids.forEach((id, i) => {
-        if (neu[i]) zeiten.set(id, zeitwert(neu[i]));
-        else zeiten.delete(id);
+        entfernen(g, id);
+        const r = neu[i];
+        if (r) aufnehmen(g, r);
       });
     },
   );
 }
 
-/** The ids alone, read from the key range without the records: the count is the size. */
-function idCache(tabelle: Zaehltabelle) {
-  return notizCache<unknown, Set<number>, true>(
+/** The hashes of a movement: of its id alone (a movement never changes once written). */
+function idPruefwert(id: number): [number, number] {
+  return [
+    Math.imul(id ^ 0x9e3779b9, 0x85ebca6b) >>> 0,
+    Math.imul(id ^ 0x7f4a7c15, 0xc2b2ae35) >>> 0,
+  ];
+}
+
+interface Ids extends Gehalten {
+  ids: Set<number>;
+}
+
+function idAufnehmen(g: Ids, id: number, dazu: boolean): void {
+  if (g.ids.has(id) === dazu) return;
+  const [a, b] = idPruefwert(id);
+  if (dazu) {
+    g.ids.add(id);
+    g.a = (g.a + a) >>> 0;
+    g.b = (g.b + b) >>> 0;
+  } else {
+    g.ids.delete(id);
+    g.a = (g.a - a) >>> 0;
+    g.b = (g.b - b) >>> 0;
+  }
+}
+
+/** The ids alone, read from the key range without the records. */
+function idCache(tabelle: "movements") {
+  return notizCache<unknown, Ids, true>(
     tabelle,
-    async (db) => new Set((await db.table(tabelle).toCollection().primaryKeys()) as number[]),
-    (ids, _anfrage, geaendert, neu) => {
-      geaendert.forEach((id, i) => {
-        if (neu[i]) ids.add(id);
-        else ids.delete(id);
-      });
+    async (db) => {
+      const g: Ids = { ids: new Set(), a: 0, b: 0 };
+      const ids = (await db.table(tabelle).toCollection().primaryKeys()) as number[];
+      for (const id of ids) idAufnehmen(g, id, true);
+      return g;
+    },
+    (g, _anfrage, geaendert, neu) => {
+      geaendert.forEach((id, i) => idAufnehmen(g, id, neu[i] !== undefined));
     },
   );
 }
 
-const ZEITEN = {
-  articles: zeitenCache("articles"),
-  auftraege: zeitenCache("auftraege"),
-  werkzeuge: zeitenCache("werkzeuge"),
-};
-
-const IDS = {
-  sections: idCache("sections"),
+const KERNE = {
+  sections: inhaltCache("sections"),
+  articles: inhaltCache("articles"),
   movements: idCache("movements"),
-  inventuren: idCache("inventuren"),
-  kunden: idCache("kunden"),
-  verleihe: idCache("verleihe"),
-};
+  inventuren: inhaltCache("inventuren"),
+  auftraege: inhaltCache("auftraege"),
+  kunden: inhaltCache("kunden"),
+  werkzeuge: inhaltCache("werkzeuge"),
+  verleihe: inhaltCache("verleihe"),
+} satisfies Record<Datentabelle, unknown>;
 
 /**
  * What `kern` holds for `db` once every change notice received so far is worked off. The first
@@ -113,12 +207,17 @@ async function gehalten<D>(
   }
 }
 
-type Gehalten = { size: number; keys(): IterableIterator<number> };
+/** Largest change time from 0; one NaN makes the result NaN on purpose, so a bad record shows. */
+function neuesteZeit(g: Inhalt): number {
+  let neueste = 0;
+  for (const s of g.ids.values()) neueste = Math.max(neueste, s.zeit);
+  return neueste;
+}
 
 /** The highest id held, or undefined for none. */
 function hoechsteId(g: Gehalten): number | undefined {
   let hoechste: number | undefined;
-  for (const id of g.keys()) if (hoechste === undefined || id > hoechste) hoechste = id;
+  for (const id of g.ids.keys()) if (hoechste === undefined || id > hoechste) hoechste = id;
   return hoechste;
 }
 
@@ -142,42 +241,47 @@ async function abgleichLesen(db: NorveltaDB) {
 }
 
 /**
- * Counts and newest change times as of the last change notice: a commit of this page is always
- * included, one of another tab once its notice has arrived.
+ * Counts, newest change times and check values as of the last change notice: a commit of this
+ * page is always included, one of another tab once its notice has arrived.
  */
 export async function fingerabdruckDatenLesen(): Promise<FingerabdruckDaten> {
   const db = aktuelleDb();
-  const kerne = { ...ZEITEN, ...IDS };
   const lesen = () =>
     Promise.all(
-      (Object.keys(kerne) as (keyof typeof kerne)[]).map(
-        async (name) => [name, await gehalten<Gehalten>(db, kerne[name] as never)] as const,
+      DATENTABELLEN.map(
+        async (name) => [name, await gehalten<Gehalten>(db, KERNE[name] as never)] as const,
       ),
-    ).then((l) => new Map<string, Gehalten>(l));
+    ).then((l) => new Map<Datentabelle, Gehalten>(l));
   let held = await lesen();
   let neu = false;
   for (const { name, letzte, anzahl } of await abgleichLesen(db)) {
     const g = held.get(name) as Gehalten;
-    if (hoechsteId(g) !== letzte || (anzahl !== undefined && anzahl !== g.size)) {
-      kerne[name].anfordern(db, true);
+    if (hoechsteId(g) !== letzte || (anzahl !== undefined && anzahl !== g.ids.size)) {
+      KERNE[name].anfordern(db, true);
       neu = true;
     }
   }
   if (neu) held = await lesen();
-  const artikel = held.get("articles") as Zeiten;
-  const auftraege = held.get("auftraege") as Zeiten;
-  const werkzeuge = held.get("werkzeuge") as Zeiten;
+  const anzahl = (name: Datentabelle) => (held.get(name) as Gehalten).ids.size;
+  const neueste = (name: Datentabelle) => neuesteZeit(held.get(name) as Inhalt);
+  const inhalt = Object.fromEntries(
+    DATENTABELLEN.map((name) => {
+      const g = held.get(name) as Gehalten;
+      return [name, hex(g.a, g.b)];
+    }),
+  ) as Record<Datentabelle, string>;
   return {
-    sektionen: (held.get("sections") as Gehalten).size,
-    artikel: artikel.size,
-    bewegungen: (held.get("movements") as Gehalten).size,
-    inventuren: (held.get("inventuren") as Gehalten).size,
-    artikelNeueste: neuesteZeit(artikel.values()),
-    auftraege: auftraege.size,
-    auftraegeNeueste: neuesteZeit(auftraege.values()),
-    kunden: (held.get("kunden") as Gehalten).size,
-    werkzeuge: werkzeuge.size,
-    werkzeugeNeueste: neuesteZeit(werkzeuge.values()),
-    verleihe: (held.get("verleihe") as Gehalten).size,
+    sektionen: anzahl("sections"),
+    artikel: anzahl("articles"),
+    bewegungen: anzahl("movements"),
+    inventuren: anzahl("inventuren"),
+    artikelNeueste: neueste("articles"),
+    auftraege: anzahl("auftraege"),
+    auftraegeNeueste: neueste("auftraege"),
+    kunden: anzahl("kunden"),
+    werkzeuge: anzahl("werkzeuge"),
+    werkzeugeNeueste: neueste("werkzeuge"),
+    verleihe: anzahl("verleihe"),
+    inhalt,
   };
 }

@@ -2,12 +2,14 @@
 // finished counts of the open database.
 import { useLiveQuery } from "dexie-react-hooks";
 import { useCallback, useSyncExternalStore } from "react";
+import { bucheStapelImTransaktion, runde3 } from "./bestand";
 import { aktuelleDb, db, type NorveltaDB } from "./db";
 import { notizCache } from "./notizCache";
+import { aktuellerNutzerName } from "./nutzer";
 import type { KopfAntwort, KopfAuftrag } from "./inventurKoepfe.worker";
 import { kopfVon, type InventurKopf } from "./inventurKopf";
-import { SPEICHER } from "@/basis/kennungen";
-import type { Inventur } from "@/basis/typen";
+import { META_INVENTUR_KORREKTUREN, SPEICHER } from "@/basis/kennungen";
+import type { Inventur, InventurPosition } from "@/basis/typen";
 
 export type { InventurKopf };
 
@@ -257,6 +259,141 @@ export async function inventurLesen(id: number): Promise<Inventur | undefined> {
   return db.inventuren.get(id);
 }
 
-export async function inventurSpeichern(inventur: Omit<Inventur, "id">): Promise<number> {
-  return db.inventuren.add(inventur);
+/** The positions with a difference, and the sum of their value differences. */
+export function inventurSummen(positionen: readonly InventurPosition[]): {
+  differenzen: number;
+  wertdifferenz: number;
+} {
+  let differenzen = 0;
+  let summe = 0;
+  for (const p of positionen) {
+    if (p.diff !== 0) differenzen += 1;
+    summe += p.wertdiff;
+  }
+  return { differenzen, wertdifferenz: runde3(summe) };
+}
+
+/** A counted position and, for the finish only, the article it was made from. */
+export interface ZaehlPosition extends InventurPosition {
+  artikelId: number;
+}
+
+/** What a finish hands over to be stored: the positions as it built them. */
+export interface InventurAbschluss {
+  /** The running count's start as stored (ISO-8601). */
+  startedAt: string;
+  finishedAt: Date;
+  positionen: ZaehlPosition[];
+}
+
+// The corrections booked so far for the running count, kept in the data set beside the bookings
+// themselves: a finish that fails part-way leaves them for the next, which finds those articles
+// without difference and must still name their corrections. Each booked batch adds one small
+// meta record under the prefix, the count's start and a running number, so a batch never
+// rewrites what the batches before noted.
+const KORREKTUREN = META_INVENTUR_KORREKTUREN;
+
+function korrekturenPraefix(startedAt: string): string {
+  return `${KORREKTUREN}${startedAt}#`;
+}
+
+/** The corrections noted for the count started at `startedAt`, in booking order. */
+async function gebuchteKorrekturenLesen(startedAt: string): Promise<ZaehlPosition[]> {
+  const eintraege = await db.meta.where("key").startsWith(korrekturenPraefix(startedAt)).toArray();
+  return eintraege.reduce<ZaehlPosition[]>(
+    (bisher, e) => korrekturenVermerken(bisher, JSON.parse(e.wert) as ZaehlPosition[]),
+    [],
+  );
+}
+
+/**
+ * `bisher` with the corrections of `neu` added: an article corrected again keeps the stock it
+ * had before its first correction and sums the differences; the rest follows the newest count.
+ */
+export function korrekturenVermerken(
+  bisher: readonly ZaehlPosition[],
+  neu: readonly ZaehlPosition[],
+): ZaehlPosition[] {
+  const nachId = new Map(bisher.map((p) => [p.artikelId, p]));
+  for (const p of neu) {
+    const alt = nachId.get(p.artikelId);
+    nachId.set(
+      p.artikelId,
+      alt
+        ? {
+            ...p,
+            soll: alt.soll,
+            diff: runde3(alt.diff + p.diff),
+            wertdiff: runde3(alt.wertdiff + p.wertdiff),
+          }
+        : p,
+    );
+  }
+  return [...nachId.values()];
+}
+
+/**
+ * The positions of the record: those of the last finish, where a correction was booked for the
+ * article by this count (in any finish) with the booked figures, and the corrected articles the
+ * last finish no longer counted (deleted, count removed) added. In the articles' key order.
+ */
+export function mitGebuchtenKorrekturen(
+  positionen: readonly ZaehlPosition[],
+  gebucht: readonly ZaehlPosition[],
+): InventurPosition[] {
+  const nachId = new Map(gebucht.map((p) => [p.artikelId, p]));
+  const alle = positionen.map((p) => {
+    const k = nachId.get(p.artikelId);
+    nachId.delete(p.artikelId);
+    return k ? { ...p, soll: k.soll, diff: k.diff, wertdiff: k.wertdiff } : p;
+  });
+  alle.push(...nachId.values());
+  return alle.sort((a, b) => a.artikelId - b.artikelId).map(({ artikelId: _weg, ...p }) => p);
+}
+
+/**
+ * Books the corrections of `positionen` (each its `diff` on its article) for the count started
+ * at `startedAt`, all or none, and notes them for the count's record in the same transaction.
+ */
+export async function inventurKorrekturenBuchen(
+  startedAt: string,
+  positionen: readonly ZaehlPosition[],
+): Promise<void> {
+  if (positionen.length === 0) return;
+  const von = await aktuellerNutzerName();
+  await db.transaction("rw", db.articles, db.movements, db.meta, async () => {
+    await bucheStapelImTransaktion(
+      db,
+      positionen.map((p) => ({ articleId: p.artikelId, delta: p.diff })),
+      "inventur",
+      "Inventur",
+      von,
+    );
+    const praefix = korrekturenPraefix(startedAt);
+    const nummer = await db.meta.where("key").startsWith(praefix).count();
+    await db.meta.add({
+      key: praefix + String(nummer).padStart(8, "0"),
+      wert: JSON.stringify(positionen),
+    });
+  });
+}
+
+/**
+ * Stores the finished count with every correction booked for it, whichever finish booked it,
+ * and forgets the noted corrections in the same transaction. Gives the record's id.
+ */
+export async function inventurAbschliessen(abschluss: InventurAbschluss): Promise<number> {
+  return db.transaction("rw", db.inventuren, db.meta, async () => {
+    const gebucht = await gebuchteKorrekturenLesen(abschluss.startedAt);
+    const positionen = mitGebuchtenKorrekturen(abschluss.positionen, gebucht);
+    const id = await db.inventuren.add({
+      startedAt: new Date(abschluss.startedAt),
+      finishedAt: abschluss.finishedAt,
+      positionen,
+      ...inventurSummen(positionen),
+    } as Inventur);
+    // Notes of counts that never finished (ended with "Abbrechen") go as well.
+    await db.meta.where("key").startsWith(KORREKTUREN).delete();
+    return id;
+  });
 }

@@ -12,3 +12,23 @@ export function imLeerlauf(aufgabe: () => void, frist = 1000): () => void {
   const h = setTimeout(aufgabe, 0);
   return () => clearTimeout(h);
 }
+
+/**
+ * Resolves once the page has painted its next frame: work done in steps on the page's thread
+ * waits for it between steps, so the page draws and answers meanwhile. Where no frame comes (a
+ * hidden page, no window), soon.
+ */
+export function nachDemNaechstenBild(): Promise<void> {
+  return new Promise((weiter) => {
+    if (
+      typeof requestAnimationFrame !== "function" ||
+      typeof document === "undefined" ||
+      document.hidden
+    ) {
+      setTimeout(weiter, 0);
+      return;
+    }
+    // The frame callback runs before the paint; the task after it runs once it is painted.
+    requestAnimationFrame(() => setTimeout(weiter, 0));
+  });
+}

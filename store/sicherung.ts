@@ -1,7 +1,8 @@
 // The database side of the backup file: one consistent read of the data tables, and the one
 // transaction that replaces them. Checking and converting the file happens before, elsewhere.
-import type { Table } from "dexie";
+import Dexie, { type Table } from "dexie";
 import { db } from "./db";
+import { nachDemNaechstenBild } from "./leerlauf";
 import { nacheinanderLesen } from "./scheiben";
 import type {
   Artikel,
@@ -138,6 +139,9 @@ const STUECK = 2_500;
 // Batches requested at once: while the database writes the earlier ones, the page serialises the
 // next, so neither waits for the other.
 const IM_FLUG = 4;
+// Time the page may go without a painted frame while batches are serialised; the batches still
+// in flight keep the database busy while it paints.
+const BILD_FRIST_MS = 50;
 
 /** Records written so far and records in all; called after each batch. */
 export type Schreibstand = (geschrieben: number, gesamt: number) => void;
@@ -161,9 +165,15 @@ export async function sicherungSchreiben(
     await Promise.all(namen.map((name) => tabelle(name).clear()));
     let geschrieben = 0;
     const laufend: Promise<number>[] = [];
+    let gemalt = performance.now();
     const fertig = async () => {
       geschrieben += await (laufend.shift() as Promise<number>);
       stand?.(geschrieben, gesamt);
+      if (performance.now() - gemalt > BILD_FRIST_MS) {
+        // Kept open meanwhile by the transaction's own waiting, not only by the batches in flight.
+        await Dexie.waitFor(nachDemNaechstenBild());
+        gemalt = performance.now();
+      }
     };
     for (let t = 0; t < namen.length; t++) {
       const liste = listen[t];

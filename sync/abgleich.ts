@@ -4,7 +4,9 @@ import { cloudZugang, logEvent, type CloudZugang } from "@/accounts/konten";
 import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
 import { getMeta, setMeta } from "@/store/meta";
 import type { Schreibstand } from "@/store/sicherung";
+import type { FehlendeDatei } from "@/documents/sicherung";
 import {
+  alteFormUeberholt,
   fingerabdruckText,
   hochladenNachfragen,
   istCloudNeuer,
@@ -30,7 +32,7 @@ const NICHTS: SyncErgebnis = { art: "ok", getan: "nichts" };
 // The cloud time of the last conflict reported, recorded when the user takes the cloud copy.
 let konfliktStand: string | null = null;
 
-/** The fingerprint of the open data set (counts and newest change times). */
+/** The fingerprint of the open data set (counts, newest change times, check values). */
 export async function datenFingerabdruck(): Promise<string> {
   return fingerabdruckText(await fingerabdruckDatenLesen());
 }
@@ -57,7 +59,7 @@ function syncMelden(): void {
 async function hochladenUndMerken(
   zugang: CloudZugang | null,
   fingerabdruck: string,
-): Promise<{ aktualisiert: string } | { fehler: string }> {
+): Promise<{ aktualisiert: string; fehlend: FehlendeDatei[] } | { fehler: string }> {
   const gesichert = await cloudSichern(zugang);
   if (!("fehler" in gesichert)) await syncStandMerken(gesichert.aktualisiert, fingerabdruck);
   return gesichert;
@@ -131,6 +133,12 @@ async function schritt(): Promise<SyncErgebnis> {
       return { art: "ok", getan: "hochgeladen" };
     }
     default:
+      // Unchanged against a record of an older release: from now on the full form is compared,
+      // so that the edits only its check values see are noticed. No sync happened: only the
+      // fingerprint is written.
+      if (alteFormUeberholt(fingerabdruck, gespeichert)) {
+        await setMeta("syncFingerabdruck", fingerabdruck);
+      }
       return NICHTS;
   }
 }
@@ -159,7 +167,9 @@ export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
 }
 
 /** The settings page's upload: recorded like a conflict choice, so the next step builds on it. */
-export function cloudManuellSichern(): Promise<{ aktualisiert: string } | { fehler: string }> {
+export function cloudManuellSichern(): Promise<
+  { aktualisiert: string; fehlend: FehlendeDatei[] } | { fehler: string }
+> {
   return mitSperre(async () => hochladenUndMerken(cloudZugang(), await datenFingerabdruck()));
 }
 

@@ -1,8 +1,24 @@
 // The sync step's judgement as plain functions: the fingerprint of a data set, whether the cloud
 // copy is newer, and what to do about the two.
-import type { FingerabdruckDaten } from "@/store/fingerabdruck";
+import { type FingerabdruckDaten, textPruefwertHex } from "@/store/fingerabdruck";
+import type { Datentabelle } from "@/store/sicherung";
 
-/** Eleven numbers joined by ":"; an empty data set gives eleven zeros. */
+/** The stock tables, whose emptiness makes a data set empty, and the rest. */
+const BESTAND: readonly Datentabelle[] = ["sections", "articles", "movements", "inventuren"];
+const REST: readonly Datentabelle[] = ["auftraege", "kunden", "werkzeuge", "verleihe"];
+
+/** How many fields the counts and times take; the fingerprints of older releases end there. */
+const ZAHLEN = 11;
+
+/** One check value over the tables' own, as 16 hexadecimal digits. */
+function gruppenwert(d: FingerabdruckDaten, tabellen: readonly Datentabelle[]): string {
+  return textPruefwertHex(tabellen.map((t) => d.inhalt[t]).join(","));
+}
+
+/**
+ * Eleven numbers, then the check values of the stock tables and of the rest, joined by ":"; an
+ * empty data set begins with eleven zeros.
+ */
 export function fingerabdruckText(d: FingerabdruckDaten): string {
   return [
     d.sektionen,
@@ -16,6 +32,8 @@ export function fingerabdruckText(d: FingerabdruckDaten): string {
     d.werkzeuge,
     d.werkzeugeNeueste,
     d.verleihe,
+    gruppenwert(d, BESTAND),
+    gruppenwert(d, REST),
   ].join(":");
 }
 
@@ -27,9 +45,46 @@ export function istLeer(fingerabdruck: string): boolean {
     .every((f) => f === "0");
 }
 
-/** Fields 6 to 11: orders, customers, tools and lending records. */
-function rest(fingerabdruck: string): string[] {
-  return fingerabdruck.split(":").slice(5);
+/** A fingerprint as releases before the check values recorded it: the eleven numbers alone. */
+function alteForm(fingerabdruck: string): boolean {
+  return fingerabdruck.split(":").length === ZAHLEN;
+}
+
+/** Fields 6 to 11 (orders, customers, tools, lending records) and, `mitInhalt`, their check value. */
+function rest(fingerabdruck: string, mitInhalt: boolean): string {
+  const f = fingerabdruck.split(":");
+  return [...f.slice(5, ZAHLEN), ...(mitInhalt ? f.slice(ZAHLEN + 1) : [])].join(":");
+}
+
+/** Whether orders, customers, tools and lending records are all absent. */
+function restLeer(fingerabdruck: string): boolean {
+  return fingerabdruck
+    .split(":")
+    .slice(5, ZAHLEN)
+    .every((f) => f === "0");
+}
+
+/**
+ * Whether the data set is as it was recorded. A record of an older release holds only the eleven
+ * numbers and is compared with those: it then says as much as it did before, and the step that
+ * finds it equal records the full form (`alteFormUeberholt`).
+ */
+export function wieGespeichert(fingerabdruck: string, gespeichert: string | null): boolean {
+  if (gespeichert === null) return false;
+  if (alteForm(gespeichert)) {
+    return fingerabdruck.split(":").slice(0, ZAHLEN).join(":") === gespeichert;
+  }
+  return fingerabdruck === gespeichert;
+}
+
+/** A record of an older release that matches the data set: to be replaced by the full form. */
+export function alteFormUeberholt(fingerabdruck: string, gespeichert: string | null): boolean {
+  return (
+    gespeichert !== null &&
+    alteForm(gespeichert) &&
+    !alteForm(fingerabdruck) &&
+    wieGespeichert(fingerabdruck, gespeichert)
+  );
 }
 
 /**
@@ -61,19 +116,20 @@ export interface SyncLage {
  * the last sync (or there are none), and uploads only to fill a cloud that has no copy yet.
  */
 export function syncEntscheiden(l: SyncLage): SyncSchritt {
-  const lokalGeaendert = l.fingerabdruck !== l.gespeichert;
+  const lokalGeaendert = !wieGespeichert(l.fingerabdruck, l.gespeichert);
   const leer = istLeer(l.fingerabdruck);
-  const restLeer = rest(l.fingerabdruck).every((f) => f === "0");
+  const ohneRest = restLeer(l.fingerabdruck);
   if (l.cloudNeuer) {
     if (!lokalGeaendert) return "laden";
     if (!leer) return "konflikt";
+    const mitInhalt = l.gespeichert !== null && !alteForm(l.gespeichert);
     const restWieGespeichert =
-      l.gespeichert !== null && rest(l.fingerabdruck).join(":") === rest(l.gespeichert).join(":");
-    return restLeer || restWieGespeichert ? "laden" : "konflikt";
+      l.gespeichert !== null && rest(l.fingerabdruck, mitInhalt) === rest(l.gespeichert, mitInhalt);
+    return ohneRest || restWieGespeichert ? "laden" : "konflikt";
   }
   if (!lokalGeaendert) return "nichts";
   if (!leer) return "hochladen";
-  return !l.vorhanden && !restLeer ? "hochladen" : "nichts";
+  return !l.vorhanden && !ohneRest ? "hochladen" : "nichts";
 }
 
 /**

@@ -6,6 +6,7 @@ import { logEvent, type CloudZugang, type TokenWechsel } from "@/accounts/konten
 import { AppFehler } from "@/basis/fehler";
 import {
   browserWandler,
+  type FehlendeDatei,
   type Schreibstand,
   sicherungBlobTeile,
   sicherungInhaltEinspielen,
@@ -90,9 +91,12 @@ const DATEN_FELD = '"daten":"';
 /**
  * The upload's body, byte for byte the JSON text of its `SyncAnfrage` with the backup text as
  * `daten`, assembled from the backup's escaped parts: neither the backup nor the request ever
- * exists as one text, and a Blob of parts goes out much faster than a large text body.
+ * exists as one text, and a Blob of parts goes out much faster than a large text body. `fehlend`
+ * names the photos left out because they could not be read.
  */
-export async function sichernAnfrageBlob(zugang: CloudZugang): Promise<Blob> {
+export async function sichernAnfrageBlob(
+  zugang: CloudZugang,
+): Promise<{ anfrage: Blob; fehlend: FehlendeDatei[] }> {
   const ohneDaten: SyncAnfrage = {
     aktion: "sichern",
     daten: "",
@@ -102,20 +106,27 @@ export async function sichernAnfrageBlob(zugang: CloudZugang): Promise<Blob> {
   const rahmen = JSON.stringify(ohneDaten);
   // "aktion" comes first and holds no such text: the first match is the data field itself.
   const stelle = rahmen.indexOf(DATEN_FELD) + DATEN_FELD.length;
-  const daten = await sicherungBlobTeile(false, undefined, true);
-  return new Blob([rahmen.slice(0, stelle), ...daten, rahmen.slice(stelle)]);
+  const { teile, fehlend } = await sicherungBlobTeile(false, undefined, true);
+  return {
+    anfrage: new Blob([rahmen.slice(0, stelle), ...teile, rahmen.slice(stelle)]),
+    fehlend,
+  };
 }
 
-/** Uploads the data set without documents; throws when the service cannot be reached. */
+/**
+ * Uploads the data set without documents; throws when the service cannot be reached. Photos
+ * that cannot be read are left out of the copy and named in `fehlend`.
+ */
 export async function cloudSichern(
   zugang: CloudZugang | null,
-): Promise<{ aktualisiert: string } | { fehler: string }> {
+): Promise<{ aktualisiert: string; fehlend: FehlendeDatei[] } | { fehler: string }> {
   if (!zugang) return { fehler: KEIN_TOKEN };
-  const antwort = await syncPost(await sichernAnfrageBlob(zugang));
+  const { anfrage, fehlend } = await sichernAnfrageBlob(zugang);
+  const antwort = await syncPost(anfrage);
   const body = await antwortLesen(antwort);
   if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
   logEvent("cloud", "Sicherung in die Cloud hochgeladen");
-  return { aktualisiert: typeof body.aktualisiert === "string" ? body.aktualisiert : "" };
+  return { aktualisiert: typeof body.aktualisiert === "string" ? body.aktualisiert : "", fehlend };
 }
 
 /**

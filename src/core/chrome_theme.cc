@@ -72,4 +72,11 @@ ChromeColours chrome_colours(const std::optional<Rgb>& page_theme_colour) {
   return colours;
 }
 
+std::string remembered_text(const Rgb& ground) { return to_hex(ground) + "\n"; }
+
+std::optional<Rgb> read_remembered(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  return parse_hex(text);
+}
+
 }  // namespace norvelta::chrome

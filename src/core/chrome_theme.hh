@@ -31,4 +31,10 @@ inline constexpr double kMinContrast = 4.5;
 // a light one. Without one the chrome stays dark, the page's default.
 ChromeColours chrome_colours(const std::optional<Rgb>& page_theme_colour);
 
+// The shell remembers the ground of the theme last shown in a small file, so that the next start
+// paints its window in that theme before the page runs. The file holds the colour in hex.
+std::string remembered_text(const Rgb& ground);
+// None for an empty or foreign text: the start stays dark, the page's default.
+std::optional<Rgb> read_remembered(std::string_view text);
+
 }  // namespace norvelta::chrome

@@ -1,7 +1,9 @@
 #include "core/host_policy.hh"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "core/asset_resolve.hh"
 
@@ -91,6 +93,55 @@ std::string choose_download_name(std::string_view name, const std::function<bool
   std::string candidate(name);
   for (int n = 1; is_taken(candidate); ++n) candidate = numbered_download_name(name, n);
   return candidate;
+}
+
+std::string open_panel_folder(const std::string& downloads, const std::string& home,
+                              const std::function<bool(const std::string&)>& is_folder) {
+  return !downloads.empty() && is_folder(downloads) ? downloads : home;
+}
+
+std::optional<PanelFilter> accepted_files_filter(const std::vector<std::string>& mime_types) {
+  PanelFilter filter;
+  std::vector<std::string> shown;
+  // The types the program's pages ask for, and whole groups, read as words; others as themselves.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kWords = {{{"application/json", "JSON"},
+                                                                                           {"text/csv", "CSV"},
+                                                                                           {"text/plain", "Text"},
+                                                                                           {"image/*", "Bilder"},
+                                                                                           {"text/*", "Textdateien"},
+                                                                                           {"audio/*", "Audiodateien"},
+                                                                                           {"video/*", "Videos"}}};
+  for (const auto& mime : mime_types) {
+    const auto key = lower(mime);
+    if (key.empty() || key == "*/*" || key == "*") return std::nullopt;
+    if (std::find(filter.mime_types.begin(), filter.mime_types.end(), key) != filter.mime_types.end()) continue;
+    std::string word = key;
+    for (const auto& [type, name] : kWords) {
+      if (key == type) word = name;
+    }
+    filter.mime_types.push_back(key);
+    shown.push_back(word);
+  }
+  if (shown.empty()) return std::nullopt;
+  std::string list;
+  for (const auto& item : shown) list += (list.empty() ? "" : ", ") + item;
+  filter.name = "Passende Dateien (" + list + ")";
+  return filter;
+}
+
+bool mime_type_accepted(const std::vector<std::string>& accepted, std::string_view type) {
+  const auto key = lower(type);
+  for (const auto& mime : accepted) {
+    const auto wanted = lower(mime);
+    if (wanted == key) return true;
+    if (wanted.ends_with("/*") && key.starts_with(std::string_view(wanted).substr(0, wanted.size() - 1))) return true;
+  }
+  return false;
+}
+
+std::string print_dialog_title(std::string_view window_title, std::string_view product_name) {
+  const auto start = window_title.find_first_not_of(" \t\n");
+  return std::string(start == std::string_view::npos ? product_name : window_title.substr(start));
 }
 
 Rect new_window_geometry(const WindowRequest& request, const Rect& opener) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvelta::host {
 
@@ -34,6 +35,28 @@ std::string numbered_download_name(std::string_view name, int n);
 
 // The first of name, name (1), name (2), … that is_taken refuses.
 std::string choose_download_name(std::string_view name, const std::function<bool(const std::string&)>& is_taken);
+
+// The file-open panel of a file input starts where the program saves (the Downloads folder) while
+// that folder exists, else in the home folder.
+std::string open_panel_folder(const std::string& downloads, const std::string& home,
+                              const std::function<bool(const std::string&)>& is_folder);
+
+// The panel's first filter, which shows the files of the media types the input accepts (as
+// WebKit hands them over: "application/json", "image/*"); a second one shows all files, so the
+// input still takes any file and the page checks it. None when the input accepts anything.
+struct PanelFilter {
+  std::string name;                     // German, naming the accepted types
+  std::vector<std::string> mime_types;  // in lower case
+};
+std::optional<PanelFilter> accepted_files_filter(const std::vector<std::string>& mime_types);
+
+// Whether a file of the given media type (as its name says) is one of the accepted ones: the same
+// type, or one of an accepted group ("image/*"). Unlike GTK's own rule, a type derived from an
+// accepted one is not accepted: "text/plain" takes text files, not backups or program sources.
+bool mime_type_accepted(const std::vector<std::string>& accepted, std::string_view type);
+
+// The print dialog names what it prints: the title of the window that prints, else the program.
+std::string print_dialog_title(std::string_view window_title, std::string_view product_name);
 
 struct Rect {
   int x, y, width, height;

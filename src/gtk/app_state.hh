@@ -16,6 +16,7 @@ struct AppState {
   gtk::GObjectPtr<WebKitWebContext> web_context;
   gtk::GObjectPtr<WebKitSettings> settings;
   gtk::GObjectPtr<GtkCssProvider> chrome_css;  // the menu bar's colours, for every window
+  std::string remembered_ground;               // the theme file's colour, as hex
   gtk::Toplevel main_window;
   WebKitWebView* main_view = nullptr;  // owned by main_window
   std::list<gtk::Toplevel> page_windows;
@@ -38,8 +39,9 @@ void connect_downloads(AppState& app);
 void hand_off_url(GtkWindow* parent, const char* uri);
 
 // chrome.cc
-// The menu bar and GTK's dialogs follow the theme colour of the page in view.
-void follow_page_theme(AppState& app, WebKitWebView* view);
+// The main window, its menu bar and GTK's dialogs follow the theme colour of the page in view,
+// and the next start begins in the theme last shown.
+void follow_page_theme(AppState& app, GtkWindow* window, WebKitWebView* view);
 void stop_following_page_theme(AppState& app);
 // Puts content into an overlay that can show a notice over it; returns the overlay.
 GtkWidget* add_notice_area(GtkWindow* window, GtkWidget* content);

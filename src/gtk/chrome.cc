@@ -4,14 +4,45 @@
 
 #include "core/chrome_theme.hh"
 #include "gtk/app_state.hh"
+#include "gtk/instance.hh"
 
 namespace norvelta::shell {
 namespace {
 
 // ---- follow_page_theme ----
 
-// The menu bar lies on the window's ground, which the start paints dark; both take the page's
-// colour here. The provider is screen-wide, so the windows the pages open follow too.
+constexpr char kThemeFileName[] = "norvelta.theme";
+
+std::string theme_file(const AppState& app) {
+  gtk::GCharPtr path(g_build_filename(data_folder(app.context).c_str(), kThemeFileName, nullptr));
+  return path.get();
+}
+
+std::optional<chrome::Rgb> read_remembered_ground(AppState& app) {
+  gchar* text = nullptr;
+  if (!g_file_get_contents(theme_file(app).c_str(), &text, nullptr, nullptr)) return std::nullopt;
+  gtk::GCharPtr owned(text);
+  const auto ground = chrome::read_remembered(text);
+  if (ground) app.remembered_ground = chrome::to_hex(*ground);
+  return ground;
+}
+
+// Written when the page shows another theme than the one remembered; a failure only costs the
+// next start its first frames in the remembered theme.
+void remember_ground(AppState& app, const chrome::Rgb& ground) {
+  const auto hex = chrome::to_hex(ground);
+  if (hex == app.remembered_ground) return;
+  const std::string folder = data_folder(app.context);
+  const auto text = chrome::remembered_text(ground);
+  if (g_mkdir_with_parents(folder.c_str(), 0700) == 0 &&
+      g_file_set_contents(theme_file(app).c_str(), text.c_str(), static_cast<gssize>(text.size()), nullptr)) {
+    app.remembered_ground = hex;
+  }
+}
+
+// The menu bar lies on the window's ground; both take the page's colour here, and so does the web
+// view's own ground, which shows until the page paints. The provider is screen-wide, so the windows
+// the pages open follow too.
 void apply_chrome_colours(AppState& app, const chrome::ChromeColours& colours) {
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", colours.dark, nullptr);
   const auto ground = chrome::to_hex(colours.background);
@@ -21,17 +52,21 @@ void apply_chrome_colours(AppState& app, const chrome::ChromeColours& colours) {
                           "menubar > menuitem, menubar > menuitem:hover, menubar > menuitem > label { color: " +
                           text + "; }\n";
   gtk_css_provider_load_from_data(app.chrome_css.get(), css.c_str(), -1, nullptr);
+  if (app.main_view) {
+    const GdkRGBA view_ground{colours.background.r, colours.background.g, colours.background.b, 1};
+    webkit_web_view_set_background_color(app.main_view, &view_ground);
+  }
 }
 
 // The page names its theme through its theme colour (the "theme-color" meta element), as it
-// does for any browser that tints its chrome.
+// does for any browser that tints its chrome. A page without one (a full load before its head
+// arrived) leaves the chrome as it is.
 void on_theme_colour(WebKitWebView* view, GParamSpec*, AppState* app) {
   GdkRGBA rgba{};
-  std::optional<chrome::Rgb> colour;
-  if (webkit_web_view_get_theme_color(view, &rgba) && rgba.alpha > 0) {
-    colour = chrome::Rgb{rgba.red, rgba.green, rgba.blue};
-  }
+  if (!webkit_web_view_get_theme_color(view, &rgba) || rgba.alpha <= 0) return;
+  const chrome::Rgb colour{rgba.red, rgba.green, rgba.blue};
   apply_chrome_colours(*app, chrome::chrome_colours(colour));
+  remember_ground(*app, colour);
 }
 
 // ---- show_notice ----
@@ -69,10 +104,15 @@ GtkWidget* notice_bar(GtkOverlay* overlay) {
 
 }  // namespace
 
-void follow_page_theme(AppState& app, WebKitWebView* view) {
+void follow_page_theme(AppState& app, GtkWindow* window, WebKitWebView* view) {
   app.chrome_css.reset(gtk_css_provider_new());
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(app.chrome_css.get()),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  // Until the page runs, its theme is unknown: the window shows the one the page showed last,
+  // dark (the page's default) before any. WebKit draws nothing before its first frame, so the
+  // window's own ground shows through.
+  gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "norvelta-main");
+  apply_chrome_colours(app, chrome::chrome_colours(read_remembered_ground(app)));
   g_signal_connect(view, "notify::theme-color", gtk::callback(on_theme_colour), &app);
   on_theme_colour(view, nullptr, &app);
 }

@@ -37,4 +37,22 @@ inline const char* startup_notification_id(GdkDisplay* display) {
   return nullptr;
 }
 
+// Turns off one of WebKit's features by its identifier; WebKit before 2.42 names none, and an
+// identifier a version does not know is left alone.
+inline void disable_webkit_feature(WebKitSettings* settings, const char* identifier) {
+#if WEBKIT_CHECK_VERSION(2, 42, 0)
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
+  webkit_feature_list_unref(features);
+#else
+  (void)settings;
+  (void)identifier;
+#endif
+}
+
 }  // namespace norvelta::gtk::compat

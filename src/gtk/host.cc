@@ -1,6 +1,8 @@
 // What the web view gives the pages: navigation decisions, dialogs, new
 // windows, printing, downloads, hand-off to other programs, file chooser and
 // camera/microphone.
+#include <gtk/gtkunixprint.h>
+
 #include <fstream>
 #include <memory>
 
@@ -198,8 +200,42 @@ GtkWidget* open_page_window(WebKitWebView* opener, WebKitNavigationAction* actio
 
 // ---- print_page ----
 
-gboolean print_page(WebKitWebView* view, WebKitPrintOperation* operation, AppState*) {
-  webkit_print_operation_run_dialog(operation, window_of(view));
+// WebKit's print dialog carries GTK's default title ("Print") and WebKit offers no way to give it
+// another: while the dialog runs, a hook titles the print dialog as it is shown. Remove when
+// WebKitPrintOperation takes a title for its dialog.
+namespace untitled_print_dialog {
+class TitleWhileRunning {
+ public:
+  explicit TitleWhileRunning(std::string title)
+      : title_(std::move(title)),
+        signal_(g_signal_lookup("show", GTK_TYPE_WIDGET)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &on_show, this, nullptr)) {}
+  ~TitleWhileRunning() { g_signal_remove_emission_hook(signal_, hook_); }
+  TitleWhileRunning(const TitleWhileRunning&) = delete;
+  TitleWhileRunning& operator=(const TitleWhileRunning&) = delete;
+
+ private:
+  static gboolean on_show(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
+    auto* widget = g_value_get_object(&params[0]);
+    if (GTK_IS_PRINT_UNIX_DIALOG(widget)) {
+      gtk_window_set_title(GTK_WINDOW(widget), static_cast<TitleWhileRunning*>(data)->title_.c_str());
+    }
+    return TRUE;  // stays until the destructor removes it
+  }
+
+  std::string title_;
+  guint signal_;
+  gulong hook_;
+};
+}  // namespace untitled_print_dialog
+
+// The dialog names what it prints: the window's title, which is the document's.
+gboolean print_page(WebKitWebView* view, WebKitPrintOperation* operation, AppState* app) {
+  GtkWindow* window = window_of(view);
+  const char* title = window ? gtk_window_get_title(window) : nullptr;
+  const untitled_print_dialog::TitleWhileRunning titled(
+      host::print_dialog_title(title ? title : "", app->context.config.product_name));
+  webkit_print_operation_run_dialog(operation, window);
   return TRUE;
 }
 
@@ -220,12 +256,48 @@ void on_open_panel_response(GtkDialog* dialog, int response, WebKitFileChooserRe
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
-// No filter: the input's accepted types do not limit the choice; the page checks.
-gboolean show_open_panel(WebKitWebView* view, WebKitFileChooserRequest* request, AppState*) {
+// A file's media type as its name says (the system's type table knows "BESTAND.CSV" too).
+gboolean has_accepted_type(const GtkFileFilterInfo* info, gpointer mime_types) {
+  if (!info->display_name) return FALSE;
+  gtk::GCharPtr type(g_content_type_guess(info->display_name, nullptr, 0, nullptr));
+  gtk::GCharPtr mime(g_content_type_get_mime_type(type.get()));
+  return mime && host::mime_type_accepted(*static_cast<std::vector<std::string>*>(mime_types), mime.get());
+}
+
+// The accepted files first and all files second: the accepted types guide the choice but do not
+// limit it; the page checks what it gets. WebKitGTK hands over the media types of the accept
+// attribute, not its file extensions.
+void offer_filters(GtkFileChooser* chooser, WebKitFileChooserRequest* request) {
+  std::vector<std::string> mime_types;
+  if (const gchar* const* types = webkit_file_chooser_request_get_mime_types(request)) {
+    for (; *types; ++types) mime_types.emplace_back(*types);
+  }
+  const auto wanted = host::accepted_files_filter(mime_types);
+  if (!wanted) return;
+  GtkFileFilter* accepted = gtk_file_filter_new();
+  gtk_file_filter_set_name(accepted, wanted->name.c_str());
+  gtk_file_filter_add_custom(accepted, GTK_FILE_FILTER_DISPLAY_NAME, has_accepted_type,
+                             new std::vector<std::string>(wanted->mime_types),
+                             [](gpointer types) { delete static_cast<std::vector<std::string>*>(types); });
+  GtkFileFilter* all = gtk_file_filter_new();
+  gtk_file_filter_set_name(all, "Alle Dateien");
+  gtk_file_filter_add_pattern(all, "*");
+  gtk_file_chooser_add_filter(chooser, accepted);
+  gtk_file_chooser_add_filter(chooser, all);
+  gtk_file_chooser_set_filter(chooser, accepted);
+}
+
+// Opens where the program saves, not on GTK's recently used files.
+gboolean show_open_panel(WebKitWebView* view, WebKitFileChooserRequest* request, AppState* app) {
   GtkWidget* dialog =
       gtk_file_chooser_dialog_new("Datei öffnen", window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN, "_Abbrechen",
                                   GTK_RESPONSE_CANCEL, "Ö_ffnen", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  const auto folder = host::open_panel_folder(app->downloads_dir(), g_get_home_dir(), [](const std::string& dir) {
+    return g_file_test(dir.c_str(), G_FILE_TEST_IS_DIR) == TRUE;
+  });
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+  offer_filters(GTK_FILE_CHOOSER(dialog), request);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
                                        webkit_file_chooser_request_get_select_multiple(request));
   g_object_ref(request);

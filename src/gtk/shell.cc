@@ -130,23 +130,6 @@ GdkPixbuf* icon_pixbuf(const AppContext& ctx) {
                                   nullptr, nullptr);
 }
 
-// The dark theme's page background, shown by the window and the view until the
-// page paints: the stored theme is unknown before the page runs, and dark is the default.
-constexpr char kStartBackground[] = "#0a0e14";
-
-void paint_dark_until_the_page_does(GtkWindow* window, WebKitWebView* view) {
-  GdkRGBA dark{};
-  gdk_rgba_parse(&dark, kStartBackground);
-  webkit_web_view_set_background_color(view, &dark);
-  // WebKit draws nothing before its first frame, so the window's own background shows through.
-  gtk::GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
-  const std::string rule = std::string("window.norvelta-main { background-color: ") + kStartBackground + "; }";
-  gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
-  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window));
-  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  gtk_style_context_add_class(style, "norvelta-main");
-}
-
 // The pages are German: the web view's preferred languages say so, whatever the system's
 // locale, so dates, number formats and the engine's own texts follow German where it lets them.
 void prefer_german_content(AppState& app) {
@@ -159,6 +142,15 @@ void prefer_german_content(AppState& app) {
 // with a frozen Web Lock every read, then waits until the program ends. The program has no back
 // and forward navigation, so the cache buys nothing. The page windows share these settings.
 void keep_no_left_pages(WebKitSettings* settings) { webkit_settings_set_enable_page_cache(settings, FALSE); }
+
+// A box that scrolls on WebKit's scrolling thread (the long tables) becomes a composited layer
+// of its own, and every blink of a focused field's caret then has WebKit draw and composite that
+// layer anew: with software GL the articles page at rest took half a core while its search field
+// had the focus, six times a bare page with one focused field. Scrolled on the page's own thread,
+// the box looks and scrolls the same, and the caret costs what it costs on the bare page.
+void scroll_boxes_with_the_page(WebKitSettings* settings) {
+  gtk::compat::disable_webkit_feature(settings, "AsyncOverflowScrolling");
+}
 
 // Menu actions. Each window has its own menu bar, so "the key window" is the
 // window whose menu or accelerator was used.
@@ -382,7 +374,6 @@ GtkWindow* open_main_window(AppState& app, WebKitWebView* view) {
   const auto& wc = app.context.config.windows[0];
   GtkWindow* window = make_window(app, view, std::string(wc.title), wc.width, wc.height);
   app.main_window.adopt(GTK_WIDGET(window));
-  paint_dark_until_the_page_does(window, view);
   GdkGeometry hints{};
   hints.min_width = wc.min_width;
   hints.min_height = wc.min_height + app.menubar_height;
@@ -428,6 +419,7 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   webkit_settings_set_enable_media_stream(app.settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(app.settings.get(), FALSE);
   keep_no_left_pages(app.settings.get());
+  scroll_boxes_with_the_page(app.settings.get());
 
   WebKitWebView* view = create_web_view(app, nullptr);
   app.main_view = view;
@@ -435,7 +427,7 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   if (app.automation) connect_driven_view(app, view);
 #endif
   GtkWindow* window = open_main_window(app, view);
-  follow_page_theme(app, view);
+  follow_page_theme(app, window, view);
   const auto& wc = config.windows[0];
   const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);
   {

@@ -159,4 +159,49 @@ describe("Artikelseite im Desktopprogramm", () => {
       await p.browser.setWindowSize(vorher.width, vorher.height);
     }
   });
+
+  it("zeigt bei 1000 × 700 neben der Bildlaufleiste der Tabelle nichts vom Tabellenkopf", async () => {
+    const vorher = await p.browser.getWindowRect();
+    try {
+      await fensterGroesse(p, 1000, 700);
+      await p.oeffnen("/artikel");
+      await p.zeile("Muttern M8 VA");
+      // The head row is wider than the box; its cells to the right of the pinned actions lie
+      // under the vertical scrollbar, where the strips beside the thumb show the track alone.
+      const bild = await p.browser.takeScreenshot();
+      const fremde = await p.browser.execute(async (bild: string) => {
+        const rahmen = document.querySelector("table")!.parentElement!;
+        const kopf = rahmen.querySelector("thead")!.getBoundingClientRect();
+        const r = rahmen.getBoundingClientRect();
+        const start = Math.round(r.left + rahmen.clientLeft + rahmen.clientWidth);
+        const ende = Math.round(r.right - rahmen.clientLeft);
+        const img = new Image();
+        img.src = "data:image/png;base64," + bild;
+        await img.decode();
+        const c = document.createElement("canvas");
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext("2d")!;
+        g.drawImage(img, 0, 0);
+        const skala = img.width / innerWidth;
+        // The card's colour, as the canvas writes it.
+        g.fillStyle = getComputedStyle(rahmen).backgroundColor;
+        g.fillRect(0, 0, 1, 1);
+        const grund = Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
+        g.drawImage(img, 0, 0);
+        let abweichend = 0;
+        for (const x of [start, start + 1, ende - 2, ende - 1]) {
+          for (let y = Math.ceil(kopf.top) + 1; y < Math.floor(kopf.bottom) - 1; y++) {
+            const px = g.getImageData(Math.floor(x * skala), Math.floor(y * skala), 1, 1).data;
+            if (grund.some((v, i) => Math.abs(v - px[i]) > 8)) abweichend++;
+          }
+        }
+        return { breite: ende - start, abweichend };
+      }, bild);
+      expect(fremde.breite).toBeGreaterThan(4);
+      expect(fremde.abweichend).toBe(0);
+    } finally {
+      await p.browser.setWindowSize(vorher.width, vorher.height);
+    }
+  });
 });

@@ -2,7 +2,7 @@
 // the CSV export landing in the Downloads folder.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type Programm, programmStarten, type Umgebung, umgebungAnlegen } from "./programm";
-import { demoStarten } from "./wege";
+import { demoStarten, fensterGroesse, seitwaertsGerollt } from "./wege";
 
 let umgebung: Umgebung;
 let p: Programm;
@@ -74,5 +74,33 @@ describe("Bewegungsjournal im Desktopprogramm", () => {
     // The whole journal, whatever the filter shows: a header line and one line per movement.
     expect(text.trimEnd().split("\r\n")).toHaveLength(bewegungen.length + 1);
     expect(text).toContain("Storno der Buchung vom");
+  });
+
+  it("zeigt bei 1000 × 700 jede Spalte, ohne seitwärts zu rollen", async () => {
+    const vorher = await p.browser.getWindowRect();
+    try {
+      await fensterGroesse(p, 1000, 700);
+      await p.oeffnen("/bewegungen");
+      await p.zeile("R-1001 · PVC-U Rohr DN 50");
+      const lage = await p.browser.execute(() => {
+        const rahmen = document.querySelector("table")!.parentElement!;
+        return {
+          rollt: rahmen.scrollWidth > rahmen.clientWidth,
+          // The box scrolls its rows itself: its vertical scrollbar takes width here too.
+          zeilenImKasten: rahmen.scrollHeight > rahmen.clientHeight,
+          ausserhalb: Array.from(document.querySelectorAll("thead th"))
+            .filter(
+              (th) =>
+                th.getBoundingClientRect().right >
+                rahmen.getBoundingClientRect().left + rahmen.clientLeft + rahmen.clientWidth + 1,
+            )
+            .map((th) => th.textContent),
+        };
+      });
+      expect(lage).toEqual({ rollt: false, zeilenImKasten: true, ausserhalb: [] });
+      expect(await seitwaertsGerollt(p)).toBe(0);
+    } finally {
+      await p.browser.setWindowSize(vorher.width, vorher.height);
+    }
   });
 });

@@ -124,6 +124,9 @@ export async function umgebungAnlegen(): Promise<Umgebung> {
     DISPLAY: ":" + anzeige,
     NO_AT_BRIDGE: "1",
     MESA_SHADER_CACHE_DISABLE: "true",
+    // No session bus: not the caller's, and none that GLib would start through dbus-launch
+    // (dbus-x11) when the address is unset, whose daemon outlives the program.
+    DBUS_SESSION_BUS_ADDRESS: "unix:path=" + join(wurzel, "kein-bus"),
   };
   delete env.WAYLAND_DISPLAY;
   return {
@@ -189,6 +192,8 @@ export interface StartOptionen {
   argumente?: string[];
   /** Limit for the session start; a program that takes no session leaves the request hanging. */
   zeitlimitMs?: number;
+  /** Limit for any one request, such as a long script; the session start's limit unless set. */
+  anfrageLimitMs?: number;
 }
 
 export interface Programm {
@@ -213,6 +218,11 @@ export interface Programm {
   downloadAbwarten(name: RegExp): Promise<{ pfad: string; inhalt: Buffer }>;
   /** Ends the session, then the driver; true when the program ended with its driven view. */
   beenden(): Promise<boolean>;
+  /**
+   * Kills the program with all of WebKit's processes at once (SIGKILL), as a power cut of the
+   * program would: nothing gets to write out or end its work. The folders stay for a restart.
+   */
+  abwuergen(): Promise<void>;
 }
 
 export interface DialogAntwort {
@@ -287,7 +297,7 @@ export async function programmStarten(
       port,
       logLevel: "silent",
       connectionRetryCount: 0,
-      connectionRetryTimeout: zeitlimit,
+      connectionRetryTimeout: optionen.anfrageLimitMs ?? zeitlimit,
       capabilities: {
         "webkitgtk:browserOptions": {
           binary: PROGRAMM,
@@ -464,8 +474,35 @@ export async function programmStarten(
       await stoppen(treiber);
       return programm.length > 0 && programmEnde.every(Boolean);
     },
+    async abwuergen() {
+      // Taken first: once killed, the tree falls apart. A helper process in a session of its
+      // own (WebKit's sandbox) is outside the driver's group and is killed by its id.
+      const alle = nachfahren(treiber.pid);
+      gruppeBeenden(treiber);
+      for (const pid of alle) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // already gone with the group
+        }
+      }
+      await Promise.all(alle.map((pid) => prozessEnde(pid, 10_000)));
+      await beendet(treiber, 5000);
+      laufend.delete(treiber);
+    },
   };
   return p;
+}
+
+/** Every process below `pid`, children before their own children. */
+function nachfahren(pid: number | undefined): number[] {
+  const alle: number[] = [];
+  for (let offen = kinderVon(pid); offen.length > 0;) {
+    const naechste = offen.shift() as number;
+    alle.push(naechste);
+    offen.push(...kinderVon(naechste));
+  }
+  return alle;
 }
 
 /** A screenshot of what the road saw when a wait ran out, under test-results/desktop/. */

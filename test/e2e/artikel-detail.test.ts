@@ -155,6 +155,95 @@ describe("Artikeldetail und Artikeldialog", () => {
     await kontext.close();
   });
 
+  it("speichert ein Foto älterer Versionen mit seinen Bytes und meldet eines, dessen Datei fehlt", async () => {
+    const { kontext, seite } = await demoSeite(browser());
+    await seeden(seite, "/artikel", SAAT);
+    // Photos as earlier versions stored them, as Blobs; the one typed GIF stands for a Blob
+    // whose file is gone, which every read refuses as WebKit's do.
+    await seite.evaluate(
+      async (png) => {
+        const offen = await new Promise<IDBDatabase>((ok) => {
+          const r = indexedDB.open("norvelta-demo");
+          r.onsuccess = () => ok(r.result);
+        });
+        const tx = offen.transaction("articles", "readwrite");
+        const store = tx.objectStore("articles");
+        for (const [id, typ] of [
+          [1, "image/png"],
+          [2, "image/gif"],
+        ] as const) {
+          const r = store.get(id);
+          r.onsuccess = () =>
+            store.put({ ...r.result, bild: new Blob([new Uint8Array(png)], { type: typ }) });
+        }
+        await new Promise((ok) => (tx.oncomplete = ok));
+        offen.close();
+      },
+      [...PNG],
+    );
+    await seite.addInitScript(() => {
+      const echt = Blob.prototype.arrayBuffer;
+      Blob.prototype.arrayBuffer = function (this: Blob) {
+        return this.type === "image/gif"
+          ? Promise.reject(new DOMException("The object can not be found here.", "NotFoundError"))
+          : echt.call(this);
+      };
+    });
+    await seite.reload();
+    type Gespeichert = { id: number; bild: { typ: string; bytes: number[] } | null };
+    const gespeichert = () =>
+      seite.evaluate(async () => {
+        const offen = await new Promise<IDBDatabase>((ok) => {
+          const r = indexedDB.open("norvelta-demo");
+          r.onsuccess = () => ok(r.result);
+        });
+        const alle = await new Promise<Array<{ id: number; bild: unknown }>>((ok) => {
+          const r = offen.transaction("articles").objectStore("articles").getAll();
+          r.onsuccess = () => ok(r.result);
+        });
+        offen.close();
+        return alle.map(({ id, bild }) => ({
+          id,
+          bild:
+            bild instanceof Blob
+              ? { typ: "Blob", bytes: [] }
+              : bild === null
+                ? null
+                : {
+                    typ: (bild as { typ: string }).typ,
+                    bytes: [...new Uint8Array((bild as { bytes: ArrayBuffer }).bytes)],
+                  },
+        }));
+      }) as Promise<Gespeichert[]>;
+
+    const bearbeiten = async (name: string) => {
+      // The row's name cell carries the photo, named like the article, beside the name.
+      await seite.getByRole("row").getByText(name, { exact: true }).click();
+      await seite.getByRole("dialog", { name }).getByRole("button", { name: "Bearbeiten" }).click();
+      const d = seite.getByRole("dialog", { name: "Artikel bearbeiten" });
+      await d.getByRole("button", { name: "Foto ändern" }).waitFor();
+      await d.getByRole("button", { name: "Speichern" }).click();
+      return d;
+    };
+    // Saved once, the photo stands in the record as its bytes and type.
+    await (await bearbeiten("Rohr")).waitFor({ state: "detached" });
+    await expect
+      .poll(async () => (await gespeichert()).find((a) => a.id === 1)?.bild)
+      .toEqual({ typ: "image/png", bytes: [...PNG] });
+
+    const d = await bearbeiten("Muffe");
+    await d
+      .getByText(
+        "Error: Das gespeicherte Foto ist nicht mehr lesbar. Bitte wählen Sie es neu oder entfernen Sie es.",
+      )
+      .waitFor();
+    await d.getByRole("button", { name: "Foto entfernen" }).click();
+    await d.getByRole("button", { name: "Speichern" }).click();
+    await d.waitFor({ state: "detached" });
+    await expect.poll(async () => (await gespeichert()).find((a) => a.id === 2)?.bild).toBeNull();
+    await kontext.close();
+  });
+
   it("nimmt ein Foto an und meldet eines, das nicht lesbar ist", async () => {
     const { kontext, seite } = await demoSeite(browser());
     await seeden(seite, "/artikel?neu=1", SAAT);
@@ -176,19 +265,23 @@ describe("Artikeldetail und Artikeldialog", () => {
       .filter({ hasText: "Mit Foto" })
       .getByRole("img", { name: "Mit Foto" })
       .waitFor();
-    const typ = await seite.evaluate(async () => {
+    // The photo's bytes are stored inside the record, not as a Blob.
+    const gespeichert = await seite.evaluate(async () => {
       const offen = await new Promise<IDBDatabase>((ok) => {
         const r = indexedDB.open("norvelta-demo");
         r.onsuccess = () => ok(r.result);
       });
-      const alle = await new Promise<Array<{ name: string; bild: Blob | null }>>((ok) => {
+      const alle = await new Promise<Array<{ name: string; bild: unknown }>>((ok) => {
         const r = offen.transaction("articles").objectStore("articles").getAll();
         r.onsuccess = () => ok(r.result);
       });
       offen.close();
-      return alle.find((a) => a.name === "Mit Foto")?.bild?.type;
+      const bild = alle.find((a) => a.name === "Mit Foto")?.bild as { typ: string; bytes: unknown };
+      const bytes = bild.bytes instanceof ArrayBuffer ? new Uint8Array(bild.bytes) : null;
+      // A JPEG starts with its marker FF D8.
+      return { typ: bild.typ, jpeg: bytes !== null && bytes[0] === 0xff && bytes[1] === 0xd8 };
     });
-    expect(typ).toBe("image/jpeg");
+    expect(gespeichert).toEqual({ typ: "image/jpeg", jpeg: true });
     await kontext.close();
   });
 });

@@ -8,6 +8,7 @@ import { cloudTokenAbleiten, passwortHash } from "@/accounts/krypto";
 import { syncDienstStarten } from "../sync-dienst.mjs";
 import { seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 import { basisUrl, chromiumStarten } from "./browser";
+import { datenbankHalten } from "./datenbank-halten";
 import { konto } from "./rahmen-hilfen";
 
 interface Dienst {
@@ -236,6 +237,60 @@ describe("Cloud-Karte", () => {
     expect(fehler).toEqual([]);
     await kontext.close();
   });
+
+  it.each([
+    {
+      arbeit: "Sichern",
+      knopf: "Jetzt in die Cloud sichern",
+      arbeitsText: "Wird gesichert …",
+      // This device never synced, so the upload asks once before it goes up.
+      fragen: [UEBERSCHREIBEN],
+      hinweisText: "In die Cloud gesichert. ✓",
+      sichern: 1,
+      artikel: 2,
+    },
+    {
+      arbeit: "Laden",
+      knopf: "Aus der Cloud laden",
+      arbeitsText: "Wird geladen …",
+      fragen: [LADEN],
+      hinweisText: "Cloud-Sicherung geladen. ✓",
+      sichern: 0,
+      artikel: 0,
+    },
+  ])(
+    "$arbeit: zeigt die Arbeit vor dem ersten Schreiben und startet beim zweiten Klick nichts",
+    async ({ knopf, arbeitsText, fragen, hinweisText, sichern, artikel }) => {
+      dienst.kopieSetzen(KONTO.email, KONTO.cloudToken, leereKopie(300));
+      const { kontext, seite, fehler } = await geraet();
+      dienst.modusSetzen("503");
+      await seeden(seite, "/einstellungen", { ...SAAT, meta: { syncAn: "0" } }, DB);
+      dienst.modusSetzen("normal");
+      await seite.reload();
+      const d = dialoge(seite);
+      const karte = cloudKarte(seite);
+      await karte.getByText("Letzte Sicherung:").waitFor();
+
+      const loslassen = await datenbankHalten(seite, DB);
+      await karte.getByRole("button", { name: knopf }).dblclick();
+      const arbeitend = karte.getByRole("button", { name: arbeitsText });
+      await arbeitend.waitFor();
+      expect(await arbeitend.isDisabled()).toBe(true);
+      // One cloud job at a time: the other button waits as well.
+      for (const b of await karte.getByRole("button").all())
+        expect(await b.isDisabled()).toBe(true);
+      expect(dienst.zaehlen("sichern")).toBe(0);
+      await loslassen();
+
+      await hinweis(seite, hinweisText);
+      expect(d.texte).toEqual(fragen);
+      expect(dienst.zaehlen("sichern")).toBe(sichern);
+      expect(await tabelleLesen(seite, "articles", DB)).toHaveLength(artikel);
+      await expect.poll(() => karte.getByRole("button", { name: knopf }).isEnabled()).toBe(true);
+      expect(fehler).toEqual([]);
+      await kontext.close();
+    },
+  );
 
   it("nach einem Sichern von Hand und neuen Änderungen lädt der nächste Takt ohne Konflikt hoch", async () => {
     const { kontext, seite, fehler } = await geraet();

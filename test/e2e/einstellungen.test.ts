@@ -310,12 +310,19 @@ describe("Einstellungen: Daten & Sicherung", () => {
           const r = indexedDB.open("norvelta-demo");
           r.onsuccess = () => ok(r.result);
         });
-        const alle = await new Promise<Array<{ id: number; blob: Blob }>>((ok) => {
+        const alle = await new Promise<
+          Array<{ id: number; blob: { typ: string; bytes: ArrayBuffer } }>
+        >((ok) => {
           const r = offen.transaction("dokumente").objectStore("dokumente").getAll();
           r.onsuccess = () => ok(r.result);
         });
         offen.close();
-        return Promise.all(alle.map(async (x) => [x.id, x.blob.type, await x.blob.text()]));
+        // Restored as the bytes inside the record, not as a Blob.
+        return alle.map((x) => [
+          x.id,
+          x.blob.typ,
+          x.blob.bytes instanceof ArrayBuffer ? new TextDecoder().decode(x.blob.bytes) : null,
+        ]);
       });
       expect(doku).toEqual([[9, "application/pdf", "%PDF-1.4\n"]]);
     }
@@ -456,27 +463,103 @@ describe("Einstellungen: Daten & Sicherung", () => {
     await kontext.close();
   });
 
-  it("meldet eine fehlgeschlagene Sicherung", async () => {
+  it("liest Zollzeichen und eine UTF-8-Datei mit einem kaputten Byte und nennt dessen Zeile", async () => {
     const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);
     const d = dialoge(seite);
-    // The browser's file reader fails, as on a device without space for the photo's copy.
-    await seite.evaluate(() => {
-      FileReader.prototype.readAsDataURL = function () {
-        throw new Error("Lesefehler");
-      };
-    });
+    const zeilen = [
+      "Artikelnummer;Name;Maße",
+      'Z-1;Rohr 3/4" verzinkt;Ø 26,9 mm',
+      'Z-2;Muffe 1/2";Größe 1/2"',
+      "Z-3;Schlüssel ?;SW 17",
+      "Z-4;Bogen 90°;",
+    ];
+    const bytes = Buffer.from(zeilen.join("\r\n") + "\r\n");
+    // One byte of line 4 that no UTF-8 text holds.
+    bytes[bytes.indexOf("?")] = 0xff;
+    const daten = karte(seite, "Daten & Sicherung");
+    await waehlen(
+      seite,
+      daten.getByRole("button", { name: "Artikel aus CSV importieren" }),
+      datei("zoll.csv", "text/csv", bytes),
+    );
+    await hinweis(seite)
+      .filter({
+        hasText:
+          "4 Artikel aus CSV importiert. Achtung: 1 Zeile enthält unlesbare Zeichen " +
+          '(als „\uFFFD" übernommen): Zeile 4 der Datei.',
+      })
+      .waitFor();
+    const artikel = await tabelleLesen<{ name: string; masse: string }>(seite, "articles");
+    expect(artikel.slice(3).map((a) => [a.name, a.masse])).toEqual([
+      ['Rohr 3/4" verzinkt', "Ø 26,9 mm"],
+      ['Muffe 1/2"', 'Größe 1/2"'],
+      ["Schlüssel \uFFFD", "SW 17"],
+      ["Bogen 90°", ""],
+    ]);
+    expect(d.texte).toEqual([]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("sichert ohne Dateien, die nicht lesbar sind, und nennt sie", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einstellungen", SAAT);
+    const d = dialoge(seite);
+    // A photo and a document as earlier versions stored them (Blobs), whose files are gone: the
+    // browser's file reader fails on them as WebKit's does.
     await seite.evaluate(async () => {
+      FileReader.prototype.readAsDataURL = function () {
+        throw new DOMException("The object can not be found here.", "NotFoundError");
+      };
       const offen = await new Promise<IDBDatabase>((ok) => {
         const r = indexedDB.open("norvelta-demo");
         r.onsuccess = () => ok(r.result);
       });
-      const tx = offen.transaction("articles", "readwrite");
+      const tx = offen.transaction(["articles", "dokumente"], "readwrite");
       const store = tx.objectStore("articles");
       const r = store.get(1);
       r.onsuccess = () => store.put({ ...r.result, bild: new Blob(["x"], { type: "image/jpeg" }) });
+      tx.objectStore("dokumente").put({
+        id: 9,
+        articleId: 2,
+        name: "Anleitung.pdf",
+        typ: "application/pdf",
+        groesse: 9,
+        blob: new Blob(["%PDF-1.4\n"], { type: "application/pdf" }),
+        createdAt: new Date("2026-12-01T08:00:00.000Z"),
+      });
       await new Promise((ok) => (tx.oncomplete = ok));
       offen.close();
+    });
+    const knopf = karte(seite, "Daten & Sicherung").getByRole("button", {
+      name: "Sicherung (JSON)",
+    });
+    const datei = JSON.parse(await inhalt(await herunterladen(seite, knopf)));
+    expect(datei.articles.map((a: { id: number }) => a.id)).toEqual([1, 2, 3]);
+    expect(datei.articles[0].bildDataUrl).toBeNull();
+    expect(datei.dokumente).toEqual([]);
+    expect(datei.auftraege).toHaveLength(1);
+    await expect
+      .poll(() => d.texte)
+      .toEqual([
+        "Die Sicherung wurde ohne 2 Dateien erstellt, die nicht mehr lesbar sind: " +
+          "Foto von Artikel „ART-1 · PVC-Rohr“, Dokument „Anleitung.pdf“ von Artikel „ART-2 · Muffe“.",
+      ]);
+    await expect.poll(() => knopf.isEnabled()).toBe(true);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
+  it("meldet eine fehlgeschlagene Sicherung", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einstellungen", SAAT);
+    const d = dialoge(seite);
+    // The finished file cannot be handed out, as on a device without memory for it.
+    await seite.evaluate(() => {
+      URL.createObjectURL = () => {
+        throw new Error("Lesefehler");
+      };
     });
     const knopf = karte(seite, "Daten & Sicherung").getByRole("button", {
       name: "Sicherung (JSON)",

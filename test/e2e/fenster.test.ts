@@ -217,12 +217,110 @@ describe("Zeilenaktionen in kleinen Fenstern", () => {
         if (knoepfe.length > 0) expect(z.links, pfad).toEqual(knoepfe);
         expect(z.links.length, pfad).toBe(z.alle);
         expect(z.rechts.length, pfad).toBe(z.alle);
-        expect(z.weite, pfad).toBeGreaterThan(0);
+        // From 1000 px on the journal fits beside the sidebar; every other table still scrolls.
+        if (pfad === "/bewegungen" && b >= 1000) expect(z.weite, pfad).toBe(0);
+        else expect(z.weite, pfad).toBeGreaterThan(0);
       }
       expect(fehler).toEqual([]);
       await kontext.close();
     },
   );
+
+  it("zeigt bei 1000 × 700 jede Spalte des Journals, ohne seitwärts zu rollen", async () => {
+    const { kontext, seite } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 1000, height: 700 });
+    // The widest cells the journal meets: the longest type label, a large amount with a long
+    // unit, an e-mail address as the booker and a note without a blank.
+    const zeile = SAAT.bewegungen![0];
+    await seeden(seite, "/bewegungen", {
+      ...SAAT,
+      bewegungen: [
+        { ...zeile, typ: "neu", delta: 1250, neuerBestand: 1250, einheit: "Packung" },
+        {
+          ...zeile,
+          typ: "korrektur",
+          delta: -1247.5,
+          neuerBestand: 2.5,
+          einheit: "Packung",
+          notiz: "Lieferschein-LS-2026-0047113-Kunststoff-Nord",
+          von: "werkstatt.nord@tiedholm-metallbau.example",
+        },
+      ],
+    });
+    await seite.getByRole("row").filter({ hasText: "Lieferschein-LS" }).waitFor();
+    const lage = await seite.evaluate(() => {
+      const rahmen = document.querySelector("table")!.closest(".card") as HTMLElement;
+      const breite = document.documentElement.clientWidth;
+      return {
+        rollt: rahmen.scrollWidth > rahmen.clientWidth,
+        ausserhalb: Array.from(document.querySelectorAll("thead th"))
+          .map((th) => ({ text: th.textContent, r: th.getBoundingClientRect() }))
+          .filter(({ r }) => r.left < 0 || r.right > breite)
+          .map(({ text }) => text),
+      };
+    });
+    expect(lage).toEqual({ rollt: false, ausserhalb: [] });
+    await kontext.close();
+  });
+
+  // Where a table still scrolls sideways, its box ends within the window: the sideways
+  // scrollbar at its bottom edge is in reach without scrolling down through all rows.
+  it.each(["/bewegungen", "/artikel"])(
+    "%s bei 900 × 600: die seitliche Bildlaufleiste liegt im Fenster",
+    async (pfad) => {
+      const { kontext, seite } = await demoSeite(browser());
+      await seite.setViewportSize({ width: 900, height: 600 });
+      await seeden(seite, "/artikel", {
+        ...SAAT,
+        artikel: Array.from({ length: 60 }, (_, i) => ({
+          ...SAAT.artikel![0],
+          id: i + 1,
+          artikelnummer: `ART-${1000 + i}`,
+        })),
+        bewegungen: Array.from({ length: 160 }, (_, i) => ({
+          ...SAAT.bewegungen![0],
+          articleId: (i % 60) + 1,
+          label: `ART-${1000 + (i % 60)} · ${LANG}`,
+        })),
+      });
+      await seite.goto(pfad);
+      await seite.getByRole("row").filter({ hasText: "ART-1000" }).first().waitFor();
+      const rahmen = await seite.evaluate(() => {
+        const box = document.querySelector("table")!.closest(".card") as HTMLElement;
+        box.scrollIntoView({ block: "start" });
+        const r = box.getBoundingClientRect();
+        return {
+          seitwaerts: box.scrollWidth > box.clientWidth,
+          zeilenRollenDrin: box.scrollHeight > box.clientHeight,
+          unterkanteImFenster: r.top >= 0 && r.bottom <= innerHeight,
+        };
+      });
+      expect(rahmen).toEqual({
+        seitwaerts: true,
+        zeilenRollenDrin: true,
+        unterkanteImFenster: true,
+      });
+      await kontext.close();
+    },
+  );
+
+  // The count list scrolls with the page, not in a box of its own: a sideways scrollbar would
+  // sit below its last row. In the smallest desktop window it needs none.
+  it("zeigt die Zählliste bei 900 × 600, ohne seitwärts zu rollen", async () => {
+    const { kontext, seite } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 900, height: 600 });
+    await seeden(seite, "/inventur", SAAT);
+    seite.on("dialog", (d) => void d.accept());
+    await seite.getByRole("button", { name: "Inventur starten" }).click();
+    const liste = seite.getByRole("table", { name: "Zählliste" });
+    await liste.getByText(LANG).waitFor();
+    const rahmen = await liste.evaluate((t) => {
+      const box = t.parentElement!;
+      return { seitwaerts: box.scrollWidth > box.clientWidth, breite: box.clientWidth };
+    });
+    expect(rahmen.seitwaerts, `Breite ${rahmen.breite}`).toBe(false);
+    await kontext.close();
+  });
 
   it("gibt im Journal dem Artikelnamen Platz statt ihn auf viele Zeilen zu brechen", async () => {
     const { kontext, seite } = await demoSeite(browser());

@@ -227,6 +227,14 @@ describe("Inventur", () => {
     );
     const bewegungen = await tabelleLesen<Bewegung>(seite, "movements");
     expect(bewegungen.map((b) => [b.articleId, b.delta])).toEqual([[1, 1]]);
+    // The record names the correction the first finish booked.
+    const neu = (await tabelleLesen<Inventur>(seite, "inventuren")).at(-1);
+    expect(neu).toMatchObject({ differenzen: 1, wertdifferenz: 2 });
+    expect(neu?.positionen.map((p) => [p.artikelnummer, p.soll, p.ist, p.diff])).toEqual([
+      ["R-10", 10, 11, 1],
+    ]);
+    const notizen = await tabelleLesen<{ key: string }>(seite, "meta");
+    expect(notizen.filter((m) => m.key.startsWith("inventurKorrekturen:"))).toEqual([]);
     await kontext.close();
   });
 

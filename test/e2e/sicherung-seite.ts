@@ -6,6 +6,7 @@ import {
   sicherungEinspielen,
   sicherungErstellen,
 } from "@/documents/sicherung";
+import { dateiAlsBlob, istDateiinhalt } from "@/basis/datei";
 import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
 import {
   datenbestand,
@@ -13,8 +14,10 @@ import {
   datenbestandSchreiben,
 } from "../unit/fixtures/datenbestand";
 
+/** The bytes of a stored file in either form: the fixture writes Blobs, as earlier versions did. */
 async function bytes(b: unknown): Promise<number[] | null> {
-  return b instanceof Blob ? [...new Uint8Array(await b.arrayBuffer())] : null;
+  const blob = dateiAlsBlob(b);
+  return blob ? [...new Uint8Array(await blob.arrayBuffer())] : null;
 }
 
 /** Writes the fixture, exports it and restores the file into a second database. */
@@ -54,7 +57,9 @@ async function rundreise(): Promise<Record<string, unknown>> {
     idsNachher: ids(nachher as never),
     foto: await bytes(nachher.articles[0].bild),
     fotoErwartet: await bytes(datenbestand().articles[0].bild),
-    fotoTyp: nachher.articles[0].bild?.type,
+    fotoTyp: dateiAlsBlob(nachher.articles[0].bild)?.type,
+    alsInhalt:
+      istDateiinhalt(nachher.articles[0].bild) && istDateiinhalt(nachher.dokumente[0].blob),
     dokument: await bytes(nachher.dokumente[0].blob),
     dokumentErwartet: await bytes(datenbestand().dokumente[0].blob),
     datum: nachher.movements[0].createdAt instanceof Date,

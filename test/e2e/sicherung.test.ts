@@ -26,6 +26,8 @@ describe("backup file in the browser", () => {
     expect(e.idsNachher).toEqual(e.idsVorher);
     expect(e.foto).toEqual(e.fotoErwartet);
     expect(e.fotoTyp).toBe("image/jpeg");
+    // Written from Blobs, as earlier versions stored them; restored as content in the record.
+    expect(e.alsInhalt).toBe(true);
     expect(e.dokument).toEqual(e.dokumentErwartet);
     expect(e.datum).toBe(true);
     // A web address in place of a photo is refused before anything is fetched or changed.

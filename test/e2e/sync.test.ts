@@ -286,6 +286,41 @@ describe("cloud sync between two devices", () => {
     await tickenBis(b.seite, () => dienst.zaehlen("status") >= status + 4, true);
     expect(dienst.zaehlen("sichern") + dienst.zaehlen("laden")).toBe(uebertragen);
   });
+
+  it("a customer's address edited on A while B uploaded a booking: A's next step asks instead of downloading", async () => {
+    await a.seite.goto("/kunden");
+    await a.seite.getByRole("button", { name: "Ersten Kunden anlegen" }).click();
+    const neu = a.seite.getByRole("dialog", { name: "Neuer Kunde" });
+    await neu.getByLabel("Name / Firma *").fill("Werft Nord");
+    await neu.getByRole("button", { name: "Speichern" }).click();
+    await neu.waitFor({ state: "detached" });
+    const hoch = dienst.zaehlen("sichern");
+    await tickenBis(a.seite, () => dienst.zaehlen("sichern"), hoch + 1);
+    const geladen = dienst.zaehlen("laden");
+    await tickenBis(b.seite, () => dienst.zaehlen("laden"), geladen + 1);
+
+    await buchen(b.seite, "Muffe DN 50", "Zugang", "2");
+    await tickenBis(b.seite, () => dienst.zaehlen("sichern"), hoch + 2);
+
+    const zeile = a.seite.getByRole("row").filter({ hasText: "Werft Nord" });
+    await zeile.getByRole("button", { name: "Bearbeiten" }).click();
+    const bearbeiten = a.seite.getByRole("dialog", { name: "Kunde bearbeiten" });
+    await bearbeiten.getByLabel("Adresse").fill("Kai 1, 24103 Kiel");
+    await bearbeiten.getByRole("button", { name: "Speichern" }).click();
+    await zeile.getByText("Kai 1, 24103 Kiel").waitFor();
+
+    const banner = a.seite.getByRole("alert").filter({ hasText: "Cloud-Abgleich" });
+    await tickenBis(a.seite, () => banner.count(), 1);
+    expect(dienst.zaehlen("laden")).toBe(geladen + 1);
+    expect((await tabelleLesen<{ adresse: string }>(a.seite, "kunden", DB))[0].adresse).toBe(
+      "Kai 1, 24103 Kiel",
+    );
+    await a.seite.screenshot({ path: "test-results/sync-konflikt-kunde.png" });
+    await banner.getByRole("button", { name: "Meinen Stand hochladen" }).click();
+    await banner.waitFor({ state: "detached" });
+    const kunden = (wolke() as unknown as { kunden: { adresse: string }[] }).kunden;
+    expect(kunden.map((k) => k.adresse)).toEqual(["Kai 1, 24103 Kiel"]);
+  });
 });
 
 describe("sync timer", () => {

@@ -2,7 +2,8 @@
 # run-window-test.sh [--no-display] [--session-bus] EXE GTEST_FILTER
 # Runs one window test case with a fresh HOME and XDG folders, a fake mail
 # program and a fake browser, under its own Xvfb; without a session bus unless
-# --session-bus asks for a private one.
+# --session-bus asks for a private one. The same on any machine: no bus of the
+# caller, none that GLib would find in the runtime folder or start itself.
 set -eu
 display=1 bus=0
 while :; do
@@ -40,7 +41,11 @@ printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nx-sch
 case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in
   "" | C | POSIX) unset LC_ALL LC_MESSAGES; export LANG=C.UTF-8 ;;
 esac
-unset LANGUAGE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+unset LANGUAGE WAYLAND_DISPLAY
+# Without an address GLib would autolaunch a bus through dbus-launch (dbus-x11), whose daemon
+# outlives the test; an address nobody listens on means no bus wherever the test runs.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"
+export DBUS_SESSION_BUS_ADDRESS
 if [ $bus = 1 ]; then
   # A bus of its own that starts no services (no accessibility bus left behind).
   printf '<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>%s</busconfig>\n' \

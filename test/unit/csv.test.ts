@@ -1,4 +1,5 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { readFileSync } from "node:fs";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { artikelAnlegen, bucheBestand, type NeuerArtikel } from "@/store/bestand";
 import { db } from "@/store/db";
 import type { Artikel, Bewegung } from "@/basis/typen";
@@ -10,7 +11,7 @@ import {
   artikelCsvText,
   bewegungenCsv,
   bewegungenCsvText,
-  csvDatensaetze,
+  csvDatensaetzeLesen,
   csvTextDekodieren,
   csvZeileLesen,
   csvZelle,
@@ -142,18 +143,32 @@ describe("CSV reading", () => {
     ["a;b;c", ["a", "b", "c"]],
     [' a ; "b;c" ;d', ["a", "b;c", "d"]],
     ['"x ""y"" z"', ['x "y" z']],
-    ['ab"c;d"e', ["abc;de"]],
+    // A quote inside a cell is a plain character and opens nothing.
+    ['ab"c;d"e', ['ab"c', 'd"e']],
+    // After the closing quote, the rest up to the separator belongs to the cell.
+    ['"Zoll"-Maß;x', ["Zoll-Maß", "x"]],
     ["a;;", ["a", "", ""]],
     ["", [""]],
   ])("csvZeileLesen(%j)", (zeile, zellen) => {
     expect(csvZeileLesen(zeile)).toEqual(zellen);
   });
 
-  it("splits records only at line ends outside quotes and drops blank lines", () => {
-    expect(csvDatensaetze('k1;k2\r\n"a\r\nb";c\n\n   \r\nd;e\r\n')).toEqual([
-      "k1;k2",
-      '"a\r\nb";c',
-      "d;e",
+  it("splits records only at line ends outside quotes, drops blank lines and counts file lines", () => {
+    expect(csvDatensaetzeLesen('k1;k2\r\n"a\r\nb";c\n\n   \r\nd;e\r\n')).toEqual([
+      { zellen: ["k1", "k2"], zeile: 1, unlesbarZeile: null },
+      { zellen: ["a\r\nb", "c"], zeile: 2, unlesbarZeile: null },
+      { zellen: ["d", "e"], zeile: 6, unlesbarZeile: null },
+    ]);
+  });
+
+  it("names the file line of a record's first undecodable character", () => {
+    const text = 'Name;Notiz\nA;ok\nB;"zwei\nZeilen \uFFFD"\nC;\uFFFD\uFFFD\n\nD;x';
+    expect(csvDatensaetzeLesen(text).map((s) => [s.zeile, s.unlesbarZeile])).toEqual([
+      [1, null],
+      [2, null],
+      [3, 4],
+      [5, 5],
+      [7, null],
     ]);
   });
 
@@ -164,6 +179,7 @@ describe("CSV reading", () => {
     ["unknown headings", "Foo;Bar\n1;2", FEHLER_KEIN_NAME],
     ["binary content", "PK\u0003\u0004\u0000\u0000name;x\n1;2", FEHLER_UNLESBAR],
     ["quote never closed", 'Name;Notiz\nA;"offen\nB;x', FEHLER_ANFUEHRUNG],
+    ["quote in the header never closed", 'Name;"Notiz\nA;x', FEHLER_ANFUEHRUNG],
   ])("refuses %s", (_fall, text, meldung) => {
     expect(() => artikelCsvLesen(text)).toThrow(meldung);
   });
@@ -248,6 +264,60 @@ describe("CSV files from other programs", () => {
     expect(csvTextDekodieren(bytes.slice().buffer)).toBe(csvTextDekodieren(bytes));
   });
 
+  describe("decoding", () => {
+    // Node reads 0x80 to 0x9F of Windows-1252 as Latin-1 control characters (nodejs/node#60888);
+    // browsers follow the Encoding Standard. With this stand-in for the one decoder Node gets
+    // wrong, the table below holds for both. Remove once Node decodes "€" from 0x80 itself.
+    const C1 = "€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ";
+    beforeEach(() => {
+      const Echt = TextDecoder;
+      vi.stubGlobal(
+        "TextDecoder",
+        class extends Echt {
+          decode(daten?: AllowSharedBufferSource, optionen?: TextDecodeOptions): string {
+            const text = super.decode(daten, optionen);
+            if (this.encoding !== "windows-1252") return text;
+            return text.replace(/[\u0080-\u009f]/g, (z) => C1[z.charCodeAt(0) - 0x80]);
+          }
+        },
+      );
+    });
+    afterEach(() => {
+      vi.unstubAllGlobals();
+    });
+
+    const utf8 = (text: string) => new TextEncoder().encode(text);
+    const KOPF = "Artikelnummer;Name;Notiz\r\n";
+    const UMLAUTE = "Ä-1;Größe Schlüssel;Maß 5 €\r\n";
+    // Windows-1252 bytes of a text, the five unassigned bytes aside.
+    const w1252 = (text: string) =>
+      Uint8Array.from(text, (z) => (C1.includes(z) ? 0x80 + C1.indexOf(z) : z.charCodeAt(0)));
+
+    it.each([
+      ["ASCII", utf8(KOPF + "A-1;Rohr;x\r\n"), KOPF + "A-1;Rohr;x\r\n"],
+      ["UTF-8", utf8(KOPF + UMLAUTE.repeat(3)), KOPF + UMLAUTE.repeat(3)],
+      [
+        // One byte 0xFF amid valid sequences: only that byte is lost.
+        "UTF-8 with one bad byte",
+        new Uint8Array([...utf8(KOPF + UMLAUTE), 0x52, 0xff, 0x0d, 0x0a, ...utf8(UMLAUTE)]),
+        KOPF + UMLAUTE + "R\uFFFD\r\n" + UMLAUTE,
+      ],
+      [
+        "Windows-1252 with umlauts, ß and €",
+        w1252(KOPF + UMLAUTE + "Ö-2;Fuß „neu“;– 3 €\r\n"),
+        KOPF + UMLAUTE + "Ö-2;Fuß „neu“;– 3 €\r\n",
+      ],
+      [
+        // "ß“" is DF 93, a valid two-byte sequence; the lone umlauts around it are not.
+        "Windows-1252 whose bytes happen to form a UTF-8 sequence",
+        w1252(KOPF + "Ä-1;Größe;„Maß“\r\n"),
+        KOPF + "Ä-1;Größe;„Maß“\r\n",
+      ],
+    ])("%s", (_fall, bytes, text) => {
+      expect(csvTextDekodieren(bytes)).toBe(text);
+    });
+  });
+
   it.each([
     [
       "a PNG image",
@@ -283,6 +353,38 @@ describe("CSV files from other programs", () => {
     expect(artikelCsvLesen(text)).toEqual([
       expect.objectContaining({ artikelnummer: "A-1", ...erwartet }),
     ]);
+  });
+
+  it.each([
+    [";", "Artikelnummer;Name;Maße;Notiz"],
+    [",", "Artikelnummer,Name,Maße,Notiz"],
+    ["\t", "Artikelnummer\tName\tMaße\tNotiz"],
+  ])("reads inch marks inside and at the end of unquoted cells (%j)", (t, kopf) => {
+    const zeilen = [
+      ["R-1", 'Rohr 3/4" verzinkt', '3/4"', "x"],
+      ["R-2", 'Muffe 1/2"', '1/2" x 3/4"', 'Ende"'],
+      // The quoted cell keeps separators and a doubled quote.
+      ["R-3", '"Bogen 90°, 1"" DN 25; grau"', "-", "y"],
+      ["R-4", 'Flansch 2"', "", "z"],
+    ];
+    const text = [kopf, ...zeilen.map((z) => z.join(t))].join("\r\n");
+    expect(artikelCsvLesen(text).map((z) => [z.artikelnummer, z.name, z.masse, z.notiz])).toEqual([
+      ["R-1", 'Rohr 3/4" verzinkt', '3/4"', "x"],
+      ["R-2", 'Muffe 1/2"', '1/2" x 3/4"', 'Ende"'],
+      ["R-3", 'Bogen 90°, 1" DN 25; grau', "-", "y"],
+      ["R-4", 'Flansch 2"', "", "z"],
+    ]);
+  });
+
+  it("reads back a file written by Python's csv module cell for cell", () => {
+    const ordner = new URL("./fixtures/", import.meta.url);
+    const bytes = readFileSync(new URL("python-csv.csv", ordner));
+    const zeilen = JSON.parse(readFileSync(new URL("python-csv.json", ordner), "utf8"));
+    const text = csvTextDekodieren(bytes);
+    expect(csvDatensaetzeLesen(text, ",").map((s) => s.zellen)).toEqual(zeilen);
+    expect(artikelCsvLesen(text).map((z) => [z.artikelnummer, z.name, z.masse, z.notiz])).toEqual(
+      zeilen.slice(1),
+    );
   });
 
   it("keeps the own separator when a single column leaves the choice open", () => {
@@ -386,6 +488,25 @@ describe("article import into the store", () => {
     expect((await db.movements.toArray()).map((b) => [b.label, b.delta, b.typ])).toEqual([
       ["A1 · Eins", 2, "neu"],
       ["A3 · Drei", 1, "neu"],
+    ]);
+  });
+
+  it("names the created rows that hold undecodable characters and the first line", async () => {
+    await anlegen({ artikelnummer: "X-1" });
+    const text =
+      "Artikelnummer;Name;Notiz\r\nA-1;Größe;ok\r\n\r\nX-1;Schl\uFFFDssel;schon da\r\n" +
+      'A-2;Schl\uFFFDssel;"zwei\r\nZeilen"\r\nA-3;Rohr;"erste\r\nzweite \uFFFD"\r\nA-4;Muffe;ok';
+    expect(await artikelCsvImport(text)).toEqual({
+      angelegt: 4,
+      uebersprungen: 1,
+      unlesbar: { zeilen: 2, ersteZeile: 5 },
+    });
+    expect((await db.articles.toArray()).map((a) => a.name)).toEqual([
+      "Schraube",
+      "Größe",
+      "Schl\uFFFDssel",
+      "Rohr",
+      "Muffe",
     ]);
   });
 

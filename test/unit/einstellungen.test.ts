@@ -139,9 +139,27 @@ describe("texts", () => {
   });
 
   it.each([
-    [5, 0, "5 Artikel aus CSV importiert. ✓"],
-    [3, 2, "3 Artikel aus CSV importiert, 2 übersprungen (Artikelnummer existiert bereits). ✓"],
-  ])("CSV notice for %i created, %i skipped", (angelegt, uebersprungen, text) => {
-    expect(csvImportHinweis(angelegt, uebersprungen)).toBe(text);
+    [5, 0, undefined, "5 Artikel aus CSV importiert. ✓"],
+    [
+      3,
+      2,
+      undefined,
+      "3 Artikel aus CSV importiert, 2 übersprungen (Artikelnummer existiert bereits). ✓",
+    ],
+    [
+      20,
+      0,
+      { zeilen: 1, ersteZeile: 7 },
+      '20 Artikel aus CSV importiert. Achtung: 1 Zeile enthält unlesbare Zeichen (als „\uFFFD" übernommen): Zeile 7 der Datei.',
+    ],
+    [
+      18,
+      2,
+      { zeilen: 3, ersteZeile: 4 },
+      "18 Artikel aus CSV importiert, 2 übersprungen (Artikelnummer existiert bereits). Achtung: " +
+        '3 Zeilen enthalten unlesbare Zeichen (als „\uFFFD" übernommen), die erste ist Zeile 4 der Datei.',
+    ],
+  ])("CSV notice for %i created, %i skipped, unreadable %j", (angelegt, ueber, unlesbar, text) => {
+    expect(csvImportHinweis(angelegt, ueber, unlesbar)).toBe(text);
   });
 });

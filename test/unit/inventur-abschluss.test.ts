@@ -11,10 +11,17 @@ import {
   sollText,
   zeilenStatus,
 } from "@/app/(app)/inventur/zaehlung";
-import { bucheBestand, bucheStapel } from "@/store/bestand";
+import { bucheBestand } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
 import { parseZahl } from "@/basis/format";
-import { inventurSpeichern } from "@/store/inventur";
+import {
+  inventurAbschliessen,
+  inventurKorrekturenBuchen,
+  mitGebuchtenKorrekturen,
+  type ZaehlPosition,
+} from "@/store/inventur";
+import { inventurPdfBauen } from "@/documents/pdf/inventur";
+import { pdfLesen } from "./pdf-lesen";
 import type { Sektion } from "@/basis/typen";
 import { artikelDatensatz, neuerArtikel } from "./fixtures/artikel";
 import { frischeDb } from "./hilfen";
@@ -128,6 +135,50 @@ describe("progress and listing", () => {
   });
 });
 
+describe("the record's positions from the corrections booked for the count", () => {
+  const pos = (artikelId: number, soll: number, ist: number, diff = ist - soll): ZaehlPosition => ({
+    artikelId,
+    artikelnummer: `R-${artikelId}`,
+    name: "Rohr",
+    einheit: "m",
+    soll,
+    ist,
+    diff,
+    wertdiff: diff * 2,
+  });
+  const zeile = (p: { artikelnummer: string; soll: number; ist: number; diff: number }) => [
+    p.artikelnummer,
+    p.soll,
+    p.ist,
+    p.diff,
+  ];
+
+  it.each([
+    ["nothing booked before: as counted", [pos(1, 5, 7)], [pos(1, 5, 7)], [["R-1", 5, 7, 2]]],
+    ["booked by the earlier finish", [pos(1, 7, 7)], [pos(1, 5, 7)], [["R-1", 5, 7, 2]]],
+    [
+      // A withdrawal of 1 between the finishes was corrected again: both corrections count.
+      "booked by both finishes",
+      [pos(1, 6, 7)],
+      [pos(1, 5, 7, 3)],
+      [["R-1", 5, 7, 3]],
+    ],
+    [
+      // Deleted or no longer counted after its correction: still named, in key order.
+      "booked, then gone from the count",
+      [pos(1, 4, 4), pos(3, 2, 2)],
+      [pos(2, 9, 8)],
+      [
+        ["R-1", 4, 4, 0],
+        ["R-2", 9, 8, -1],
+        ["R-3", 2, 2, 0],
+      ],
+    ],
+  ])("%s", (_fall, positionen, gebucht, erwartet) => {
+    expect(mitGebuchtenKorrekturen(positionen, gebucht).map(zeile)).toEqual(erwartet);
+  });
+});
+
 describe("finishing a count", () => {
   let d: NorveltaDB;
 
@@ -167,7 +218,7 @@ describe("finishing a count", () => {
       abschluss,
       "2026-12-14T09:00:00.000Z",
       buchen,
-      inventurSpeichern,
+      inventurAbschliessen,
       () => new Date("2026-12-14T17:00:00.000Z"),
     );
 
@@ -251,13 +302,18 @@ describe("finishing a count", () => {
     expect(abschluss?.positionen[0]).toMatchObject({ soll: 8, ist: 10, diff: 2 });
   });
 
-  it("keeps the bookings of a failed finish and books nothing twice on the next", async () => {
+  const START = "2026-12-14T09:00:00.000Z";
+  const stapelBuchen = (l: ZaehlPosition[]) => inventurKorrekturenBuchen(START, l);
+
+  it("keeps the bookings of a failed finish, books nothing twice and names them all in the record", async () => {
     const erster = abschlussBerechnen(await d.articles.toArray(), COUNTS);
     if (!erster) throw new Error("keine Positionen");
     // Deleted between pressing the button and its booking: the finish stops there.
     await d.articles.delete(6);
     await expect(
-      abschlussAusfuehren(erster, "2026-12-14T09:00:00.000Z", buchen, inventurSpeichern),
+      abschlussInStapelnAusfuehren(erster, START, stapelBuchen, inventurAbschliessen, {
+        stapel: 1,
+      }),
     ).rejects.toThrow("Artikel nicht gefunden");
     expect((await d.movements.toArray()).map((b) => [b.articleId, b.delta])).toEqual([
       [1, 2.5],
@@ -267,20 +323,100 @@ describe("finishing a count", () => {
 
     const zweiter = abschlussBerechnen(await d.articles.toArray(), COUNTS);
     if (!zweiter) throw new Error("keine Positionen");
-    await abschlussAusfuehren(zweiter, "2026-12-14T09:00:00.000Z", buchen, inventurSpeichern);
+    await abschlussInStapelnAusfuehren(zweiter, START, stapelBuchen, inventurAbschliessen);
     expect((await d.movements.toArray()).map((b) => [b.articleId, b.delta])).toEqual([
       [1, 2.5],
       [5, 0.5],
       [8, -1],
     ]);
     const [inventur] = await d.inventuren.toArray();
-    expect(inventur.positionen.map((p) => [p.artikelnummer, p.soll, p.diff])).toEqual([
-      ["R-1", 12.5, 0],
-      ["R-2", 4, 0],
-      ["R-5", 1.5, 0],
-      ["R-1", 2, -1],
+    // The corrections of the first finish keep the stock they started from.
+    expect(
+      inventur.positionen.map((p) => [p.artikelnummer, p.soll, p.ist, p.diff, p.wertdiff]),
+    ).toEqual([
+      ["R-1", 10, 12.5, 2.5, 5],
+      ["R-2", 4, 4, 0, 0],
+      ["R-5", 1, 1.5, 0.5, 0.617],
+      ["R-1", 2, 1, -1, -2],
     ]);
-    expect(inventur.differenzen).toBe(1);
+    expect(inventur).toMatchObject({ differenzen: 3, wertdifferenz: 3.617 });
+    expect(await d.meta.count()).toBe(0);
+  });
+
+  it("names 1,199 corrections when the first finish booked 1,099 and the second 100", async () => {
+    await d.articles.clear();
+    await d.articles.bulkAdd(
+      Array.from({ length: 1200 }, (_, i) =>
+        artikelDatensatz({ id: i + 1, artikelnummer: `Z-${i + 1}`, menge: 10, ekPreis: 1 }),
+      ),
+    );
+    const counts = Object.fromEntries(Array.from({ length: 1200 }, (_, i) => [i + 1, "11"]));
+    const erster = abschlussBerechnen(await d.articles.toArray(), counts);
+    if (!erster) throw new Error("keine Positionen");
+    // Deleted in another window while the first finish runs.
+    await d.articles.delete(1100);
+    await expect(
+      abschlussInStapelnAusfuehren(erster, START, stapelBuchen, inventurAbschliessen),
+    ).rejects.toThrow("Artikel nicht gefunden");
+    expect(await d.movements.count()).toBe(1099);
+
+    const zweiter = abschlussBerechnen(await d.articles.toArray(), counts);
+    if (!zweiter) throw new Error("keine Positionen");
+    expect(zweiter.differenzen).toBe(100);
+    await abschlussInStapelnAusfuehren(zweiter, START, stapelBuchen, inventurAbschliessen);
+
+    const bewegungen = await d.movements.toArray();
+    expect(bewegungen).toHaveLength(1199);
+    expect(new Set(bewegungen.map((b) => b.articleId)).size).toBe(1199);
+    const [inventur] = await d.inventuren.toArray();
+    expect(inventur).toMatchObject({ differenzen: 1199, wertdifferenz: 1199 });
+    expect(inventur.positionen).toHaveLength(1199);
+    expect(inventur.positionen.every((p) => p.soll === 10 && p.ist === 11 && p.diff === 1)).toBe(
+      true,
+    );
+    const { pdf } = await inventurPdfBauen(inventur);
+    const kopf = pdfLesen(pdf).texte.find((t) => t.text.startsWith("Abgeschlossen am"))?.text;
+    expect(kopf).toMatch(/· 1199 Positionen · 1199 Differenz\(en\) · Wertdifferenz 1\.199,00 €$/);
+    // 1,200 articles in fake-indexeddb and a report of 1,199 rows take a few seconds.
+  }, 60_000);
+
+  it("keeps the noted corrections when storing the record fails, for the next finish", async () => {
+    const abschluss = abschlussBerechnen(await d.articles.toArray(), { 1: "11", 2: "4" });
+    if (!abschluss) throw new Error("keine Positionen");
+    const kaputt = () => {
+      throw new Error("Speicher voll");
+    };
+    d.inventuren.hook("creating", kaputt);
+    await expect(
+      abschlussInStapelnAusfuehren(abschluss, START, stapelBuchen, inventurAbschliessen),
+    ).rejects.toThrow("Speicher voll");
+    d.inventuren.hook("creating").unsubscribe(kaputt);
+    const zweiter = abschlussBerechnen(await d.articles.toArray(), { 1: "11", 2: "4" });
+    if (!zweiter) throw new Error("keine Positionen");
+    await abschlussInStapelnAusfuehren(zweiter, START, stapelBuchen, inventurAbschliessen);
+    expect(await d.movements.count()).toBe(1);
+    const [inventur] = await d.inventuren.toArray();
+    expect(inventur.positionen.map((p) => [p.soll, p.diff])).toEqual([
+      [10, 1],
+      [4, 0],
+    ]);
+  });
+
+  it("does not take the corrections noted for another count", async () => {
+    const abschluss = abschlussBerechnen(await d.articles.toArray(), { 1: "11" });
+    if (!abschluss) throw new Error("keine Positionen");
+    await stapelBuchen(abschluss.positionen);
+    const neu = abschlussBerechnen(await d.articles.toArray(), { 2: "4" });
+    if (!neu) throw new Error("keine Positionen");
+    await abschlussInStapelnAusfuehren(
+      neu,
+      "2026-12-15T09:00:00.000Z",
+      stapelBuchen,
+      inventurAbschliessen,
+    );
+    const [inventur] = await d.inventuren.toArray();
+    expect(inventur.positionen.map((p) => p.artikelnummer)).toEqual(["R-2"]);
+    expect(inventur.differenzen).toBe(0);
   });
 
   it("books in batches: a failing later batch leaves the earlier ones whole and journalled", async () => {
@@ -290,14 +426,12 @@ describe("finishing a count", () => {
     // again one by one it books 6 and stops at 8.
     await d.articles.delete(8);
     const stand: [number, number][] = [];
-    const stapelBuchen = (l: { articleId: number; delta: number }[]) =>
-      bucheStapel(l, "inventur", "Inventur");
     await expect(
       abschlussInStapelnAusfuehren(
         abschluss,
         "2026-12-14T09:00:00.000Z",
         stapelBuchen,
-        inventurSpeichern,
+        inventurAbschliessen,
         {
           stapel: 2,
           fortschritt: (n, von) => stand.push([n, von]),
@@ -318,17 +452,17 @@ describe("finishing a count", () => {
     expect((await d.articles.get(6))?.menge).toBe(0);
     expect(await d.inventuren.count()).toBe(0);
 
-    // Finishing again finds nothing left to book and writes the record.
+    // Finishing again finds nothing left to book and writes the record with the three booked.
     const zweiter = abschlussBerechnen(await d.articles.toArray(), COUNTS);
     if (!zweiter) throw new Error("keine Positionen");
     await abschlussInStapelnAusfuehren(
       zweiter,
       "2026-12-14T09:00:00.000Z",
       stapelBuchen,
-      inventurSpeichern,
+      inventurAbschliessen,
     );
     expect(await d.movements.count()).toBe(3);
-    expect((await d.inventuren.toArray())[0].differenzen).toBe(0);
+    expect((await d.inventuren.toArray())[0].differenzen).toBe(3);
   });
 
   it("leaves the record unwritten when storing it fails, after the bookings", async () => {

@@ -36,6 +36,7 @@ describe("persistent names", () => {
         "syncFingerabdruck",
         "konto",
       ],
+      META_INVENTUR_KORREKTUREN: "inventurKorrekturen:",
       SICHERUNG_APP: "quandor",
       DATEINAME: {
         sicherung: "quandor-sicherung-",

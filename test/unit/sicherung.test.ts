@@ -1,18 +1,25 @@
 // Backup file round trip, restore checks and the download's Blob form. Node environment: Node's
 // Blobs survive fake-indexeddb's clone; Node has no FileReader, so the converter is injected.
+import { readFileSync } from "node:fs";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dataUrlZuBlob } from "@/basis/dataUrl";
+import { dateiAlsBlob, type Dateiinhalt, istDateiinhalt } from "@/basis/datei";
 import {
   type DataUrlWandler,
+  type FehlendeDatei,
+  fehlendeDateienHinweis,
   jsonTextMaskierer,
   KEINE_SICHERUNG,
   restore,
   type Sicherung,
   sicherungAlsBlob,
+  sicherungBlobTeile,
   sicherungEinspielen,
   sicherungErstellen,
 } from "@/documents/sicherung";
+import type { Artikel, Auftrag, Dokument, Inventur } from "@/basis/typen";
 import type { NorveltaDB } from "@/store/db";
+import { DATENTABELLEN, type SicherungsTabellen } from "@/store/sicherung";
 import {
   datenbestand,
   datenbestandLesen,
@@ -46,10 +53,14 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-/** Blobs replaced by their type and bytes, so that contents compare. */
+/**
+ * Stored files replaced by their type and bytes, so that contents compare: a Blob (as the
+ * fixture and earlier versions write them) and the content a restore writes alike.
+ */
 async function vergleichbar(wert: unknown): Promise<unknown> {
-  if (wert instanceof Blob) {
-    return { blob: wert.type, bytes: [...new Uint8Array(await wert.arrayBuffer())] };
+  const datei = wert instanceof Blob || istDateiinhalt(wert) ? dateiAlsBlob(wert) : null;
+  if (datei) {
+    return { datei: datei.type, bytes: [...new Uint8Array(await datei.arrayBuffer())] };
   }
   if (wert instanceof Date || wert === null || typeof wert !== "object") return wert;
   if (Array.isArray(wert)) return Promise.all(wert.map(vergleichbar));
@@ -142,6 +153,9 @@ describe("round trip", () => {
     expect(await bestand()).toEqual(vorher);
     const [artikel] = await d.articles.toArray();
     expect(artikel.createdAt).toBeInstanceOf(Date);
+    // Files go back as content inside their records, never as Blobs.
+    expect(istDateiinhalt(artikel.bild)).toBe(true);
+    expect(istDateiinhalt((await d.dokumente.toArray())[0].blob)).toBe(true);
     // A new record after the restore continues after the highest restored id.
     expect(await d.articles.add({ ...artikel, id: undefined as unknown as number })).toBe(13);
   });
@@ -297,6 +311,123 @@ describe("a failing read", () => {
   });
 });
 
+describe("a file that cannot be read", () => {
+  /** A Blob whose stored file is gone: every read of it rejects, as WebKit's do. */
+  class VerlorenerBlob extends Blob {
+    override arrayBuffer(): Promise<ArrayBuffer> {
+      return Promise.reject(new DOMException("The object can not be found here.", "NotFoundError"));
+    }
+  }
+
+  /**
+   * Reads give the photos of the articles `fotos` and the files of the documents `dokumente` as
+   * Blobs whose files are gone. Set before the database opens.
+   */
+  function verloren(fotos: number[], dokumente: number[]) {
+    const feld = { articles: ["bild", fotos], dokumente: ["blob", dokumente] } as const;
+    d.use({
+      stack: "dbcore",
+      name: "dateiVerloren",
+      create: (core) => ({
+        ...core,
+        table: (name) => {
+          const t = core.table(name);
+          if (name !== "articles" && name !== "dokumente") return t;
+          const [f, ids] = feld[name];
+          return {
+            ...t,
+            query: async (req) => {
+              const antwort = await t.query(req);
+              const result = antwort.result.map((r: { id?: number }) =>
+                ids.includes(r?.id as number) ? { ...r, [f]: new VerlorenerBlob(["x"]) } : r,
+              );
+              return { ...antwort, result };
+            },
+          };
+        },
+      }),
+    });
+  }
+
+  const LABEL = "R-1001 · HT-Rohr DN 50 „grau“ 🔧";
+  const FOTO = { art: "foto", artikel: LABEL };
+  const DOKU = { art: "dokument", name: "Datenblatt.pdf", artikelId: 7, artikel: LABEL };
+
+  it.each([
+    ["a photo", [7], [], [FOTO], [11]],
+    ["a document", [], [11], [DOKU], []],
+    ["both", [7], [11], [FOTO, DOKU], []],
+  ])(
+    "%s: everything else is written and restores, the file is left out and named",
+    async (_fall, fotos, dokumente, fehlendErwartet, dokuIds) => {
+      verloren(fotos, dokumente);
+      await datenbestandSchreiben(d);
+      const { teile, fehlend } = await sicherungBlobTeile(true, wandler);
+      expect(fehlend).toEqual(fehlendErwartet);
+      const text = await new Blob(teile).text();
+      // Still exactly the file format: a photo left out is null, a document is not written.
+      expect(text).toBe(JSON.stringify(JSON.parse(text), null, 2));
+      const s = JSON.parse(text) as Sicherung;
+      expect(s.articles.map((a) => a.id)).toEqual([7, 12]);
+      expect(s.articles[0].bildDataUrl === null).toBe(fotos.length > 0);
+      expect(s.articles[0]).toMatchObject({ artikelnummer: "R-1001", menge: 12.5 });
+      expect(s.dokumente?.map((x) => x.id)).toEqual(dokuIds);
+      expect(s.movements).toHaveLength(1);
+      expect(s.verleihe).toHaveLength(1);
+
+      d = frischeDb();
+      await sicherungEinspielen(text, wandler);
+      expect((await d.articles.toArray()).map((a) => a.id)).toEqual([7, 12]);
+      expect((await d.dokumente.toArray()).map((x) => x.id)).toEqual(dokuIds);
+    },
+  );
+
+  it("the cloud form leaves the photo out and names it; documents are never read", async () => {
+    verloren([7], [11]);
+    await datenbestandSchreiben(d);
+    const { teile, fehlend } = await sicherungBlobTeile(false, wandler, true);
+    expect(fehlend).toEqual([FOTO]);
+    const s = JSON.parse(JSON.parse('"' + (await new Blob(teile).text()) + '"')) as Sicherung;
+    expect(s.articles[0].bildDataUrl).toBeNull();
+    expect(s).not.toHaveProperty("dokumente");
+  });
+
+  it("a document of an article that is gone is named without one", async () => {
+    verloren([], [30]);
+    await datenbestandSchreiben(d);
+    await d.dokumente.put({ ...datenbestand().dokumente[0], id: 30, articleId: 99 });
+    const { fehlend } = await sicherungBlobTeile(true, wandler);
+    expect(fehlend).toEqual([
+      { art: "dokument", name: "Datenblatt.pdf", artikelId: 99, artikel: null },
+    ]);
+  });
+
+  it.each([
+    [
+      "one photo",
+      [FOTO],
+      "Die Sicherung wurde ohne 1 Datei erstellt, die nicht mehr lesbar ist: " +
+        `Foto von Artikel „${LABEL}“.`,
+    ],
+    [
+      "a photo and documents, one of an article that is gone",
+      [FOTO, DOKU, { ...DOKU, name: "Alt.pdf", artikel: null }],
+      "Die Sicherung wurde ohne 3 Dateien erstellt, die nicht mehr lesbar sind: " +
+        `Foto von Artikel „${LABEL}“, Dokument „Datenblatt.pdf“ von Artikel „${LABEL}“, ` +
+        "Dokument „Alt.pdf“.",
+    ],
+    [
+      "more than ten: the rest counted",
+      Array.from({ length: 13 }, (_, i) => ({ art: "foto", artikel: `A-${i}` })),
+      "Die Sicherung wurde ohne 13 Dateien erstellt, die nicht mehr lesbar sind: " +
+        Array.from({ length: 10 }, (_, i) => `Foto von Artikel „A-${i}“`).join(", ") +
+        " und 3 weitere.",
+    ],
+  ])("the notice for %s", (_fall, fehlend, text) => {
+    expect(fehlendeDateienHinweis("Sicherung", fehlend as FehlendeDatei[])).toBe(text);
+  });
+});
+
 describe("jsonTextMaskierer", () => {
   it.each([
     ["quotes, backslash and control characters", 'a"b\\c\n\u0001\u007f'],
@@ -443,7 +574,7 @@ describe("restore", () => {
     const roh = JSON.parse(JSON.stringify(datenbestand().articles[1]));
     const lauf = await restore({ app: "quandor", articles: [{ ...roh, ...felder }] }, wandler);
     const bild = lauf.articles[0].bild;
-    expect(bild === null ? null : [...new Uint8Array(await bild.arrayBuffer())]).toEqual(bytes);
+    expect(bild === null ? null : [...new Uint8Array((bild as Dateiinhalt).bytes)]).toEqual(bytes);
     expect(lauf.articles[0]).not.toHaveProperty("bildDataUrl");
   });
 
@@ -451,8 +582,7 @@ describe("restore", () => {
     const roh = { ...JSON.parse(JSON.stringify(datenbestand().dokumente[0])), blob: {} };
     const lauf = await restore({ app: "quandor", dokumente: [roh] }, wandler);
     const [doku] = lauf.dokumente ?? [];
-    expect(doku.blob).toBeInstanceOf(Blob);
-    expect(doku.blob.size).toBe(0);
+    expect(doku.blob).toEqual({ typ: "", bytes: new ArrayBuffer(0) });
   });
 
   it.each([
@@ -464,6 +594,140 @@ describe("restore", () => {
     await sicherungEinspielen(datei(teil), wandler);
     expect((await d.dokumente.toArray()).map((x) => x.id)).toEqual(ids);
     expect(await d.articles.count()).toBe(0);
+  });
+});
+
+describe("numbers that were not finite", () => {
+  /** Every number of the data set the backup holds, ids and references aside, not finite. */
+  function nichtEndlich(): Required<SicherungsTabellen> {
+    const daten = datenbestand();
+    Object.assign(daten.articles[0], {
+      menge: NaN,
+      mindestbestand: Infinity,
+      ekPreis: NaN,
+      vkPreis: -Infinity,
+      gewicht: NaN,
+      preisHistorie: [
+        { datum: "2026-12-01T08:15:30.123Z", ekPreis: NaN },
+        { datum: "2026-12-02T08:15:30.123Z", ekPreis: 2.5 },
+      ],
+    });
+    Object.assign(daten.movements[0], { delta: NaN, neuerBestand: Infinity });
+    Object.assign(daten.inventuren[0], { differenzen: NaN, wertdifferenz: -Infinity });
+    Object.assign(daten.inventuren[0].positionen[0], {
+      soll: NaN,
+      ist: Infinity,
+      diff: NaN,
+      wertdiff: NaN,
+    });
+    Object.assign(daten.auftraege[0].positionen[0], { menge: NaN, vkPreis: NaN, gebucht: NaN });
+    daten.dokumente[0].groesse = NaN;
+    return daten;
+  }
+
+  /** What the program reads in their place: stock and quantities 0, no price, no booked amount. */
+  function gelesen(): Required<SicherungsTabellen> {
+    const daten = datenbestand();
+    Object.assign(daten.articles[0], {
+      menge: 0,
+      mindestbestand: null,
+      ekPreis: null,
+      vkPreis: null,
+      gewicht: null,
+      preisHistorie: [{ datum: "2026-12-02T08:15:30.123Z", ekPreis: 2.5 }],
+    });
+    Object.assign(daten.movements[0], { delta: 0, neuerBestand: 0 });
+    Object.assign(daten.inventuren[0], { differenzen: 0, wertdifferenz: 0 });
+    Object.assign(daten.inventuren[0].positionen[0], { soll: 0, ist: 0, diff: 0, wertdiff: 0 });
+    daten.auftraege[0].positionen[0] = {
+      ...daten.auftraege[0].positionen[0],
+      menge: 0,
+      vkPreis: null,
+    };
+    daten.dokumente[0].groesse = 0;
+    return daten;
+  }
+
+  it.each([...DATENTABELLEN, "dokumente" as const])(
+    "the program's own backup restores; %s as the program reads them",
+    async (tabelle) => {
+      await datenbestandSchreiben(d, nichtEndlich());
+      const text = await sicherungErstellen(true, wandler);
+      d = frischeDb();
+      await sicherungEinspielen(text, wandler);
+      expect(await vergleichbar((await datenbestandLesen(d))[tabelle])).toEqual(
+        await vergleichbar(gelesen()[tabelle]),
+      );
+    },
+  );
+
+  it("the writer puts null where a number was not finite, the premise of the above", async () => {
+    await datenbestandSchreiben(d, nichtEndlich());
+    const s = JSON.parse(await sicherungErstellen(true, wandler)) as Sicherung;
+    expect(s.articles[0]).toMatchObject({ menge: null, ekPreis: null, vkPreis: null });
+    expect(s.movements[0]).toMatchObject({ delta: null, neuerBestand: null });
+    expect(s.auftraege[0].positionen[0]).toMatchObject({ menge: null, gebucht: null });
+  });
+
+  // Written by the release before the field check: 382a54c's writer over a data set with a NaN
+  // stock and the figures that followed from it.
+  const vorversion = () =>
+    readFileSync(new URL("./fixtures/sicherung-vorversion.json", import.meta.url), "utf8");
+
+  it.each<[keyof SicherungsTabellen, (t: unknown[]) => void]>([
+    ["sections", (t) => expect(t).toEqual([datenbestand().sections[0]])],
+    [
+      "articles",
+      (t) => {
+        const [voll, leer] = t as Artikel[];
+        expect(voll).toMatchObject({ id: 7, menge: 12.5, ekPreis: 2.5 });
+        expect(istDateiinhalt(voll.bild)).toBe(true);
+        expect(leer).toMatchObject({ id: 12, menge: 0, ekPreis: null, bild: null });
+        expect(leer.preisHistorie).toEqual([{ datum: "2026-12-02T08:00:00.000Z", ekPreis: 1.8 }]);
+        expect(leer.updatedAt).toEqual(T1);
+      },
+    ],
+    [
+      "movements",
+      (t) =>
+        expect(t).toEqual([
+          datenbestand().movements[0],
+          expect.objectContaining({ id: 6, articleId: 12, delta: 0, neuerBestand: 0 }),
+        ]),
+    ],
+    [
+      "inventuren",
+      (t) => {
+        const [inventur] = t as Inventur[];
+        expect(inventur).toMatchObject({ differenzen: 2, wertdifferenz: 0 });
+        expect(inventur.positionen.map((p) => [p.soll, p.ist, p.diff, p.wertdiff])).toEqual([
+          [10, 12.5, 2.5, 6.25],
+          [0, 4, 0, 0],
+        ]);
+      },
+    ],
+    [
+      "auftraege",
+      (t) =>
+        expect((t as Auftrag[])[0].positionen).toEqual([
+          datenbestand().auftraege[0].positionen[0],
+          { articleId: 12, label: "R-1002 · Schraube", einheit: "Stück", menge: 3, vkPreis: null },
+        ]),
+    ],
+    ["kunden", (t) => expect(t).toEqual(datenbestand().kunden)],
+    ["werkzeuge", (t) => expect(t).toEqual(datenbestand().werkzeuge)],
+    ["verleihe", (t) => expect(t).toEqual(datenbestand().verleihe)],
+    [
+      "dokumente",
+      (t) => {
+        const [doku] = t as Dokument[];
+        expect(doku).toMatchObject({ id: 11, articleId: 7, groesse: DOKU_BYTES.length });
+        expect(dateiAlsBlob(doku.blob)?.size).toBe(DOKU_BYTES.length);
+      },
+    ],
+  ])("a backup of the release before restores: %s", async (tabelle, pruefen) => {
+    await sicherungEinspielen(vorversion(), wandler);
+    pruefen(await d.table(tabelle).toArray());
   });
 });
 
@@ -530,7 +794,8 @@ describe("a file that is no backup changes nothing", () => {
     ["article: a text as section", mit("articles", { sectionId: "x" })],
     ["article: section 0", mit("articles", { sectionId: 0 })],
     ["article: a fractional section", mit("articles", { sectionId: 1.5 })],
-    ["article: null as stock", mit("articles", { menge: null })],
+    // Only numbers come back from JSON as null; a reference never is one that is not finite.
+    ["article: null as section", mit("articles", { sectionId: null })],
     // JSON has no infinity, but a number beyond the double range parses to one.
     [
       "article: an infinite stock",
@@ -555,8 +820,8 @@ describe("a file that is no backup changes nothing", () => {
     ["movement: an object as acting user", mit("movements", { von: {} })],
     ["count: positions that are no list", mit("inventuren", { positionen: "keine" })],
     [
-      "count: null as counted quantity",
-      mit("inventuren", { positionen: inventurPosition({ ist: null }) }),
+      "count: null as article number",
+      mit("inventuren", { positionen: inventurPosition({ artikelnummer: null }) }),
     ],
     ["count: a text as number of differences", mit("inventuren", { differenzen: "1" })],
     ["order: a position that is no object", mit("auftraege", { positionen: [7] })],

@@ -6,7 +6,9 @@ import type { Konto } from "@/accounts/typen";
 import { sicherungErstellen } from "@/documents/sicherung";
 import { bucheBestand } from "@/store/bestand";
 import type { NorveltaDB } from "@/store/db";
-import { datenbankVerwenden } from "@/store/db";
+import { datenbankErstellen, datenbankVerwenden } from "@/store/db";
+import { kundeSpeichern } from "@/store/kunden";
+import { sektionUmbenennen } from "@/store/sektionen";
 import { konfig } from "@/basis/konfig";
 import { sicherungSchreiben } from "@/store/sicherung";
 import { getMeta, setMeta } from "@/store/meta";
@@ -213,6 +215,7 @@ describe("request path", () => {
     const ergebnis = await cloudSichern(cloudZugang());
     expect(ergebnis).toEqual({
       aktualisiert: dienst.kopie(KONTO.email, KONTO.cloudToken as string)?.aktualisiert,
+      fehlend: [],
     });
     const roh = await new Response(f.mock.calls.at(-1)?.[1]?.body).text();
     expect(Object.keys(JSON.parse(roh))).toEqual(["aktion", "daten", "email", "token"]);
@@ -259,6 +262,7 @@ describe("decision table", () => {
   const FP = "1:2:3:0:100:0:0:0:0:0:0";
   const LEER = "0:0:0:0:0:0:0:0:0:0:0";
   const LEER_MIT_AUFTRAG = "0:0:0:0:0:1:500:0:0:0:0";
+  const [A, B, C] = ["0123456789abcdef", "fedcba9876543210", "00000000ffffffff"];
   it.each<[string, boolean, boolean, string, string | null, SyncSchritt]>([
     ["both changed", true, true, FP, null, "konflikt"],
     ["cloud newer, local unchanged", true, true, FP, FP, "laden"],
@@ -288,6 +292,52 @@ describe("decision table", () => {
     ["local empty but orders, cloud copy present", false, true, LEER_MIT_AUFTRAG, FP, "nichts"],
     ["local empty, no cloud copy", false, false, LEER, null, "nichts"],
     ["nothing changed", false, true, FP, FP, "nichts"],
+    // Check values: the stock tables', then the rest's.
+    [
+      "an edit only the check values see",
+      false,
+      true,
+      `${FP}:${A}:${B}`,
+      `${FP}:${A}:${C}`,
+      "hochladen",
+    ],
+    ["the same, cloud newer", true, true, `${FP}:${A}:${B}`, `${FP}:${A}:${C}`, "konflikt"],
+    ["check values as recorded", false, true, `${FP}:${A}:${B}`, `${FP}:${A}:${B}`, "nichts"],
+    [
+      "cloud newer, local empty, the rest edited since",
+      true,
+      true,
+      `${LEER_MIT_AUFTRAG}:${A}:${B}`,
+      `5:5:5:0:9:1:500:0:0:0:0:${C}:${C}`,
+      "konflikt",
+    ],
+    [
+      "cloud newer, local empty, the rest as recorded",
+      true,
+      true,
+      `${LEER_MIT_AUFTRAG}:${A}:${B}`,
+      `5:5:5:0:9:1:500:0:0:0:0:${C}:${B}`,
+      "laden",
+    ],
+    // A record of the release before holds the eleven numbers alone.
+    ["recorded before the check values, unchanged", false, true, `${FP}:${A}:${B}`, FP, "nichts"],
+    ["the same, cloud newer", true, true, `${FP}:${A}:${B}`, FP, "laden"],
+    [
+      "recorded before the check values, changed",
+      false,
+      true,
+      `${FP}:${A}:${B}`,
+      LEER,
+      "hochladen",
+    ],
+    [
+      "recorded before the check values, local empty, orders as then",
+      true,
+      true,
+      `${LEER_MIT_AUFTRAG}:${A}:${B}`,
+      "5:5:5:0:9:1:500:0:0:0:0",
+      "laden",
+    ],
   ])("%s", (_fall, cloudNeuer, vorhanden, fingerabdruck, gespeichert, erwartet) => {
     expect(syncEntscheiden({ cloudNeuer, vorhanden, fingerabdruck, gespeichert })).toBe(erwartet);
   });
@@ -324,12 +374,40 @@ describe("asking before a manual upload", () => {
   });
 });
 
+/** The fingerprint as a new page load computes it: a connection of its own, every table read. */
+async function frischGelesen(): Promise<string> {
+  const frisch = datenbankErstellen(d.name);
+  datenbankVerwenden(frisch);
+  try {
+    return await datenFingerabdruck();
+  } finally {
+    frisch.close();
+    datenbankVerwenden(d);
+  }
+}
+
+/** The fingerprint of an empty data set. */
+async function leererFingerabdruck(): Promise<string> {
+  frischeDb();
+  try {
+    return await datenFingerabdruck();
+  } finally {
+    datenbankVerwenden(d);
+  }
+}
+
+/** The eleven numbers of a fingerprint, as releases before the check values recorded it. */
+const zahlen = (fp: string) => fp.split(":").slice(0, 11).join(":");
+
 describe("fingerprint", () => {
-  it("counts and newest change times; an empty data set gives eleven zeros", async () => {
-    expect(await datenFingerabdruck()).toBe("0:0:0:0:0:0:0:0:0:0:0");
+  it("counts and newest change times, then two check values; an empty data set begins with eleven zeros", async () => {
+    const leer = await datenFingerabdruck();
+    expect(leer).toMatch(/^0(:0){10}(:[0-9a-f]{16}){2}$/);
     await datenbestandSchreiben(d, bestandOhneFoto());
     const t2 = Date.parse("2026-12-14T09:30:00.000Z");
-    expect(await datenFingerabdruck()).toBe(`1:2:1:1:${t2}:1:${t2}:1:1:${t2}:1`);
+    const fp = await datenFingerabdruck();
+    expect(zahlen(fp)).toBe(`1:2:1:1:${t2}:1:${t2}:1:1:${t2}:1`);
+    expect(fp.split(":").slice(11)).not.toEqual(leer.split(":").slice(11));
   });
 
   it("a record with a bad change time shows as NaN instead of being skipped", async () => {
@@ -339,7 +417,7 @@ describe("fingerprint", () => {
     expect((await datenFingerabdruck()).split(":")[4]).toBe("NaN");
   });
 
-  /** The fingerprint as its definition reads it: every record of the three timed tables. */
+  /** The eleven numbers as their definition reads them: every record of the three timed tables. */
   async function gelesenerFingerabdruck(): Promise<string> {
     const neueste = (l: { updatedAt: unknown }[]) =>
       l.reduce((m, r) => Math.max(m, new Date(r.updatedAt as Date).getTime()), 0);
@@ -356,8 +434,10 @@ describe("fingerprint", () => {
       .join(":");
   }
 
-  // Each change follows a first fingerprint, which holds the change times from then on.
+  // Each change follows a first fingerprint, which holds the records' marks from then on. The
+  // check values are compared with those of a new page load, which reads every record afresh.
   const spaeter = new Date("2026-12-15T08:00:00.000Z");
+  const frueher = new Date("2026-01-01T00:00:00.000Z");
   it.each<[string, () => Promise<unknown>]>([
     ["an article edit that changes no count", () => d.articles.update(12, { updatedAt: spaeter })],
     ["a booking", () => bucheBestand(7, 1, "zugang")],
@@ -375,14 +455,50 @@ describe("fingerprint", () => {
       "the movements and counts cleared",
       () => Promise.all([d.movements.clear(), d.inventuren.clear()]),
     ],
+    // Edits that touch no count and no newest change time.
+    [
+      "a customer's address",
+      () => kundeSpeichern(9, { ...bestandOhneFoto().kunden[0], adresse: "Kai 1" }),
+    ],
+    ["a section renamed", () => sektionUmbenennen(3, "Rohre")],
+    ["a lending returned", () => d.verleihe.update(8, { zurueckgegebenAt: spaeter })],
+    ["a count's figures", () => d.inventuren.update(2, { differenzen: 3 })],
+    [
+      "an article edited with a clock behind the newest",
+      () => d.articles.update(12, { name: "Neu", updatedAt: frueher }),
+    ],
+    [
+      "a customer deleted and another added",
+      () =>
+        d.transaction("rw", d.kunden, async () => {
+          await d.kunden.delete(9);
+          await d.kunden.add({ ...bestandOhneFoto().kunden[0], id: 10, name: "Werft" });
+        }),
+    ],
+    ["an article's photo", () => d.articles.update(12, { bild: new Blob([new Uint8Array(3)]) })],
+    [
+      "an article's photo in the stored form",
+      () => d.articles.update(12, { bild: { typ: "image/png", bytes: new ArrayBuffer(3) } }),
+    ],
   ])("follows %s exactly as reading every record would", async (_fall, aendern) => {
     await datenbestandSchreiben(d, bestandOhneFoto());
-    expect(await datenFingerabdruck()).toBe(await gelesenerFingerabdruck());
+    expect(await datenFingerabdruck()).toBe(await frischGelesen());
     const vorher = await datenFingerabdruck();
     await aendern();
     const nachher = await datenFingerabdruck();
-    expect(nachher).toBe(await gelesenerFingerabdruck());
+    expect(zahlen(nachher)).toBe(await gelesenerFingerabdruck());
+    expect(nachher).toBe(await frischGelesen());
     expect(nachher).not.toBe(vorher);
+  });
+
+  it("is the same for the same records, whatever the ids were written in", async () => {
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const fp = await datenFingerabdruck();
+    const umgekehrt = bestandOhneFoto();
+    umgekehrt.articles.reverse();
+    d = frischeDb();
+    await datenbestandSchreiben(d, umgekehrt);
+    expect(await datenFingerabdruck()).toBe(fp);
   });
 });
 
@@ -550,7 +666,7 @@ describe("conflict choices and manual transfers", () => {
     expect(await d.articles.count()).toBe(0);
     expect(await stand()).toEqual({
       serverstand: cloudStand,
-      fingerabdruck: "0:0:0:0:0:0:0:0:0:0:0",
+      fingerabdruck: await leererFingerabdruck(),
       zuletzt: "2026-12-15T09:00:00.000Z",
     });
     expect(logTexte()[0]).toBe("sync: Konflikt: Cloud-Stand übernommen");
@@ -565,7 +681,7 @@ describe("conflict choices and manual transfers", () => {
     expect(await syncKonfliktLoesen("cloud")).toEqual({ art: "ok", getan: "geladen" });
     expect(await stand()).toMatchObject({
       serverstand: "2026-01-01T00:00:00.000Z",
-      fingerabdruck: "0:0:0:0:0:0:0:0:0:0:0",
+      fingerabdruck: await leererFingerabdruck(),
       zuletzt: "2026-12-15T08:05:00.000Z",
     });
   });
@@ -645,5 +761,86 @@ describe("conflict choices and manual transfers", () => {
     expect(await syncAusfuehren()).toEqual({ art: "konflikt", cloudStand });
     datenbankVerwenden(b);
     expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+  });
+
+  it.each<[string, () => Promise<unknown>]>([
+    [
+      "a customer's address",
+      () => kundeSpeichern(9, { ...bestandOhneFoto().kunden[0], adresse: "Kai 1, Kiel" }),
+    ],
+    ["a section's name", () => sektionUmbenennen(3, "Rohre")],
+  ])(
+    "two devices: %s edited on one, any change uploaded from the other, is a conflict on the first",
+    async (_fall, bearbeiten) => {
+      anmelden();
+      netz();
+      const a = d;
+      await datenbestandSchreiben(a, bestandOhneFoto());
+      expect(await syncAusfuehren()).toMatchObject({ getan: "hochgeladen" });
+      const b = frischeDb();
+      expect(await syncAusfuehren()).toMatchObject({ getan: "geladen" });
+
+      datenbankVerwenden(a);
+      await bearbeiten();
+      datenbankVerwenden(b);
+      await bucheBestand(7, -1, "entnahme");
+      expect(await syncAusfuehren()).toMatchObject({ getan: "hochgeladen" });
+
+      datenbankVerwenden(a);
+      const cloudStand = dienst.kopie(KONTO.email, token)?.aktualisiert;
+      const vorher = await datenbestandLesen(a);
+      expect(await syncAusfuehren()).toEqual({ art: "konflikt", cloudStand });
+      // Nothing was downloaded over the edit; the user chooses.
+      expect(await datenbestandLesen(a)).toEqual(vorher);
+      expect(await syncKonfliktLoesen("lokal")).toEqual({ art: "ok", getan: "hochgeladen" });
+      const daten = JSON.parse(dienst.kopie(KONTO.email, token)?.daten ?? "{}");
+      expect([daten.kunden[0].adresse, daten.sections[0].name]).not.toEqual([
+        "",
+        "Rohre & Fittings",
+      ]);
+    },
+  );
+
+  describe("the first step after an update from a release without check values", () => {
+    /** Synced by the release before: its fingerprint, the eleven numbers, is on record. */
+    async function vorherGesynct(): Promise<string> {
+      anmelden();
+      netz();
+      await datenbestandSchreiben(d, bestandOhneFoto());
+      expect(await syncAusfuehren()).toMatchObject({ getan: "hochgeladen" });
+      const alt = zahlen(await datenFingerabdruck());
+      await setMeta("syncFingerabdruck", alt);
+      return alt;
+    }
+
+    it("on an unchanged data set uploads nothing, then notices an edit only the full form sees", async () => {
+      await vorherGesynct();
+      const zuletzt = await getMeta("syncZuletzt");
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+      expect(dienst.zaehlen("sichern")).toBe(1);
+      // Only the form of the record changes: no sync is recorded.
+      expect(await stand()).toMatchObject({
+        fingerabdruck: await datenFingerabdruck(),
+        zuletzt,
+      });
+      await kundeSpeichern(9, { ...bestandOhneFoto().kunden[0], telefon: "0431 1234" });
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+    });
+
+    it("with a newer cloud copy downloads it without a conflict", async () => {
+      await vorherGesynct();
+      const neuer = JSON.parse(await sicherungErstellen(false));
+      neuer.kunden[0].name = "Werft Nord";
+      dienst.kopieSetzen(KONTO.email, token, JSON.stringify(neuer));
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "geladen" });
+      expect((await d.kunden.toArray())[0].name).toBe("Werft Nord");
+    });
+
+    it("with a change made before the update uploads it, as before", async () => {
+      await vorherGesynct();
+      await bucheBestand(7, 1, "zugang");
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+      expect(await stand()).toMatchObject({ fingerabdruck: await datenFingerabdruck() });
+    });
   });
 });

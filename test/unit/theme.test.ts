@@ -26,6 +26,33 @@ describe("theme colour of the page", () => {
     );
   });
 
+  // What the framework does to the head on a navigation: a new element of its own colour, or its
+  // colour written into the element there.
+  const rahmenSchreibt: Record<string, (farbe: string) => void> = {
+    "adds a new element": (farbe) => {
+      document.querySelector('meta[name="theme-color"]')?.remove();
+      document.head.insertAdjacentHTML("beforeend", `<meta name="theme-color" content="${farbe}">`);
+    },
+    "rewrites the element": (farbe) =>
+      document.querySelector('meta[name="theme-color"]')?.setAttribute("content", farbe),
+  };
+
+  it.each<[Theme, Theme, string]>([
+    ["light", "dark", "adds a new element"],
+    ["light", "dark", "rewrites the element"],
+    ["dark", "light", "adds a new element"],
+    ["dark", "light", "rewrites the element"],
+  ])(
+    "after a switch to %s the theme colour stays when the framework's %s colour %s",
+    async (theme, fremd, wie) => {
+      new Function(THEME_SKRIPT)();
+      themeSetzen(theme);
+      rahmenSchreibt[wie](THEME_FARBEN[fremd]);
+      await Promise.resolve();
+      expect(themeFarbe()).toBe(THEME_FARBEN[theme]);
+    },
+  );
+
   it("switching the theme changes the theme colour both ways", () => {
     themeSetzen("light");
     expect(themeFarbe()).toBe(THEME_FARBEN.light);

@@ -151,9 +151,12 @@ export function AdminSeite() {
           <p className="py-4 text-center text-sm text-mut">Noch keine Einträge.</p>
         ) : (
           <>
-            <div className="overflow-x-auto">
+            {/* In a narrow window the log scrolls sideways inside a box that ends above the
+                window's bottom edge, so that scrollbar is in reach without scrolling through
+                every entry. */}
+            <div className="tabellen-rahmen max-h-[calc(100vh-12rem)]">
               <table className="w-full min-w-[560px] border-collapse">
-                <thead>
+                <thead className="sticky top-0 z-10 bg-bg1">
                   <tr>
                     <th className="th">Zeit</th>
                     <th className="th">Ereignis</th>

@@ -45,6 +45,10 @@ async function exportieren(): Promise<void> {
   }
 }
 
+// The journal's cells keep less room at the sides than other tables: eight columns share the
+// width beside the sidebar.
+const ENG = "px-1.5";
+
 export function BewegungenSeite() {
   const start = useUebergabe("/bewegungen");
   return start ? <Journal start={start} /> : null;
@@ -106,20 +110,24 @@ function Journal({ start }: { start: Uebergabe }) {
         </select>
       </div>
 
-      <div className="card tabellen-rahmen">
-        {/* Narrower than this, the journal scrolls sideways inside its card; the reversal
-            button stays in sight. */}
-        <table className="tabelle-aktionen w-full min-w-[880px] border-collapse">
-          <thead>
+      {/* The box ends above the window's bottom edge, so its sideways scrollbar (in a narrow
+          window) is in reach without scrolling down through 300 rows. */}
+      <div className="card tabellen-rahmen max-h-[calc(100vh-16rem)] min-h-72">
+        {/* From a window of 1000 px on, every column fits beside the sidebar: the cells keep
+            less padding, the date is small, time and unit may go to a second line, and long words
+            in name, note and booker break. Narrower than that, the journal scrolls sideways inside
+            its card and the reversal button stays in sight. */}
+        <table className="tabelle-aktionen w-full min-w-[680px] border-collapse">
+          <thead className="sticky top-0 z-10 bg-bg1">
             <tr>
-              <th className="th">Datum</th>
-              <th className="th">Artikel</th>
-              <th className="th">Typ</th>
-              <th className="th">Notiz</th>
-              <th className="th">Wer</th>
-              <th className="th text-right">Menge</th>
-              <th className="th text-right">Neuer Bestand</th>
-              <th className="th" />
+              <th className={`th ${ENG}`}>Datum</th>
+              <th className={`th ${ENG}`}>Artikel</th>
+              <th className={`th ${ENG}`}>Typ</th>
+              <th className={`th ${ENG}`}>Notiz</th>
+              <th className={`th ${ENG}`}>Wer</th>
+              <th className={`th ${ENG} text-right`}>Menge</th>
+              <th className={`th ${ENG} text-right whitespace-normal`}>Neuer Bestand</th>
+              <th className="th px-1" />
             </tr>
           </thead>
           <tbody>
@@ -132,10 +140,10 @@ function Journal({ start }: { start: Uebergabe }) {
             ) : (
               zeilen.map((b) => (
                 <tr key={b.id} className="hover:bg-bg2/50">
-                  <td className="td whitespace-nowrap text-mut">{formatDatumZeit(b.createdAt)}</td>
-                  <td className="td">
+                  <td className={`td ${ENG} text-xs text-mut`}>{formatDatumZeit(b.createdAt)}</td>
+                  <td className={`td ${ENG}`}>
                     {/* Room for a name on one or two lines. */}
-                    <span className="inline-flex min-w-56 items-center gap-2">
+                    <span className="inline-flex min-w-44 items-center gap-2 wrap-anywhere">
                       {b.delta >= 0 ? (
                         <ArrowUpRight size={16} className="shrink-0 text-ok" aria-hidden="true" />
                       ) : (
@@ -148,26 +156,27 @@ function Journal({ start }: { start: Uebergabe }) {
                       {b.label}
                     </span>
                   </td>
-                  <td className="td">
-                    <span className="rounded-md bg-bg2 px-2 py-0.5 text-xs whitespace-nowrap">
+                  <td className={`td ${ENG}`}>
+                    <span className="rounded-md bg-bg2 px-1 py-0.5 text-xs whitespace-nowrap">
                       {bewegungTypLabel[b.typ] ?? b.typ}
                     </span>
                   </td>
-                  <td className="td text-mut">
-                    <div className="min-w-40">{b.notiz || "–"}</div>
+                  <td className={`td ${ENG} text-mut`}>
+                    {/* Words up to this width stay whole; only longer ones break. */}
+                    <div className="min-w-14 wrap-anywhere">{b.notiz || "–"}</div>
                   </td>
-                  <td className="td whitespace-nowrap text-mut">{b.von || "–"}</td>
+                  <td className={`td ${ENG} text-mut wrap-anywhere`}>{b.von || "–"}</td>
                   <td
-                    className={`td text-right font-semibold whitespace-nowrap tabular-nums ${
+                    className={`td ${ENG} text-right font-semibold tabular-nums ${
                       b.delta >= 0 ? "text-ok" : "text-bad"
                     }`}
                   >
                     {mengeMitVorzeichen(b.delta, b.einheit)}
                   </td>
-                  <td className="td text-right whitespace-nowrap text-mut tabular-nums">
+                  <td className={`td ${ENG} text-right text-mut tabular-nums`}>
                     {formatMenge(b.neuerBestand, b.einheit)}
                   </td>
-                  <td className="td text-right">
+                  <td className="td px-1 text-right">
                     {stornierbar(b) && (
                       <IconKnopf
                         titel="Buchung stornieren (Gegenbuchung erstellen)"

@@ -1,10 +1,13 @@
 "use client";
-import { CloudDownload, CloudUpload, LoaderCircle } from "lucide-react";
+import { CloudDownload, CloudUpload } from "lucide-react";
 import { useEffect, useState } from "react";
 import { cloudZugang } from "@/accounts/konten";
 import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { formatDatumZeit } from "@/basis/format";
+import { fehlendeDateienHinweis } from "@/documents/sicherung";
+import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
+import { useArbeit } from "@/frame/useArbeit";
 import {
   cloudManuellLaden,
   cloudManuellSichern,
@@ -35,12 +38,14 @@ async function statusAbfragen(): Promise<CloudStatus> {
 /** The cloud copy of the active account; mounted only when an account is active. */
 export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
   const [status, setStatus] = useState<CloudStatus | null>(null);
-  const [beschaeftigt, setBeschaeftigt] = useState(false);
+  // One cloud job at a time; its stand: records written and records of the copy while a
+  // download is restored.
+  const arbeit = useArbeit();
+  const beschaeftigt = arbeit.art !== null;
+  const ladeStand = arbeit.stand;
   // Shown as on until the stored switch has answered.
   const [automatisch, setAutomatisch] = useState(true);
   const [zuletzt, setZuletzt] = useState<string | null>(null);
-  // Records written and records of the copy while a download is restored.
-  const [ladeStand, setLadeStand] = useState<[number, number] | null>(null);
 
   useEffect(() => {
     let aktiv = true;
@@ -60,44 +65,49 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     await syncAnSetzen(an);
   }
 
-  async function hochladen() {
-    setBeschaeftigt(true);
-    try {
-      // Asked afresh: another device may have uploaded since the page was opened. When that
-      // fails, the status shown stays and judges; the upload then reports its own failure.
-      let aktuell = await statusAbfragen();
-      if ("eingerichtet" in aktuell && aktuell.eingerichtet) setStatus(aktuell);
-      else if (status) aktuell = status;
-      if ((await manuellSichernNachfragen(aktuell)) && !window.confirm(UEBERSCHREIBEN_FRAGE)) {
-        return;
-      }
-      const ergebnis = await cloudManuellSichern();
-      if ("fehler" in ergebnis) {
-        melden(FEHLER_TEXTE.cloudSichernMisslungen + ergebnis.fehler);
-        return;
-      }
-      zeigeHinweis("In die Cloud gesichert. ✓");
-      setStatus(await statusAbfragen());
-    } catch (err) {
-      meldeFehler(err, "cloudSichernMisslungen");
-    } finally {
-      setBeschaeftigt(false);
-    }
+  function hochladen() {
+    return arbeit.starten(
+      async () => {
+        try {
+          // Asked afresh: another device may have uploaded since the page was opened. When that
+          // fails, the status shown stays and judges; the upload then reports its own failure.
+          let aktuell = await statusAbfragen();
+          if ("eingerichtet" in aktuell && aktuell.eingerichtet) setStatus(aktuell);
+          else if (status) aktuell = status;
+          if ((await manuellSichernNachfragen(aktuell)) && !window.confirm(UEBERSCHREIBEN_FRAGE)) {
+            return;
+          }
+          const ergebnis = await cloudManuellSichern();
+          if ("fehler" in ergebnis) {
+            melden(FEHLER_TEXTE.cloudSichernMisslungen + ergebnis.fehler);
+            return;
+          }
+          zeigeHinweis("In die Cloud gesichert. ✓");
+          if (ergebnis.fehlend.length > 0) {
+            melden(fehlendeDateienHinweis("Cloud-Sicherung", ergebnis.fehlend));
+          }
+          setStatus(await statusAbfragen());
+        } catch (err) {
+          meldeFehler(err, "cloudSichernMisslungen");
+        }
+      },
+      { art: "hoch" },
+    );
   }
 
-  async function herunterladen() {
-    if (!window.confirm(LADEN_FRAGE)) return;
-    setBeschaeftigt(true);
-    try {
-      const ergebnis = await cloudManuellLaden((n, von) => setLadeStand([n, von]));
-      if ("fehler" in ergebnis) melden(FEHLER_TEXTE.cloudLadenMisslungen + ergebnis.fehler);
-      else zeigeHinweis("Cloud-Sicherung geladen. ✓");
-    } catch (err) {
-      meldeFehler(err, "cloudLadenMisslungen");
-    } finally {
-      setBeschaeftigt(false);
-      setLadeStand(null);
-    }
+  function herunterladen() {
+    return arbeit.starten(
+      async (melde) => {
+        try {
+          const ergebnis = await cloudManuellLaden(melde);
+          if ("fehler" in ergebnis) melden(FEHLER_TEXTE.cloudLadenMisslungen + ergebnis.fehler);
+          else zeigeHinweis("Cloud-Sicherung geladen. ✓");
+        } catch (err) {
+          meldeFehler(err, "cloudLadenMisslungen");
+        }
+      },
+      { art: "runter", fragen: [LADEN_FRAGE] },
+    );
   }
 
   return (
@@ -144,28 +154,26 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
             <p className="text-sm text-mut">Noch keine Sicherung in der Cloud.</p>
           )}
           <div className="flex flex-wrap gap-2">
-            <button
-              type="button"
+            <ArbeitsKnopf
               className="btn btn-acc"
+              arbeitet={arbeit.art === "hoch"}
               disabled={beschaeftigt}
+              arbeitsText="Wird gesichert …"
+              icon={<CloudUpload size={15} aria-hidden="true" />}
               onClick={() => void hochladen()}
             >
-              {beschaeftigt ? (
-                <LoaderCircle size={15} className="animate-spin" aria-hidden="true" />
-              ) : (
-                <CloudUpload size={15} aria-hidden="true" />
-              )}
               Jetzt in die Cloud sichern
-            </button>
+            </ArbeitsKnopf>
             {status.vorhanden ? (
-              <button
-                type="button"
-                className="btn"
+              <ArbeitsKnopf
+                arbeitet={arbeit.art === "runter"}
                 disabled={beschaeftigt}
+                arbeitsText="Wird geladen …"
+                icon={<CloudDownload size={15} aria-hidden="true" />}
                 onClick={() => void herunterladen()}
               >
-                <CloudDownload size={15} aria-hidden="true" /> Aus der Cloud laden
-              </button>
+                Aus der Cloud laden
+              </ArbeitsKnopf>
             ) : null}
           </div>
           {ladeStand && (

@@ -1,16 +1,18 @@
 "use client";
-import { Download, LoaderCircle, Upload } from "lucide-react";
-import { useRef, useState } from "react";
+import { Download, Upload } from "lucide-react";
+import { useRef } from "react";
 import { FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelCsv, artikelCsvImport, csvTextDekodieren } from "@/documents/csv";
 import { artikelCsvDateiname, CSV_TYP, dateiHerunterladen } from "@/documents/download";
 import {
-  browserWandler,
+  fehlendeDateienHinweis,
   KEINE_SICHERUNG,
-  sicherungEinspielen,
   sicherungHerunterladen,
 } from "@/documents/sicherung";
+import { sicherungDateiEinspielen } from "@/documents/sicherungDatei";
 import { meldeFehler, melden } from "@/basis/meldung";
+import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
+import { useArbeit } from "@/frame/useArbeit";
 import { DateiWahl } from "./DateiWahl";
 import { csvImportHinweis } from "./einstellungen";
 import { Karte } from "./Karte";
@@ -20,26 +22,28 @@ const WIEDERHERSTELLEN_FRAGE =
 
 /** Backup and article CSV, both ways. */
 export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
-  const [sichert, setSichert] = useState(false);
-  // Rows worked through and rows of the file while a CSV import runs.
-  const [importStand, setImportStand] = useState<[number, number] | null>(null);
-  // Records written and records of the file while a restore writes them.
-  const [wiederherstellStand, setWiederherstellStand] = useState<[number, number] | null>(null);
+  const sicherung = useArbeit();
+  // Its stand: records written and records of the file while a restore writes them.
+  const wiederherstellung = useArbeit();
+  // Its stand: rows worked through and rows of the file while a CSV import runs.
+  const csvImport = useArbeit();
+  const wiederherstellStand = wiederherstellung.stand;
+  const importStand = csvImport.stand;
   const sicherungWahl = useRef<HTMLInputElement>(null);
   const csvWahl = useRef<HTMLInputElement>(null);
 
   // Download names carry the date of the click: a page left open past midnight names the file
   // with the new day.
-  async function sichern() {
+  function sichern() {
     const geklickt = new Date();
-    setSichert(true);
-    try {
-      await sicherungHerunterladen(geklickt);
-    } catch (err) {
-      meldeFehler(err, "sicherungMisslungen");
-    } finally {
-      setSichert(false);
-    }
+    return sicherung.starten(async () => {
+      try {
+        const fehlend = await sicherungHerunterladen(geklickt);
+        if (fehlend.length > 0) melden(fehlendeDateienHinweis("Sicherung", fehlend));
+      } catch (err) {
+        meldeFehler(err, "sicherungMisslungen");
+      }
+    });
   }
 
   async function csvHerunterladen() {
@@ -47,35 +51,38 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
     dateiHerunterladen(await artikelCsv(), artikelCsvDateiname(geklickt), CSV_TYP);
   }
 
-  async function wiederherstellen(datei: File) {
-    if (!window.confirm(WIEDERHERSTELLEN_FRAGE)) return;
-    try {
-      await sicherungEinspielen(await datei.text(), browserWandler, (n, von) =>
-        setWiederherstellStand([n, von]),
-      );
-      zeigeHinweis("Sicherung erfolgreich wiederhergestellt. ✓");
-    } catch (err) {
-      // A file that is not JSON at all is no backup either; the parser's own text is English.
-      if (err instanceof SyntaxError) melden(FEHLER_TEXTE.importMisslungen + KEINE_SICHERUNG);
-      else meldeFehler(err, "importMisslungen");
-    } finally {
-      setWiederherstellStand(null);
-    }
+  function wiederherstellen(datei: File) {
+    return wiederherstellung.starten(
+      async (melde) => {
+        try {
+          await sicherungDateiEinspielen(datei, melde);
+          zeigeHinweis("Sicherung erfolgreich wiederhergestellt. ✓");
+        } catch (err) {
+          // A file that is not JSON at all is no backup either; the parser's own text is English.
+          if (err instanceof SyntaxError) melden(FEHLER_TEXTE.importMisslungen + KEINE_SICHERUNG);
+          else meldeFehler(err, "importMisslungen");
+        }
+      },
+      { fragen: [WIEDERHERSTELLEN_FRAGE] },
+    );
   }
 
-  async function importieren(datei: File) {
-    try {
-      // Spreadsheet programs save in UTF-8 or UTF-16 or in the Windows code page: the bytes decide.
-      const ergebnis = await artikelCsvImport(
-        csvTextDekodieren(await datei.arrayBuffer()),
-        (n, von) => setImportStand([n, von]),
-      );
-      zeigeHinweis(csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen));
-    } catch (err) {
-      meldeFehler(err, "csvImportMisslungen");
-    } finally {
-      setImportStand(null);
-    }
+  function importieren(datei: File) {
+    return csvImport.starten(async (melde) => {
+      try {
+        // Spreadsheet programs save in UTF-8 or UTF-16 or in the Windows code page: the bytes
+        // decide.
+        const ergebnis = await artikelCsvImport(
+          csvTextDekodieren(await datei.arrayBuffer()),
+          melde,
+        );
+        zeigeHinweis(
+          csvImportHinweis(ergebnis.angelegt, ergebnis.uebersprungen, ergebnis.unlesbar),
+        );
+      } catch (err) {
+        meldeFehler(err, "csvImportMisslungen");
+      }
+    });
   }
 
   return (
@@ -84,33 +91,44 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         Alle Daten liegen lokal in diesem Browser. Regelmäßige JSON-Sicherungen werden empfohlen.
       </p>
       <div className="flex flex-wrap gap-2">
-        <button type="button" className="btn" disabled={sichert} onClick={() => void sichern()}>
-          {sichert ? (
-            <LoaderCircle size={15} className="animate-spin" aria-hidden="true" />
-          ) : (
-            <Download size={15} aria-hidden="true" />
-          )}{" "}
+        <ArbeitsKnopf
+          arbeitet={sicherung.art !== null}
+          arbeitsText="Sicherung wird erstellt …"
+          icon={<Download size={15} aria-hidden="true" />}
+          onClick={() => void sichern()}
+        >
           Sicherung (JSON)
-        </button>
+        </ArbeitsKnopf>
         <button type="button" className="btn" onClick={() => void csvHerunterladen()}>
           <Download size={15} aria-hidden="true" /> Artikelliste (CSV)
         </button>
-        <button type="button" className="btn" onClick={() => sicherungWahl.current?.click()}>
-          <Upload size={15} aria-hidden="true" /> Sicherung wiederherstellen
-        </button>
-        <button type="button" className="btn" onClick={() => csvWahl.current?.click()}>
-          <Upload size={15} aria-hidden="true" /> Artikel aus CSV importieren
-        </button>
+        <ArbeitsKnopf
+          arbeitet={wiederherstellung.art !== null}
+          arbeitsText="Wird wiederhergestellt …"
+          icon={<Upload size={15} aria-hidden="true" />}
+          onClick={() => sicherungWahl.current?.click()}
+        >
+          Sicherung wiederherstellen
+        </ArbeitsKnopf>
+        <ArbeitsKnopf
+          arbeitet={csvImport.art !== null}
+          arbeitsText="Wird importiert …"
+          icon={<Upload size={15} aria-hidden="true" />}
+          onClick={() => csvWahl.current?.click()}
+        >
+          Artikel aus CSV importieren
+        </ArbeitsKnopf>
       </div>
+      {/* The media types beside the extensions: the desktop program's file chooser learns only those. */}
       <DateiWahl
         ref={sicherungWahl}
-        accept=".json"
+        accept=".json,application/json"
         label="Sicherungsdatei"
         onDatei={(d) => void wiederherstellen(d)}
       />
       <DateiWahl
         ref={csvWahl}
-        accept=".csv,.txt"
+        accept=".csv,.txt,text/csv,text/plain"
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />

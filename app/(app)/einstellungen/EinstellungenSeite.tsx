@@ -1,6 +1,7 @@
 "use client";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { aktivesKonto } from "@/accounts/konten";
+import { HinweisAnzeige, useHinweis } from "@/frame/Hinweis";
 import { ThemeUmschalter } from "@/frame/ThemeUmschalter";
 import { useModuleAus } from "@/store/module";
 import { useSektionen } from "@/store/artikel";
@@ -15,11 +16,8 @@ import { KiKarte } from "./KiKarte";
 import { KontoKarte } from "./KontoKarte";
 import { SektionenKarte } from "./SektionenKarte";
 
-const HINWEIS_DAUER_MS = 4000;
-
 export function EinstellungenSeite() {
-  const [hinweis, setHinweis] = useState<string | null>(null);
-  const uhren = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const [hinweis, zeigeHinweis] = useHinweis();
   // Read once on mount: the prerendered page knows no account.
   const [mitKonto, setMitKonto] = useState(false);
   const sektionen = useSektionen();
@@ -28,18 +26,6 @@ export function EinstellungenSeite() {
 
   useEffect(() => {
     setMitKonto(aktivesKonto() !== null);
-    const laufend = uhren.current;
-    return () => laufend.forEach(clearTimeout);
-  }, []);
-
-  // Every notice starts its own timer; the timer clears whatever notice stands at its end.
-  const zeigeHinweis = useCallback((text: string) => {
-    setHinweis(text);
-    const uhr = setTimeout(() => {
-      uhren.current.delete(uhr);
-      setHinweis(null);
-    }, HINWEIS_DAUER_MS);
-    uhren.current.add(uhr);
   }, []);
 
   if (!sektionen || !artikelJeSektion || !moduleAus) return null;
@@ -47,14 +33,7 @@ export function EinstellungenSeite() {
   return (
     <div className="space-y-6">
       <h1 className="text-2xl font-bold">Einstellungen</h1>
-      {hinweis ? (
-        <div
-          role="status"
-          className="rounded-lg border border-ok/40 bg-ok/10 px-4 py-2 text-sm text-ok"
-        >
-          {hinweis}
-        </div>
-      ) : null}
+      <HinweisAnzeige text={hinweis} />
       <KontoKarte zeigeHinweis={zeigeHinweis} />
       <Karte titel="Darstellung">
         <p className="mb-3 text-sm text-mut">

@@ -1,23 +1,27 @@
 "use client";
 import { Trash2 } from "lucide-react";
+import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
+import { useArbeit } from "@/frame/useArbeit";
 import { alleDatenLoeschen } from "@/store/datenLoeschen";
 import { Karte } from "./Karte";
 
+const FRAGEN = [
+  "Wirklich ALLE Daten löschen? (Sektionen, Artikel, Bewegungen, Inventuren)",
+  "Letzte Warnung: Das kann nicht rückgängig gemacht werden. Vorher ggf. eine JSON-Sicherung exportieren!",
+];
+
 /** Deleting the stock data of the data set, after two questions. */
 export function GefahrenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
-  async function loeschen() {
-    if (
-      !window.confirm("Wirklich ALLE Daten löschen? (Sektionen, Artikel, Bewegungen, Inventuren)")
-    )
-      return;
-    if (
-      !window.confirm(
-        "Letzte Warnung: Das kann nicht rückgängig gemacht werden. Vorher ggf. eine JSON-Sicherung exportieren!",
-      )
-    )
-      return;
-    await alleDatenLoeschen();
-    zeigeHinweis("Alle Daten wurden gelöscht.");
+  const loeschung = useArbeit();
+
+  function loeschen() {
+    return loeschung.starten(
+      async () => {
+        await alleDatenLoeschen();
+        zeigeHinweis("Alle Daten wurden gelöscht.");
+      },
+      { fragen: FRAGEN },
+    );
   }
 
   return (
@@ -25,9 +29,15 @@ export function GefahrenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) =
       <p className="mb-3 text-sm text-mut">
         Löscht alle Sektionen, Artikel, Bewegungen und Inventuren unwiderruflich.
       </p>
-      <button type="button" className="btn btn-danger" onClick={() => void loeschen()}>
-        <Trash2 size={15} aria-hidden="true" /> Alle Daten löschen
-      </button>
+      <ArbeitsKnopf
+        className="btn btn-danger"
+        arbeitet={loeschung.art !== null}
+        arbeitsText="Wird gelöscht …"
+        icon={<Trash2 size={15} aria-hidden="true" />}
+        onClick={() => void loeschen()}
+      >
+        Alle Daten löschen
+      </ArbeitsKnopf>
     </Karte>
   );
 }

@@ -1,16 +1,18 @@
 "use client";
 import { CircleCheck, ClipboardList, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
 import { SuchFeld } from "@/frame/Formular";
+import { useArbeit } from "@/frame/useArbeit";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
-import { bucheStapel } from "@/store/bestand";
 import { formatDatumZeit } from "@/basis/format";
 import {
   INVENTUR_SCHLUESSEL,
+  inventurAbschliessen,
   inventurKoepfeVorlesen,
-  inventurSpeichern,
+  inventurKorrekturenBuchen,
   offeneDatenbank,
   sitzungBeenden,
   sitzungLesen,
@@ -146,7 +148,8 @@ function Laufend({
   // While the finish books, the list shows the articles as they were when it began: its own
   // corrections need not redraw thousands of rows one by one.
   const [eingefroren, setEingefroren] = useState<Artikel[] | null>(null);
-  const beschaeftigt = eingefroren !== null;
+  const abschlussArbeit = useArbeit();
+  const beschaeftigt = eingefroren !== null || abschlussArbeit.art !== null;
   // Corrections booked and to book while the finish runs.
   const [gebucht, setGebucht] = useState<{ n: number; von: number } | null>(null);
   const liste = eingefroren ?? artikel;
@@ -186,30 +189,34 @@ function Laufend({
       melden(NICHTS_GEZAEHLT);
       return;
     }
-    if (!window.confirm(abschlussFrage(abschluss))) return;
-    setEingefroren(aktuelleArtikel.current);
-    // The list of finished counts shows next: its heads are read while the corrections book.
-    const koepfeLoslassen = inventurKoepfeVorlesen();
-    try {
-      await abschlussInStapelnAusfuehren(
-        abschluss,
-        startedAt,
-        (stapel) => bucheStapel(stapel, "inventur", "Inventur"),
-        inventurSpeichern,
-        { fortschritt: (n, von) => setGebucht({ n, von }) },
-      );
-      sitzungBeenden(startedAt, dbName);
-      setStand(sitzungLesen(dbName));
-    } catch (fehler) {
-      // Corrections booked so far stay; the count stays open, and a new finish books only what
-      // still differs.
-      meldeFehler(fehler, "inventurNichtAbgeschlossen");
-    } finally {
-      setEingefroren(null);
-      setGebucht(null);
-      // Held until the list has mounted and taken the heads over.
-      window.setTimeout(koepfeLoslassen, KOEPFE_HALTEN_MS);
-    }
+    return abschlussArbeit.starten(
+      async () => {
+        setEingefroren(aktuelleArtikel.current);
+        // The list of finished counts shows next: its heads are read while the corrections book.
+        const koepfeLoslassen = inventurKoepfeVorlesen();
+        try {
+          await abschlussInStapelnAusfuehren(
+            abschluss,
+            startedAt,
+            (stapel) => inventurKorrekturenBuchen(startedAt, stapel),
+            inventurAbschliessen,
+            { fortschritt: (n, von) => setGebucht({ n, von }) },
+          );
+          sitzungBeenden(startedAt, dbName);
+          setStand(sitzungLesen(dbName));
+        } catch (fehler) {
+          // Corrections booked so far stay; the count stays open, and a new finish books only
+          // what still differs.
+          meldeFehler(fehler, "inventurNichtAbgeschlossen");
+        } finally {
+          setEingefroren(null);
+          setGebucht(null);
+          // Held until the list has mounted and taken the heads over.
+          window.setTimeout(koepfeLoslassen, KOEPFE_HALTEN_MS);
+        }
+      },
+      { fragen: [abschlussFrage(abschluss)] },
+    );
   }
 
   return (
@@ -220,15 +227,16 @@ function Laufend({
             <X size={16} aria-hidden="true" />
             Abbrechen
           </button>
-          <button
-            type="button"
+          <ArbeitsKnopf
             className="btn btn-acc"
-            disabled={beschaeftigt || stand.gezaehlt === 0}
+            arbeitet={beschaeftigt}
+            disabled={stand.gezaehlt === 0}
+            arbeitsText="Wird abgeschlossen …"
+            icon={<CircleCheck size={16} aria-hidden="true" />}
             onClick={() => void abschliessen()}
           >
-            <CircleCheck size={16} aria-hidden="true" />
             Abschließen
-          </button>
+          </ArbeitsKnopf>
         </div>
       </SeitenKopf>
 

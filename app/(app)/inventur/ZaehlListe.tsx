@@ -66,8 +66,10 @@ export const ZaehlListe = memo(function ZaehlListe({
     sichtbar.length > 0 ? fenster.getTotalSize() - (sichtbar[sichtbar.length - 1].end - rand) : 0;
 
   return (
+    // Narrow enough for the smallest desktop window: a sideways scrollbar would sit below the
+    // last of all rows.
     <div ref={rahmen} className="overflow-x-auto">
-      <div role="table" aria-label="Zählliste" className="min-w-[640px]">
+      <div role="table" aria-label="Zählliste" className="min-w-[576px]">
         {oben > 0 && <div aria-hidden="true" style={{ height: oben }} />}
         {sichtbar.map((v) => {
           const e = eintraege[v.index];

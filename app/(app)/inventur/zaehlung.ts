@@ -1,8 +1,9 @@
 // The running count's arithmetic: row states, progress, the listing by section and the
 // finishing, which compares every readable count with the stock at that moment.
 import { runde3 } from "@/store/bestand";
+import { inventurSummen, type InventurAbschluss, type ZaehlPosition } from "@/store/inventur";
 import { formatEuro, parseZahl } from "@/basis/format";
-import type { Artikel, Inventur, InventurPosition, Sektion } from "@/basis/typen";
+import type { Artikel, Sektion } from "@/basis/typen";
 
 export type Zaehlungen = Readonly<Record<string, string>>;
 
@@ -126,9 +127,7 @@ export function gruppieren(
 }
 
 /** A counted position and, for this run only, the article it was made from. */
-export interface AbschlussPosition extends InventurPosition {
-  artikelId: number;
-}
+export type AbschlussPosition = ZaehlPosition;
 
 export interface Abschluss {
   positionen: AbschlussPosition[];
@@ -164,13 +163,7 @@ export function abschlussBerechnen(
     });
   }
   if (positionen.length === 0) return null;
-  let differenzen = 0;
-  let summe = 0;
-  for (const p of positionen) {
-    if (p.diff !== 0) differenzen += 1;
-    summe += p.wertdiff;
-  }
-  return { positionen, differenzen, wertdifferenz: runde3(summe) };
+  return { positionen, ...inventurSummen(positionen) };
 }
 
 export const NICHTS_GEZAEHLT = "Es wurde noch kein Artikel gezählt.";
@@ -183,11 +176,17 @@ export function abschlussFrage(a: Abschluss): string {
   );
 }
 
-/** Books one correction on an article; `bucheBestand` in the page. */
+/** Books one correction on an article. */
 export type Korrektur = (artikelId: number, diff: number) => Promise<unknown>;
 
-/** Books a batch of corrections all or nothing; `bucheStapel` in the page. */
-export type StapelKorrektur = (stapel: { articleId: number; delta: number }[]) => Promise<unknown>;
+/**
+ * Books a batch of corrections all or nothing and notes them for the count's record;
+ * `inventurKorrekturenBuchen` in the page.
+ */
+export type StapelKorrektur = (stapel: AbschlussPosition[]) => Promise<unknown>;
+
+/** Stores the finished count; `inventurAbschliessen` in the page. */
+export type AbschlussSpeichern = (abschluss: InventurAbschluss) => Promise<unknown>;
 
 /** Corrections per batch: few commits (each wakes every reader of the articles), small enough that one failing article costs little. */
 export const KORREKTUR_STAPEL = 500;
@@ -204,19 +203,18 @@ export interface AbschlussOptionen {
  * Books the differences in position order, batch by batch, then stores the record. A failure
  * stops at the failing correction: the batches before stay whole, the corrections of its own
  * batch before it are booked one by one, no record is written, and the caller keeps the count
- * open; a new `abschlussBerechnen` then sees the corrected stock and books nothing twice.
+ * open; a new `abschlussBerechnen` then sees the corrected stock and books nothing twice, and
+ * the record it stores still names the corrections booked before.
  */
 export async function abschlussInStapelnAusfuehren(
   a: Abschluss,
   startedAt: string,
   buchen: StapelKorrektur,
-  speichern: (inventur: Omit<Inventur, "id">) => Promise<unknown>,
+  speichern: AbschlussSpeichern,
   optionen: AbschlussOptionen = {},
 ): Promise<void> {
   const groesse = Math.max(1, optionen.stapel ?? KORREKTUR_STAPEL);
-  const korrekturen = a.positionen
-    .filter((p) => p.diff !== 0)
-    .map((p) => ({ articleId: p.artikelId, delta: p.diff }));
+  const korrekturen = a.positionen.filter((p) => p.diff !== 0);
   optionen.fortschritt?.(0, korrekturen.length);
   for (let i = 0; i < korrekturen.length; i += groesse) {
     const stapel = korrekturen.slice(i, i + groesse);
@@ -231,11 +229,9 @@ export async function abschlussInStapelnAusfuehren(
     optionen.fortschritt?.(i + stapel.length, korrekturen.length);
   }
   await speichern({
-    startedAt: new Date(startedAt),
+    startedAt,
     finishedAt: (optionen.jetzt ?? (() => new Date()))(),
-    positionen: a.positionen.map(({ artikelId: _weg, ...p }) => p),
-    differenzen: a.differenzen,
-    wertdifferenz: a.wertdifferenz,
+    positionen: a.positionen,
   });
 }
 
@@ -244,13 +240,13 @@ export async function abschlussAusfuehren(
   a: Abschluss,
   startedAt: string,
   buchen: Korrektur,
-  speichern: (inventur: Omit<Inventur, "id">) => Promise<unknown>,
+  speichern: AbschlussSpeichern,
   jetzt: () => Date = () => new Date(),
 ): Promise<void> {
   await abschlussInStapelnAusfuehren(
     a,
     startedAt,
-    async ([k]) => buchen(k.articleId, k.delta),
+    async ([k]) => buchen(k.artikelId, k.diff),
     speichern,
     { stapel: 1, jetzt },
   );

@@ -16,6 +16,13 @@ TEST(ChromeThemeTest, ContrastFollowsWcag) {
   EXPECT_NEAR(contrast_ratio(*parse_hex("#777"), *parse_hex("#fff")), 4.48, 0.01);
 }
 
+TEST(ChromeThemeTest, RemembersTheGroundForTheNextStart) {
+  EXPECT_EQ(to_hex(*read_remembered(remembered_text(*parse_hex("#f4f5f7")))), "#f4f5f7");
+  EXPECT_EQ(to_hex(*read_remembered("#0a0e14\r\n")), "#0a0e14");
+  // an empty, cut-off or foreign file: the start stays dark
+  for (const char* bad : {"", "#f4f5", "light", "\x89PNG"}) EXPECT_FALSE(read_remembered(bad)) << bad;
+}
+
 struct PageCase {
   const char* theme_colour;  // nullptr: the page gives none
   bool dark;

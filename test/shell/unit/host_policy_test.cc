@@ -118,6 +118,61 @@ TEST(DownloadNameTest, ChoosesFirstFreeName) {
   EXPECT_EQ(choose_download_name("Liste", is_taken), "Liste (1)");
 }
 
+TEST(OpenPanelTest, StartsWhereTheProgramSaves) {
+  const auto exists = [](const std::string& dir) { return dir == "/home/erika/Downloads"; };
+  EXPECT_EQ(open_panel_folder("/home/erika/Downloads", "/home/erika", exists), "/home/erika/Downloads");
+  // no Downloads folder yet: nothing was saved, and the panel does not create one
+  EXPECT_EQ(open_panel_folder("/home/erika/Downloads", "/home/erika", [](const std::string&) { return false; }),
+            "/home/erika");
+  EXPECT_EQ(open_panel_folder("", "/home/erika", exists), "/home/erika");
+}
+
+struct FilterCase {
+  std::vector<std::string> mime_types;
+  std::optional<PanelFilter> filter;
+};
+
+class AcceptedFilesTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(AcceptedFilesTest, NamesTheAcceptedTypes) {
+  const auto filter = accepted_files_filter(GetParam().mime_types);
+  ASSERT_EQ(filter.has_value(), GetParam().filter.has_value());
+  if (!filter) return;
+  EXPECT_EQ(filter->name, GetParam().filter->name);
+  EXPECT_EQ(filter->mime_types, GetParam().filter->mime_types);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedFilesTest,
+    ::testing::Values(
+        // the backup's restore and the CSV import
+        FilterCase{{"application/json"}, PanelFilter{"Passende Dateien (JSON)", {"application/json"}}},
+        FilterCase{{"text/csv", "text/plain"}, PanelFilter{"Passende Dateien (CSV, Text)", {"text/csv", "text/plain"}}},
+        // photos and the letterhead's logo
+        FilterCase{{"image/*"}, PanelFilter{"Passende Dateien (Bilder)", {"image/*"}}},
+        FilterCase{{"TEXT/CSV", "text/csv", "model/x-step"},
+                   PanelFilter{"Passende Dateien (CSV, model/x-step)", {"text/csv", "model/x-step"}}},
+        // an input that accepts anything needs no filter
+        FilterCase{{}, std::nullopt}, FilterCase{{"application/json", "*/*"}, std::nullopt}));
+
+TEST(OpenPanelTest, AcceptsTheSameTypeOrAGroupButNoDerivedType) {
+  const std::vector<std::string> csv{"text/csv", "text/plain"}, images{"image/*"};
+  EXPECT_TRUE(mime_type_accepted(csv, "text/csv"));
+  EXPECT_TRUE(mime_type_accepted(csv, "Text/Plain"));
+  // types the system derives from text/plain
+  EXPECT_FALSE(mime_type_accepted(csv, "application/json"));
+  EXPECT_FALSE(mime_type_accepted(csv, "text/markdown"));
+  EXPECT_TRUE(mime_type_accepted(images, "image/jpeg"));
+  EXPECT_FALSE(mime_type_accepted(images, "imagex/jpeg"));
+  EXPECT_FALSE(mime_type_accepted(images, "application/pdf"));
+}
+
+TEST(PrintDialogTest, NamesTheDocumentOrTheProgram) {
+  EXPECT_EQ(print_dialog_title("Lieferschein LS-2026-001", "Norvelta"), "Lieferschein LS-2026-001");
+  EXPECT_EQ(print_dialog_title("", "Norvelta"), "Norvelta");
+  EXPECT_EQ(print_dialog_title(" \t", "Norvelta"), "Norvelta");
+}
+
 struct GeometryCase {
   WindowRequest request;
   Rect expected;

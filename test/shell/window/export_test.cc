@@ -3,6 +3,7 @@
 // frame, the label sheet prints whole, and the plan's 3D hall is drawn.
 #include <glib/gstdio.h>
 #include <gtk/gtkunixprint.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,8 +63,10 @@ TEST_F(Export, DashboardLoadsAndInAppLinkNavigatesWithoutFullLoad) {
   EXPECT_EQ(load_starts, 0);
 }
 
-// Share of clearly light pixels in the web view's part of the window, as on screen.
-double light_share(GtkWidget* view) {
+enum class Tone { light, dark };
+
+// Share of clearly light or clearly dark pixels in the web view's part of the window, as on screen.
+double tone_share(GtkWidget* view, Tone tone) {
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(view));
   GtkAllocation area{};
   gtk_widget_get_allocation(view, &area);
@@ -72,48 +75,225 @@ double light_share(GtkWidget* view) {
   if (!shot) return 0;
   const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
   const guchar* px = gdk_pixbuf_read_pixels(shot);
-  long light = 0, all = 0;
+  long counted = 0, all = 0;
   for (int y = 0; y < area.height; y += 4) {
     for (int x = 0; x < area.width; x += 4) {
       const guchar* p = px + y * stride + x * channels;
+      const double luminance = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
       ++all;
-      if (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2] > 160) ++light;
+      if (tone == Tone::dark ? luminance < 100 : luminance > 160) ++counted;
     }
   }
   g_object_unref(shot);
-  return static_cast<double>(light) / static_cast<double>(all);
+  return static_cast<double>(counted) / static_cast<double>(all);
 }
 
-// From the first frame on the window is dark: before the page runs its theme is unknown, and
-// dark is the default. Light text on the dark page stays far below a light area.
-TEST(StartUp, NoLightAreaFromMappingUntilThePagePaints) {
-  ASSERT_TRUE(shell::create_event_loop().ok());
-  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
-  ASSERT_TRUE(context.ok());
-  auto app = shell::App::build(context.value());
-  ASSERT_TRUE(app.ok()) << app.error().message;
-  GtkWidget* view = GTK_WIDGET(app.value()->main_view());
-  double worst = 0;
+// Starts the program and watches every frame from mapping until the page has painted: the
+// largest share of the given tone, and whether the chrome was dark at the first frame.
+struct StartWatch {
   int frames = 0;
+  double worst = 0;
+  bool first_frame_dark = false;
+};
+
+StartWatch watch_start(Tone watched) {
+  StartWatch seen;
+  EXPECT_TRUE(shell::create_event_loop().ok());
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  EXPECT_TRUE(context.ok());
+  auto app = shell::App::build(context.value());
+  EXPECT_TRUE(app.ok()) << app.error().message;
+  if (!app.ok()) return seen;
+  GtkWidget* view = GTK_WIDGET(app.value()->main_view());
+  // Frames count from GTK's first drawing of the window: before it, the display shows nothing of
+  // the window at all (Xvfb: black; a compositor does not show the window yet).
+  bool drawn = false;
+  g_signal_connect_after(app.value()->main_window(), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, bool* flag) {
+                           *flag = true;
+                           return FALSE;
+                         }),
+                         &drawn);
   const auto until = [&](const std::function<bool()>& done, int ms) {
     return spin_until(
         [&] {
-          if (gtk_widget_get_mapped(view)) {
-            worst = std::max(worst, light_share(view));
-            ++frames;
+          if (drawn && gtk_widget_get_mapped(view)) {
+            if (seen.frames == 0) {
+              gboolean dark = FALSE;
+              g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+              seen.first_frame_dark = dark;
+            }
+            seen.worst = std::max(seen.worst, tone_share(view, watched));
+            ++seen.frames;
           }
           return done();
         },
         ms);
   };
-  ASSERT_TRUE(until([&] { return wait_loaded(WEBKIT_WEB_VIEW(view), 0); }, 30000));
+  EXPECT_TRUE(until([&] { return wait_loaded(WEBKIT_WEB_VIEW(view), 0); }, 30000));
   // The page paints after its scripts ran: the frame's navigation is there.
-  ASSERT_TRUE(until([&] { return run_js(WEBKIT_WEB_VIEW(view), "return !!document.querySelector('nav a')") == "true"; },
+  EXPECT_TRUE(until([&] { return run_js(WEBKIT_WEB_VIEW(view), "return !!document.querySelector('nav a')") == "true"; },
                     30000));
   until([] { return false; }, 500);
-  std::printf("%d frames, largest light share %.3f\n", frames, worst);
-  EXPECT_GT(frames, 0);
-  EXPECT_LT(worst, 0.2);
+  std::printf("%d frames, largest %s share %.3f\n", seen.frames, watched == Tone::light ? "light" : "dark", seen.worst);
+  return seen;
+}
+
+// From the first frame on the window is dark: before the page runs its theme is unknown, and
+// dark is the default. Light text on the dark page stays far below a light area.
+TEST(StartUp, NoLightAreaFromMappingUntilThePagePaints) {
+  const auto seen = watch_start(Tone::light);
+  EXPECT_GT(seen.frames, 0);
+  EXPECT_TRUE(seen.first_frame_dark);
+  EXPECT_LT(seen.worst, 0.2);
+}
+
+// Runs one case of this executable as a program of its own, on the same data folder.
+int run_self(const std::string& test) {
+  const std::string filter = "--gtest_filter=" + test;
+  gtk::GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
+  const char* argv[] = {self.get(), filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+  int status = -1;
+  if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_CHILD_INHERITS_STDIN, nullptr, nullptr,
+                    nullptr, nullptr, &status, nullptr)) {
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The next start begins in the theme the user chose last, from its first frame: no area of the
+// other theme's ground before the page paints, and menus and dialogs in that theme.
+TEST(StartUp, BeginsInTheThemeChosenLast) {
+  for (const char* theme : {"light", "dark"}) {
+    g_setenv("NORVELTA_THEME", theme, TRUE);
+    ASSERT_EQ(run_self("Export.DISABLED_ChooseThemeAndQuit"), 0) << theme;
+    EXPECT_EQ(run_self("StartUp.DISABLED_ShowsTheChosenTheme"), 0) << theme;
+  }
+}
+
+TEST(StartUp, DISABLED_ShowsTheChosenTheme) {
+  const bool dark = std::string(g_getenv("NORVELTA_THEME")) == "dark";
+  const auto seen = watch_start(dark ? Tone::light : Tone::dark);
+  EXPECT_GT(seen.frames, 0);
+  EXPECT_EQ(seen.first_frame_dark, dark);
+  EXPECT_LT(seen.worst, 0.2);
+}
+
+// What the window chrome shows: GTK's dark variant (menus, About and the other dialogs) and the
+// menu bar's ground.
+struct Chrome {
+  bool dark = false;
+  std::string ground;
+};
+
+Chrome chrome_of(GtkWindow* window) {
+  Chrome shown;
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+  shown.dark = dark;
+  GList* boxes = gtk_container_get_children(GTK_CONTAINER(window));
+  GList* inner = gtk_container_get_children(GTK_CONTAINER(boxes->data));
+  for (GList* l = inner; l; l = l->next) {
+    if (!GTK_IS_MENU_BAR(l->data)) continue;
+    GdkRGBA* ground = nullptr;
+    gtk_style_context_get(gtk_widget_get_style_context(GTK_WIDGET(l->data)), GTK_STATE_FLAG_NORMAL, "background-color",
+                          &ground, nullptr);
+    gtk::GCharPtr text(gdk_rgba_to_string(ground));
+    shown.ground = text.get();
+    gdk_rgba_free(ground);
+  }
+  g_list_free(inner);
+  g_list_free(boxes);
+  return shown;
+}
+
+// The page's theme as it paints it: dark unless the html element says light, and its ground.
+Chrome page_theme(WebKitWebView* view) {
+  const auto answer = run_js(view, R"(
+    return [document.documentElement.getAttribute('data-theme') === 'light', getComputedStyle(document.body).backgroundColor]
+  )");
+  // "rgb(244, 245, 247)" as GDK writes it: "rgb(244,245,247)".
+  std::string ground = answer.substr(answer.find(',') + 2, answer.size() - answer.find(',') - 4);
+  std::erase(ground, ' ');
+  return Chrome{answer.starts_with("[false"), ground};
+}
+
+// A click as the user makes it, on the middle of the first visible element the selector finds.
+bool click_element(WebKitWebView* view, const std::string& selector) {
+  const auto box = run_js(view, "const e = [...document.querySelectorAll('" + selector +
+                                    "')].find(e => e.getClientRects().length); if (!e) return null;"
+                                    "e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect();"
+                                    "return [r.x + r.width / 2, r.y + r.height / 2]");
+  double x = 0, y = 0;
+  if (std::sscanf(box.c_str(), "[%lf,%lf]", &x, &y) != 2) return false;
+  click_view(view, x, y);
+  return true;
+}
+
+// Start in one theme, switch with the sidebar's switch, then walk the navigation: the menu bar,
+// its menus and the dialogs show the page's theme after the switch and after every navigation.
+TEST_F(Export, ChromeFollowsThePageThemeAcrossSwitchAndNavigation) {
+  struct Order {
+    const char* start;
+    const char* switch_title;
+  };
+  for (const auto& order : {Order{"dark", "Zum hellen Modus wechseln"}, Order{"light", "Zum dunklen Modus wechseln"}}) {
+    SCOPED_TRACE(std::string("start ") + order.start);
+    js(std::string("localStorage.setItem('norvelta.demo', '1'); localStorage.setItem('quandor.theme', '") +
+       order.start + "'); location.assign('/dashboard.html')");
+    ASSERT_TRUE(wait_loaded(view()));
+    const std::string button = std::string("button[title=\"") + order.switch_title + "\"]";
+    ASSERT_TRUE(spin_until([&] { return js("return !!document.querySelector('" + button + "')") == "true"; }, 30000))
+        << "no theme switch in the sidebar";
+    const auto matches_page = [&] {
+      const auto page = page_theme(view()), chrome = chrome_of(app_->main_window());
+      return chrome.dark == page.dark && chrome.ground == page.ground;
+    };
+    const auto expect_chrome_follows = [&](const std::string& when) {
+      EXPECT_TRUE(spin_until(matches_page, 20000)) << when;
+      spin_for(1500);  // whatever the page does after the change has happened
+      const auto page = page_theme(view()), chrome = chrome_of(app_->main_window());
+      EXPECT_EQ(chrome.dark, page.dark) << when;
+      EXPECT_EQ(chrome.ground, page.ground) << when;
+    };
+    expect_chrome_follows("at the start");
+    const bool started_dark = page_theme(view()).dark;
+    ASSERT_TRUE(click_element(view(), button));
+    ASSERT_TRUE(spin_until([&] { return page_theme(view()).dark != started_dark; })) << "the switch did nothing";
+    expect_chrome_follows("after the switch");
+    for (const char* route : {"/artikel", "/bewegungen", "/dashboard"}) {
+      const auto before = js("return location.pathname");
+      ASSERT_TRUE(click_element(view(), std::string("nav a[href=\"") + route + "\"]")) << route;
+      ASSERT_TRUE(spin_until([&] { return js("return location.pathname") != before; }, 20000)) << route;
+      EXPECT_NE(page_theme(view()).dark, started_dark) << "the page lost its theme on " << route;
+      expect_chrome_follows(std::string("after navigating to ") + route);
+    }
+  }
+}
+
+// One start of the pair above: chooses the theme NORVELTA_THEME names with the sidebar's switch,
+// waits until the chrome shows it, and quits.
+TEST_F(Export, DISABLED_ChooseThemeAndQuit) {
+  const bool dark = std::string(g_getenv("NORVELTA_THEME")) == "dark";
+  js("localStorage.setItem('norvelta.demo', '1'); location.assign('/dashboard.html')");
+  ASSERT_TRUE(wait_loaded(view()));
+  const char* other = dark ? "Zum dunklen Modus wechseln" : "Zum hellen Modus wechseln";
+  ASSERT_TRUE(spin_until(
+      [&] { return js("return !!document.querySelector('button[title$=\"Modus wechseln\"]')") == "true"; }, 30000));
+  // The switch shows the theme in force once it has mounted.
+  if (page_theme(view()).dark != dark) {
+    ASSERT_TRUE(spin_until([&] { return click_element(view(), std::string("button[title=\"") + other + "\"]"); }));
+  }
+  ASSERT_TRUE(spin_until([&] {
+    const auto page = page_theme(view()), chrome = chrome_of(app_->main_window());
+    return page.dark == dark && chrome.dark == dark && chrome.ground == page.ground;
+  }));
+  g_idle_add(
+      [](gpointer window) {
+        gtk_accel_groups_activate(G_OBJECT(window), GDK_KEY_q, GDK_CONTROL_MASK);
+        return G_SOURCE_REMOVE;
+      },
+      app_->main_window());
+  EXPECT_EQ(app_->run_event_loop(), 0);
 }
 
 // Answers GTK's print dialog as a user would who picks "Print to File" on A4.

@@ -210,8 +210,7 @@ using Instance = FirstProgram;
 // Without a session bus the running program cannot be reached: the second start says so and ends
 // with 101 once the dialog is closed; the first goes on writing its data.
 TEST_F(Instance, SecondStartWithoutABusTellsTheUserAndLeavesTheFirstItsData) {
-  ASSERT_EQ(g_getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
-  ASSERT_TRUE(wait_for_note(context_, false));
+  ASSERT_TRUE(wait_for_note(context_, false)) << "the first program reached a session bus: run without one";
   ASSERT_EQ(js(kStore), "\"stored 1\"");
 
   const auto second = start_program();
@@ -253,7 +252,7 @@ TEST(InstanceAfterKill, NextStartOpensNormally) {
   ASSERT_TRUE(context.ok());
   const auto first = start_program();
   close(first.err);
-  ASSERT_TRUE(wait_for_note(context.value(), false));
+  ASSERT_TRUE(wait_for_note(context.value(), false)) << "the program reached a session bus: run without one";
   ASSERT_TRUE(wait_loaded_elsewhere(first.pid));
   // WebKit's helpers were started without the lock.
   EXPECT_EQ(holders_of(lock_file(context.value())), std::vector<long>{first.pid});

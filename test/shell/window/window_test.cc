@@ -1,5 +1,6 @@
 // The shell in a real window under Xvfb, around the fixture export.
 #include <glib/gstdio.h>
+#include <gtk/gtkunixprint.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +182,138 @@ TEST_F(Window, PrintViewOpensAtRequestedSizeAndCanBeWritten) {
       << gtk_window_get_title(window);
 }
 
+template <typename T>
+T* find_toplevel(GType type) {
+  GList* tops = gtk_window_list_toplevels();
+  T* found = nullptr;
+  for (GList* l = tops; l; l = l->next) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(l->data, type) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = static_cast<T*>(l->data);
+  }
+  g_list_free(tops);
+  return found;
+}
+
+// The print dialog names the document it prints, or the program when the document has no title.
+TEST_F(Window, PrintDialogIsTitledWithTheDocument) {
+  struct Case {
+    const char* head;
+    const char* title;
+  };
+  for (const auto& c :
+       {Case{"<title>Lieferschein LS-2026-001</title>", "Lieferschein LS-2026-001"}, Case{"", "Norvelta"}}) {
+    js(std::string("const w = window.open('', '_blank', 'width=400,height=300');"
+                   "w.document.write('<!DOCTYPE html>") +
+       c.head + "<p>Inhalt</p>'); w.document.close()");
+    ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+    WebKitWebView* page = app_->page_views()[0];
+    ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(page)); }));
+    auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(page)));
+    ASSERT_TRUE(spin_until([&] { return g_strcmp0(gtk_window_get_title(window), c.title) == 0; }));
+    // The dialog runs its own loop until it is answered: the answer comes from a timer in it.
+    struct Answer {
+      std::optional<std::string> title;
+    } answer;
+    g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+          auto* dialog = find_toplevel<GtkPrintUnixDialog>(GTK_TYPE_PRINT_UNIX_DIALOG);
+          if (!dialog) return G_SOURCE_CONTINUE;
+          static_cast<Answer*>(data)->title = gtk_window_get_title(GTK_WINDOW(dialog));
+          gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+          return G_SOURCE_REMOVE;
+        },
+        &answer);
+    JsCall printing(page, "print(); return 'closed'");
+    ASSERT_TRUE(spin_until([&] { return answer.title.has_value(); })) << "no print dialog";
+    EXPECT_EQ(*answer.title, c.title);
+    EXPECT_EQ(printing.wait(), "\"closed\"");
+    gtk_widget_destroy(GTK_WIDGET(window));
+    ASSERT_TRUE(spin_until([&] { return app_->page_views().empty(); }));
+  }
+}
+
+// A file input's panel opens in the Downloads folder, where the program saves, showing the files
+// the input accepts in either case, with all files one choice away; the chosen file reaches the page.
+TEST_F(Window, OpenPanelStartsInDownloadsWithTheAcceptedFiles) {
+  const auto dir = app_->downloads_dir();
+  ASSERT_EQ(g_mkdir_with_parents(dir.c_str(), 0755), 0);
+  for (const char* name : {"Sicherung.json", "ALT.JSON", "Bestand.csv", "LISTE.TXT", "Notiz.md"}) {
+    gtk::GCharPtr path(g_build_filename(dir.c_str(), name, nullptr));
+    ASSERT_TRUE(g_file_set_contents(path.get(), "{}", -1, nullptr));
+  }
+  struct Case {
+    const char* accept;
+    const char* filter_name;
+    std::vector<const char*> shown, hidden;
+    const char* chosen;
+  };
+  // The settings page's backup and CSV inputs.
+  const Case cases[] = {
+      {".json,application/json",
+       "Passende Dateien (JSON)",
+       {"Sicherung.json", "ALT.JSON"},
+       {"Bestand.csv", "LISTE.TXT", "Notiz.md"},
+       "ALT.JSON"},
+      {".csv,.txt,text/csv,text/plain",
+       "Passende Dateien (CSV, Text)",
+       {"Bestand.csv", "LISTE.TXT"},
+       {"Sicherung.json", "Notiz.md"},
+       "Bestand.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept);
+    js(std::string(R"(
+      document.body.innerHTML = '';
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.accept = ')") +
+       c.accept + R"(';
+      input.style = 'position: fixed; left: 0; top: 0; width: 300px; height: 80px';
+      input.addEventListener('change', () => { window.gewaehlt = [...input.files].map(f => f.name).join(','); });
+      document.body.append(input);
+    )");
+    click_view(view(), 150, 40);
+    GtkFileChooserDialog* dialog = nullptr;
+    ASSERT_TRUE(spin_until([&] {
+      return (dialog = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG));
+    })) << "no file chooser";
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk::GCharPtr folder;
+    spin_until([&] {
+      folder.reset(gtk_file_chooser_get_current_folder(chooser));
+      return folder != nullptr;
+    });
+    EXPECT_STREQ(folder.get(), dir.c_str());
+
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_STREQ(gtk_file_filter_get_name(filter), c.filter_name);
+    const auto passes = [&](const char* name) {
+      GtkFileFilterInfo info{};
+      info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+      info.display_name = name;
+      return gtk_file_filter_filter(filter, &info) == TRUE;
+    };
+    for (const char* name : c.shown) EXPECT_TRUE(passes(name)) << name;
+    for (const char* name : c.hidden) EXPECT_FALSE(passes(name)) << name;
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    ASSERT_EQ(g_slist_length(filters), 2u);
+    EXPECT_STREQ(gtk_file_filter_get_name(GTK_FILE_FILTER(filters->next->data)), "Alle Dateien");
+    g_slist_free(filters);
+
+    gtk::GCharPtr chosen(g_build_filename(dir.c_str(), c.chosen, nullptr));
+    ASSERT_TRUE(spin_until([&] {
+      gtk_file_chooser_select_filename(chooser, chosen.get());
+      gtk::GCharPtr selected(gtk_file_chooser_get_filename(chooser));
+      return g_strcmp0(selected.get(), chosen.get()) == 0;
+    }));
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    EXPECT_TRUE(spin_until([&] { return js("return window.gewaehlt") == std::string("\"") + c.chosen + "\""; }))
+        << js("return window.gewaehlt");
+  }
+}
+
 // Every menu of the bar has entries (GTK shows an empty menu as an empty box); About shows the
 // program's icon, not a broken image.
 TEST_F(Window, MenusHaveEntriesAndAboutShowsTheIcon) {
@@ -291,22 +424,26 @@ TEST_F(Window, PdfWindowIsTitledWithTheDocumentAndSavesItUnderItsName) {
   EXPECT_STREQ(gtk_window_get_title(window), "Lieferschein LS-2026-001.pdf");
 
   const auto first = dir + "/Lieferschein LS-2026-001.pdf";
-  const auto second = dir + "/Lieferschein LS-2026-001 (1).pdf";
-  // The viewer builds itself after the load: a click into the page gives it the keys.
+  // The viewer builds itself after the load: a click into the page gives it the keys. Each key
+  // is given time to save before the next, which would save a second copy.
   ASSERT_TRUE(spin_until(
       [&] {
         click_view(page, 640, 400);
         press_key(page, GDK_KEY_s, GDK_CONTROL_MASK);
-        return g_file_test(first.c_str(), G_FILE_TEST_EXISTS);
+        return spin_until([&] { return g_file_test(first.c_str(), G_FILE_TEST_EXISTS); }, 3000);
       },
-      20000));
+      30000));
   EXPECT_TRUE(spin_until([&] { return read_text(first) == kPdf; })) << read_text(first);
   EXPECT_TRUE(spin_until([&] { return notice_text(window).starts_with("\u201ELieferschein LS-2026-001.pdf\u201C"); }))
       << notice_text(window);
+  // A key the viewer took late may have saved once more: the next save takes the next number.
+  spin_for(500);
+  const auto saved = files_in(dir).size();
+  const auto next = dir + "/Lieferschein LS-2026-001 (" + std::to_string(saved) + ").pdf";
   press_key(page, GDK_KEY_s, GDK_CONTROL_MASK);
-  EXPECT_TRUE(spin_until([&] { return read_text(second) == kPdf; }));
+  EXPECT_TRUE(spin_until([&] { return read_text(next) == kPdf; }, 20000)) << next;
   spin_for(300);
-  EXPECT_EQ(files_in(dir).size(), 2u);
+  EXPECT_EQ(files_in(dir).size(), saved + 1);
   EXPECT_STREQ(gtk_window_get_title(window), "Lieferschein LS-2026-001.pdf");
 }
 
@@ -570,7 +707,7 @@ TEST_F(Window, DISABLED_StoreThenQuit) {
 }
 
 TEST_F(Window, DISABLED_FindProbe) {
-  EXPECT_EQ(js("return localStorage.getItem('norvelta.probe')"), "\"" + std::string(g_getenv("NORVELTA_PROBE")) + "\"");
+  EXPECT_EQ(js("return localStorage.getItem('norvelta.probe')"), std::string("\"") + g_getenv("NORVELTA_PROBE") + "\"");
 }
 
 // Runs one case of this executable as a program of its own, in a process group of its own.

@@ -1,0 +1,463 @@
+// The long jobs and the heavy pages in the engine users run (the desktop program: WebKitGTK,
+// data on disk, driven through WebDriver like the desktop roads) beside Chromium with an
+// on-disk profile, on one data set: the restore from a file, "Alle Daten löschen", the cloud
+// load, "/artikel" and the dashboard. Each long job also gives the longest gap between two
+// frames while it ran, and each engine the storage floor (IndexedDB alone doing the same bulk
+// work) and its page process's memory after the restore. Prints figures; asserts nothing.
+// Run: NORVELTA_DESKTOP_BENCH=1 npx vitest run --config vitest.desktop.config.ts
+import { mkdtempSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { BrowserContext, Page } from "playwright-core";
+import { it } from "vitest";
+// @ts-expect-error plain ES module without types
+import { syncDienstStarten } from "../test/sync-dienst.mjs";
+import { type Programm, programmStarten, umgebungAnlegen } from "../test/desktop/programm";
+// @ts-expect-error plain ES module without types
+import { exportMitProfil } from "./browser.mjs";
+// @ts-expect-error plain ES module without types
+import { buendeln } from "./buendeln.mjs";
+// @ts-expect-error plain ES module without types
+import { festhalten } from "./groessen.mjs";
+// @ts-expect-error plain ES module without types
+import { seitenProzessSpeicher } from "./speicher.mjs";
+
+// The dashboard bench's set (articles, movements, orders, tools, hall plan) and the customers of
+// a shop after some years.
+const UMFANG = {
+  artikel: Number(process.env.BENCH_ARTIKEL ?? 20_000),
+  bewegungen: Number(process.env.BENCH_BEWEGUNGEN ?? 200_000),
+  auftraege: 5_000,
+  kunden: 2_000,
+  werkzeuge: 500,
+  regale: 200,
+};
+const RUNDEN = Number(process.env.BENCH_RUNDEN ?? 3);
+const DB = "norvelta-demo";
+const KONTO = {
+  id: "be4c4ba5e001",
+  name: "Bench",
+  email: "bench-jobs@beispiel.example",
+  pwHash: "",
+  salz: "",
+  seit: "2026-01-02T10:00:00.000Z",
+  rolle: "nutzer",
+  cloudToken: "bf".repeat(32),
+};
+const RESTORE_TEXT = "Sicherung erfolgreich wiederhergestellt. ✓";
+const GELOESCHT_TEXT = "Alle Daten wurden gelöscht.";
+
+type Art = "chromium" | "desktop";
+
+/** What the measurement needs of an engine; both implement it the same way in the page. */
+interface Motor {
+  art: Art;
+  oeffnen(pfad: string): Promise<void>;
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any
+  ausfuehren<T>(fn: (arg: any) => T | Promise<T>, arg?: unknown): Promise<T>;
+  skript(code: string): Promise<void>;
+  /** Chooses a file for the file input `label`, answering the question it opens with yes. */
+  dateiWaehlen(label: string, pfad: string): Promise<void>;
+  /** Clicks the button `name`, answering `fragen` questions with yes. */
+  klicken(name: string, fragen: number): Promise<void>;
+  /** The page process's memory, in bytes. */
+  speicher(): number;
+}
+
+function chromiumMotor(seite: Page, basis: string): Motor {
+  // Questions are answered yes at once; the page's confirm wrapper notes the moment.
+  seite.on("dialog", (d) => void d.accept());
+  return {
+    art: "chromium",
+    async oeffnen(pfad) {
+      await seite.goto(basis + pfad);
+    },
+    ausfuehren: (fn, arg) => seite.evaluate(fn, arg),
+    async skript(code) {
+      await seite.addScriptTag({ content: code });
+    },
+    async dateiWaehlen(label, pfad) {
+      await seite.locator(`input[aria-label="${label}"]`).setInputFiles(pfad);
+    },
+    async klicken(name) {
+      await seite.getByRole("button", { name, exact: true }).click();
+    },
+    speicher: () => seitenProzessSpeicher("--type=renderer"),
+  };
+}
+
+function desktopMotor(p: Programm): Motor {
+  const antworten = async (n: number) => {
+    for (let i = 0; i < n; i++) await p.dialogBeantworten({});
+  };
+  return {
+    art: "desktop",
+    async oeffnen(pfad) {
+      await p.oeffnen(pfad);
+    },
+    ausfuehren: (fn, arg) => p.browser.execute(fn as never, arg as never) as never,
+    async skript(code) {
+      await p.browser.execute(code);
+    },
+    async dateiWaehlen(label, pfad) {
+      // The host's chooser is a GTK dialog outside the page: the file goes to the input, and the
+      // question it opens is answered while the choice still waits.
+      const gewaehlt = (await p.browser.$(`input[aria-label="${label}"]`)).addValue(pfad);
+      await antworten(1);
+      await gewaehlt;
+    },
+    async klicken(name, fragen) {
+      await (await p.knopf(name)).click();
+      await antworten(fragen);
+    },
+    speicher: () => seitenProzessSpeicher("WebKitWebProcess"),
+  };
+}
+
+// --- In the page. A confirm answered yes starts the job's clock; from then the frames are
+// watched until the notice `text` stands in the page, at the first frame painted after it.
+interface Job {
+  antwort: number;
+  ende: number;
+  luecke: number;
+  letztes: number;
+  text: string;
+}
+
+function jobMessen(text: string): void {
+  const w = window as unknown as { __job?: Job; __jobEingebaut?: boolean };
+  const job: Job = { antwort: 0, ende: 0, luecke: 0, letztes: 0, text };
+  w.__job = job;
+  const beginnen = () => {
+    job.antwort = performance.now();
+    job.letztes = job.antwort;
+    job.luecke = 0;
+  };
+  if (!w.__jobEingebaut) {
+    w.__jobEingebaut = true;
+    const frage = window.confirm.bind(window);
+    window.confirm = (m?: string) => {
+      const ja = frage(m);
+      if (w.__job && !w.__job.ende) {
+        w.__job.antwort = performance.now();
+        w.__job.letztes = w.__job.antwort;
+        w.__job.luecke = 0;
+      }
+      return ja;
+    };
+    const bild = () => {
+      const j = w.__job;
+      if (j && j.antwort && !j.ende) {
+        const jetzt = performance.now();
+        j.luecke = Math.max(j.luecke, jetzt - j.letztes);
+        j.letztes = jetzt;
+      }
+      requestAnimationFrame(bild);
+    };
+    requestAnimationFrame(bild);
+    new MutationObserver(() => {
+      const j = w.__job;
+      if (!j || !j.antwort || j.ende || !document.body.textContent?.includes(j.text)) return;
+      requestAnimationFrame(() => setTimeout(() => (j.ende = performance.now()), 0));
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  }
+  // A job without a question (the cloud load) starts now.
+  if (text === "") beginnen();
+}
+
+function jobStand(): { dauer: number; luecke: number } | null {
+  const j = (window as unknown as { __job?: Job }).__job;
+  if (!j || !j.ende) return null;
+  return { dauer: j.ende - j.antwort, luecke: j.luecke };
+}
+
+/** After a page load: the page time when `sel` first stands in the page and a frame painted. */
+function bisGemalt(arg: { sel: string; text?: string }): Promise<number> {
+  const da = () =>
+    [...document.querySelectorAll(arg.sel)].some(
+      (e) => arg.text === undefined || (e.textContent ?? "").includes(arg.text),
+    );
+  return new Promise((ok, nein) => {
+    const uhr = setTimeout(
+      () =>
+        nein(
+          new Error(
+            `${arg.sel} ${arg.text ?? ""} erschien nicht binnen 5 Minuten auf ${location.pathname}: ` +
+              document.body.innerText.slice(0, 300),
+          ),
+        ),
+      300_000,
+    );
+    const gemalt = () =>
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          clearTimeout(uhr);
+          ok(performance.now());
+        }, 0),
+      );
+    if (da()) return gemalt();
+    const mo = new MutationObserver(() => {
+      if (da()) {
+        mo.disconnect();
+        gemalt();
+      }
+    });
+    mo.observe(document, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+// --- Outside the page.
+const median = (w: number[]) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
+const warten = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+async function jobAbwarten(m: Motor): Promise<{ dauer: number; luecke: number }> {
+  const ende = Date.now() + 15 * 60_000;
+  while (Date.now() < ende) {
+    const stand = await m.ausfuehren(jobStand);
+    if (stand) return stand;
+    await warten(250);
+  }
+  throw new Error("Der Hinweis am Ende der Arbeit erschien nicht binnen 15 Minuten.");
+}
+
+async function seitenZeit(m: Motor, pfad: string, sel: string, text?: string): Promise<number> {
+  const zeiten: number[] = [];
+  for (let r = 0; r < RUNDEN; r++) {
+    await m.oeffnen(pfad);
+    zeiten.push(await m.ausfuehren(bisGemalt, { sel, text }));
+  }
+  return median(zeiten);
+}
+
+interface Ergebnis {
+  artikel: number;
+  kennzahlen: number;
+  empfehlungen: number;
+  wiederherstellen: { dauer: number; luecke: number };
+  schreibBoden: number;
+  speicherVorher: number;
+  speicherNachher: number;
+  cloud: { dauer: number; luecke: number };
+  loeschen: { dauer: number; luecke: number };
+  leerBoden: number;
+  datensaetze: number;
+}
+
+async function messen(
+  m: Motor,
+  skripte: { fuellen: string; sync: string; boden: string },
+  sicherung: (m: Motor) => Promise<string>,
+): Promise<Ergebnis> {
+  const t0 = Date.now();
+  await m.oeffnen("/404.html");
+  await m.ausfuehren(() => {
+    localStorage.setItem("norvelta.demo", "1");
+    localStorage.setItem("norvelta.demoGefuellt", "1");
+  });
+  // The bundle carries React through the store's hooks module; the export has its own.
+  await m.ausfuehren(() => {
+    (window as unknown as { process: unknown }).process = { env: { NODE_ENV: "production" } };
+  });
+  await m.skript(skripte.fuellen);
+  await m.ausfuehren(
+    (z: unknown) =>
+      (
+        window as unknown as { benchLangeJobs: { fuellen(z: unknown): Promise<void> } }
+      ).benchLangeJobs.fuellen(z),
+    UMFANG,
+  );
+  const log = (t: string) => console.log(`[${m.art}] ${t}`);
+  console.log(`[${m.art}] gefüllt in ${((Date.now() - t0) / 1000).toFixed(0)} s`);
+
+  const artikel = await seitenZeit(m, "/artikel", "tbody tr[data-index]");
+  log(`/artikel ${Math.round(artikel)} ms`);
+  const kennzahlen = await seitenZeit(m, "/dashboard", "a.card", "Artikel" + UMFANG.artikel);
+  const empfehlungen = await seitenZeit(m, "/dashboard", "h2, h3", "Ihr KI-Lagerleiter empfiehlt");
+
+  const datei = await sicherung(m);
+  log("Sicherungsdatei da");
+  await m.oeffnen("/einstellungen");
+  await m.ausfuehren(bisGemalt, { sel: "h1" });
+  const speicherVorher = m.speicher();
+  await m.ausfuehren(jobMessen, RESTORE_TEXT);
+  await m.dateiWaehlen("Sicherungsdatei", datei);
+  const wiederherstellen = await jobAbwarten(m);
+  console.log(`[${m.art}] wiederhergestellt in ${(wiederherstellen.dauer / 1000).toFixed(1)} s`);
+  await warten(30_000);
+  const speicherNachher = m.speicher();
+  log("Speicher gemessen");
+
+  // The cloud load on a page outside the frame, under an account of its own for that step
+  // only, so that no sync step of the frame runs meanwhile.
+  const dienst = await syncDienstStarten(0);
+  let cloud: { dauer: number; luecke: number };
+  try {
+    await m.oeffnen("/404.html");
+    await m.ausfuehren((k) => {
+      localStorage.setItem("norvelta.konten", JSON.stringify([k]));
+      localStorage.setItem("norvelta.aktiv", (k as { id: string }).id);
+    }, KONTO);
+    await m.skript(skripte.sync.replaceAll("__SYNC_DIENST__", dienst.url));
+    type Sync = { benchSync: Record<string, (n: string) => Promise<{ dauer: number }>> };
+    await m.ausfuehren((db: string) => (window as unknown as Sync).benchSync.hochladen(db), DB);
+    await m.ausfuehren(jobMessen, "");
+    const geladen = await m.ausfuehren(
+      (db: string) => (window as unknown as Sync).benchSync.herunterladen(db),
+      DB,
+    );
+    const stand = await m.ausfuehren(() => {
+      const j = (window as unknown as { __job: Job }).__job;
+      return j.luecke;
+    });
+    cloud = { dauer: geladen.dauer, luecke: stand };
+    log(`Cloud geladen in ${Math.round(geladen.dauer)} ms`);
+    await m.ausfuehren(() => {
+      localStorage.removeItem("norvelta.konten");
+      localStorage.removeItem("norvelta.aktiv");
+    });
+  } finally {
+    await dienst.beenden();
+  }
+
+  await m.skript(skripte.boden);
+  const boden = await m.ausfuehren(
+    (db: string) =>
+      (
+        window as unknown as {
+          benchBoden: {
+            messen(n: string): Promise<{ datensaetze: number; schreiben: number; leeren: number }>;
+          };
+        }
+      ).benchBoden.messen(db),
+    DB,
+  );
+
+  await m.oeffnen("/einstellungen");
+  await m.ausfuehren(bisGemalt, { sel: "h1" });
+  await m.ausfuehren(jobMessen, GELOESCHT_TEXT);
+  await m.klicken("Alle Daten löschen", 2);
+  const loeschen = await jobAbwarten(m);
+
+  return {
+    artikel,
+    kennzahlen,
+    empfehlungen,
+    wiederherstellen,
+    schreibBoden: boden.schreiben,
+    speicherVorher,
+    speicherNachher,
+    cloud,
+    loeschen,
+    leerBoden: boden.leeren,
+    datensaetze: boden.datensaetze,
+  };
+}
+
+function festhaltenAlle(art: Art, e: Ergebnis): void {
+  const f = (k: string, w: number) => festhalten("normal", `platte_${art}_${k}`, w);
+  f("artikel_nav", e.artikel);
+  f("dashboard_kpi", e.kennzahlen);
+  f("dashboard_empf", e.empfehlungen);
+  f("sicherung_datei", e.wiederherstellen.dauer);
+  f("sicherung_luecke", e.wiederherstellen.luecke);
+  f("sicherung_boden", e.schreibBoden);
+  f("speicher_nachher", e.speicherNachher);
+  f("cloud_laden", e.cloud.dauer);
+  f("cloud_luecke", e.cloud.luecke);
+  f("alle_loeschen", e.loeschen.dauer);
+  f("loeschen_luecke", e.loeschen.luecke);
+  f("loeschen_boden", e.leerBoden);
+}
+
+it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf der Platte", async () => {
+  const skripte = {
+    fuellen: await buendeln("./lange-jobs-seite.ts"),
+    // The address of the tests' own sync service is known per engine only; a marker stands in.
+    sync: await buendeln("./sync-seite.ts", { NORVELTA_WEBSEITE_URL: "__SYNC_DIENST__" }),
+    boden: await buendeln("./boden-seite.ts"),
+  };
+  const ordner = mkdtempSync(join(tmpdir(), "norvelta-lange-jobs-"));
+  const ergebnisse = new Map<Art, Ergebnis>();
+  let sicherungsDatei = "";
+  let dateiGroesse = 0;
+  try {
+    // Chromium first: its download of the backup is the file both engines restore.
+    const { kontext, url, beenden } = (await exportMitProfil()) as {
+      kontext: BrowserContext;
+      url: string;
+      beenden(): Promise<void>;
+    };
+    try {
+      const seite = await kontext.newPage();
+      await seite.setViewportSize({ width: 1280, height: 900 });
+      seite.on("pageerror", (e) => console.error("Seitenfehler (Chromium):", String(e)));
+      const e = await messen(chromiumMotor(seite, url), skripte, async () => {
+        await seite.goto(url + "/einstellungen");
+        const [download] = await Promise.all([
+          seite.waitForEvent("download", { timeout: 600_000 }),
+          seite.getByRole("button", { name: "Sicherung (JSON)" }).click(),
+        ]);
+        sicherungsDatei = join(ordner, "sicherung.json");
+        await download.saveAs(sicherungsDatei);
+        dateiGroesse = statSync(sicherungsDatei).size;
+        return sicherungsDatei;
+      });
+      ergebnisse.set("chromium", e);
+    } finally {
+      await beenden();
+    }
+
+    const umgebung = await umgebungAnlegen();
+    try {
+      // Filling and the floor are single scripts of minutes in this engine.
+      const p = await programmStarten(umgebung, { anfrageLimitMs: 20 * 60_000 });
+      try {
+        await p.browser.setTimeout({ script: 15 * 60_000 });
+        ergebnisse.set(
+          "desktop",
+          await messen(desktopMotor(p), skripte, async () => sicherungsDatei),
+        );
+      } finally {
+        await p.beenden();
+      }
+    } finally {
+      await umgebung.entfernen();
+    }
+  } finally {
+    rmSync(ordner, { recursive: true, force: true });
+  }
+
+  for (const [art, e] of ergebnisse) festhaltenAlle(art, e);
+  const c = ergebnisse.get("chromium")!;
+  const d = ergebnisse.get("desktop")!;
+  const ms = (x: number) => `${Math.round(x)} ms`;
+  const s = (x: number) => (x >= 1000 ? `${(x / 1000).toFixed(1)} s` : ms(x));
+  const mb = (b: number) => `${Math.round(b / 1048576)} MB`;
+  const zeilen: [string, (e: Ergebnis) => string][] = [
+    ["„/artikel“: Navigation → Liste gemalt", (e) => s(e.artikel)],
+    ["„/dashboard“: Navigation → Kennzahlen gemalt", (e) => s(e.kennzahlen)],
+    ["„/dashboard“: Navigation → Empfehlungen gemalt", (e) => s(e.empfehlungen)],
+    ["Wiederherstellen aus Datei: Antwort → Hinweis", (e) => s(e.wiederherstellen.dauer)],
+    ["  längste Lücke zwischen zwei Bildern", (e) => s(e.wiederherstellen.luecke)],
+    ["  IndexedDB allein: dieselben Datensätze schreiben", (e) => s(e.schreibBoden)],
+    [
+      "  Seitenprozess: vorher / 30 s nach dem Ende",
+      (e) => `${mb(e.speicherVorher)} / ${mb(e.speicherNachher)}`,
+    ],
+    ["Cloud-Sicherung laden", (e) => s(e.cloud.dauer)],
+    ["  längste Lücke zwischen zwei Bildern", (e) => s(e.cloud.luecke)],
+    ["„Alle Daten löschen“: zweite Antwort → Hinweis", (e) => s(e.loeschen.dauer)],
+    ["  längste Lücke zwischen zwei Bildern", (e) => s(e.loeschen.luecke)],
+    ["  IndexedDB allein: die vier Tabellen leeren", (e) => s(e.leerBoden)],
+  ];
+  const breite = Math.max(...zeilen.map(([t]) => t.length));
+  console.log(
+    [
+      `Lange Arbeiten, Daten auf der Platte: ${c.datensaetze} Datensätze ` +
+        `(${UMFANG.artikel} Artikel, ${UMFANG.bewegungen} Bewegungen, ${UMFANG.auftraege} Aufträge, ` +
+        `${UMFANG.kunden} Kunden), Sicherung ${mb(dateiGroesse)}, Seiten als Median aus ${RUNDEN}`,
+      `${"".padEnd(breite)}  ${"Chromium".padStart(12)}  ${"Desktopprogramm".padStart(16)}`,
+      ...zeilen.map(([t, f]) => `${t.padEnd(breite)}  ${f(c).padStart(12)}  ${f(d).padStart(16)}`),
+    ].join("\n"),
+  );
+}, 3_600_000);

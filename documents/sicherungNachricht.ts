@@ -1,0 +1,38 @@
+// What the backup check's worker and the page tell each other: the checked records in slices,
+// and a failure as plain data that becomes the same error again on the page.
+import { AppFehler, FEHLER_TEXTE, type FehlerGrund } from "@/basis/fehler";
+import type { Sicherungstabelle } from "@/store/sicherung";
+
+/** Records per message: each message is unpacked on the page in one go, between frames. */
+export const PRUEF_STUECK = 2_500;
+
+/** A failure as it crosses to the page. */
+export interface FehlerNachricht {
+  name: string;
+  text: string;
+  grund?: FehlerGrund;
+}
+
+export type PruefAntwort =
+  | { tabelle: Sicherungstabelle; datensaetze: unknown[] }
+  | { fertig: true; mitDokumenten: boolean }
+  | { fehler: FehlerNachricht };
+
+export function fehlerAlsNachricht(fehler: unknown): FehlerNachricht {
+  if (fehler instanceof AppFehler) {
+    return { name: fehler.name, text: fehler.message, grund: fehler.grund };
+  }
+  if (fehler instanceof Error || fehler instanceof DOMException) {
+    return { name: fehler.name, text: fehler.message };
+  }
+  return { name: "Error", text: String(fehler) };
+}
+
+/** The failure again, of the kind the page tells apart: reason, parser error, or by its name. */
+export function fehlerAusNachricht(n: FehlerNachricht): Error {
+  if (n.grund !== undefined && n.grund in FEHLER_TEXTE) return new AppFehler(n.grund);
+  if (n.name === "SyntaxError") return new SyntaxError(n.text);
+  const fehler = new Error(n.text);
+  fehler.name = n.name;
+  return fehler;
+}

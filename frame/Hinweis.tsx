@@ -1,0 +1,52 @@
+"use client";
+import { useCallback, useEffect, useRef, useState } from "react";
+
+export const HINWEIS_DAUER_MS = 4000;
+
+/**
+ * The short notice after a job: the text standing now and the function that shows one. Every
+ * notice starts its own timer; a timer clears whatever notice stands at its end.
+ */
+export function useHinweis(): [string | null, (text: string) => void] {
+  const [hinweis, setHinweis] = useState<string | null>(null);
+  const uhren = useRef(new Set<ReturnType<typeof setTimeout>>());
+
+  useEffect(() => {
+    const laufend = uhren.current;
+    return () => laufend.forEach(clearTimeout);
+  }, []);
+
+  const zeigeHinweis = useCallback((text: string) => {
+    setHinweis(text);
+    const uhr = setTimeout(() => {
+      uhren.current.delete(uhr);
+      setHinweis(null);
+    }, HINWEIS_DAUER_MS);
+    uhren.current.add(uhr);
+  }, []);
+
+  return [hinweis, zeigeHinweis];
+}
+
+/**
+ * The notice, fixed in the window's view above the page: the button that started the job may
+ * sit far down a long page, and a line put into the page's flow would push everything below
+ * it down and back again.
+ */
+export function HinweisAnzeige({ text }: { text: string | null }) {
+  if (!text) return null;
+  return (
+    // Clear of the sidebar from 48rem on; the window's own download notice sits centred.
+    <div className="pointer-events-none fixed right-4 bottom-4 left-4 z-[60] flex justify-end md:left-64">
+      {/* The tinted box lies on an opaque one: the page must not show through the text. */}
+      <div className="pointer-events-auto max-w-md rounded-lg bg-bg1 shadow-lg">
+        <div
+          role="status"
+          className="rounded-lg border border-ok/40 bg-ok/10 px-4 py-2 text-sm text-ok"
+        >
+          {text}
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,195 @@
+// Long jobs of the settings and count pages in real Chromium: the button shows the job working
+// before the job's first write, and a second click or pick meanwhile starts no second job. The
+// database is held (see datenbank-halten.ts), so the job waits at its first step until released.
+import type { Download, Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
+import { browserFuerDatei } from "./browser";
+import { datenbankHalten } from "./datenbank-halten";
+
+const browser = browserFuerDatei();
+
+const SAAT: Saat = {
+  sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
+  artikel: [
+    { id: 1, artikelnummer: "ART-1", name: "PVC-Rohr", sectionId: 1, menge: 8 },
+    { id: 2, artikelnummer: "ART-2", name: "Muffe", sectionId: 1, menge: 3 },
+  ],
+};
+
+const SICHERUNG = JSON.stringify({
+  app: "quandor",
+  version: 5,
+  exportedAt: "2026-12-14T09:00:00.000Z",
+  sections: [{ id: 5, name: "Platten", farbe: "#38bdf8", createdAt: "2026-12-01T08:00:00.000Z" }],
+  articles: [],
+  movements: [],
+  inventuren: [],
+  auftraege: [],
+  kunden: [],
+  werkzeuge: [],
+  verleihe: [],
+});
+
+// Without article numbers every import creates new articles: a second run would show as doubles.
+const CSV = "Name;Menge\nWinkel;5\nBogen;2\n";
+
+interface Lauf {
+  seite: Page;
+  /** Texts of the page's dialogs so far; every dialog is accepted. */
+  dialoge: string[];
+  downloads: Download[];
+}
+
+const datei = (name: string, inhalt: string) => ({
+  name,
+  mimeType: "text/plain",
+  buffer: Buffer.from(inhalt),
+});
+
+const namen = async (seite: Page, tabelle: string) =>
+  (await tabelleLesen<{ name: string }>(seite, tabelle)).map((x) => x.name).sort();
+
+interface Fall {
+  arbeit: string;
+  pfad: string;
+  knopf: string;
+  arbeitsText: string;
+  /** Brings the page to the point where the job can be started; runs before the hold. */
+  vorbereiten?: (seite: Page) => Promise<void>;
+  /** Starts the job and, while it waits for the database, tries to start it a second time. */
+  starten: (l: Lauf) => Promise<void>;
+  /** Waits for the job's end as the user sees it and checks that it ran once. */
+  ende: (l: Lauf) => Promise<void>;
+}
+
+const FAELLE: Fall[] = [
+  {
+    arbeit: "Sicherung herunterladen",
+    pfad: "/einstellungen",
+    knopf: "Sicherung (JSON)",
+    arbeitsText: "Sicherung wird erstellt …",
+    starten: ({ seite }) => seite.getByRole("button", { name: "Sicherung (JSON)" }).dblclick(),
+    ende: async ({ downloads }) => {
+      await expect.poll(() => downloads.length).toBe(1);
+      expect(downloads[0].suggestedFilename()).toMatch(/^quandor-sicherung-.*\.json$/);
+    },
+  },
+  {
+    arbeit: "Sicherung wiederherstellen",
+    pfad: "/einstellungen",
+    knopf: "Sicherung wiederherstellen",
+    arbeitsText: "Wird wiederhergestellt …",
+    starten: async ({ seite }) => {
+      const wahl = seite.getByLabel("Sicherungsdatei");
+      await wahl.setInputFiles(datei("sicherung.json", SICHERUNG));
+      await seite.getByRole("button", { name: "Wird wiederhergestellt …" }).waitFor();
+      await wahl.setInputFiles(datei("sicherung.json", SICHERUNG));
+    },
+    ende: async ({ seite, dialoge }) => {
+      await seite
+        .getByRole("status")
+        .filter({ hasText: "Sicherung erfolgreich wiederhergestellt. ✓" })
+        .waitFor();
+      expect(dialoge).toEqual([
+        "Achtung: Die Wiederherstellung ERSETZT alle vorhandenen Daten (Sektionen, Artikel, Bewegungen, Inventuren). Fortfahren?",
+      ]);
+      expect(await namen(seite, "sections")).toEqual(["Platten"]);
+      expect(await tabelleLesen(seite, "articles")).toEqual([]);
+    },
+  },
+  {
+    arbeit: "CSV-Import",
+    pfad: "/einstellungen",
+    knopf: "Artikel aus CSV importieren",
+    arbeitsText: "Wird importiert …",
+    starten: async ({ seite }) => {
+      const wahl = seite.getByLabel("CSV-Datei");
+      await wahl.setInputFiles(datei("artikel.csv", CSV));
+      await seite.getByRole("button", { name: "Wird importiert …" }).waitFor();
+      await wahl.setInputFiles(datei("artikel.csv", CSV));
+    },
+    ende: async ({ seite, dialoge }) => {
+      await seite
+        .getByRole("status")
+        .filter({ hasText: "2 Artikel aus CSV importiert. ✓" })
+        .waitFor();
+      expect(dialoge).toEqual([]);
+      expect(await namen(seite, "articles")).toEqual(["Bogen", "Muffe", "PVC-Rohr", "Winkel"]);
+    },
+  },
+  {
+    arbeit: "Alle Daten löschen",
+    pfad: "/einstellungen",
+    knopf: "Alle Daten löschen",
+    arbeitsText: "Wird gelöscht …",
+    starten: ({ seite }) => seite.getByRole("button", { name: "Alle Daten löschen" }).dblclick(),
+    ende: async ({ seite, dialoge }) => {
+      await seite.getByRole("status").filter({ hasText: "Alle Daten wurden gelöscht." }).waitFor();
+      // Both questions once: the second click asked nothing.
+      expect(dialoge).toEqual([
+        "Wirklich ALLE Daten löschen? (Sektionen, Artikel, Bewegungen, Inventuren)",
+        "Letzte Warnung: Das kann nicht rückgängig gemacht werden. Vorher ggf. eine JSON-Sicherung exportieren!",
+      ]);
+      expect(await tabelleLesen(seite, "articles")).toEqual([]);
+    },
+  },
+  {
+    arbeit: "Inventur abschließen",
+    pfad: "/inventur",
+    knopf: "Abschließen",
+    arbeitsText: "Wird abgeschlossen …",
+    vorbereiten: async (seite) => {
+      await seite.getByRole("button", { name: "Inventur starten" }).click();
+      await seite
+        .getByRole("row")
+        .filter({ hasText: "PVC-Rohr" })
+        .getByPlaceholder("gezählt")
+        .fill("6");
+      await seite.getByText("1 / 2 gezählt (50 %)").waitFor();
+    },
+    starten: ({ seite }) => seite.getByRole("button", { name: "Abschließen" }).dblclick(),
+    ende: async ({ seite, dialoge }) => {
+      await seite.getByRole("heading", { name: "Abgeschlossene Inventuren" }).waitFor();
+      expect(dialoge).toHaveLength(1);
+      // One correction booked, not two.
+      const bewegungen = await tabelleLesen<{ delta: number }>(seite, "movements");
+      expect(bewegungen.map((b) => b.delta)).toEqual([-2]);
+      expect(await tabelleLesen(seite, "inventuren")).toHaveLength(1);
+    },
+  },
+];
+
+describe("Lange Arbeiten", () => {
+  it.each(FAELLE)(
+    "$arbeit: zeigt die Arbeit vor dem ersten Schreiben und startet beim zweiten Klick nichts",
+    async (fall) => {
+      const { kontext, seite, fehler } = await demoSeite(browser());
+      await seeden(seite, fall.pfad, SAAT);
+      const lauf: Lauf = { seite, dialoge: [], downloads: [] };
+      seite.on("dialog", (d) => {
+        lauf.dialoge.push(d.message());
+        void d.accept();
+      });
+      seite.on("download", (d) => lauf.downloads.push(d));
+      await fall.vorbereiten?.(seite);
+
+      const loslassen = await datenbankHalten(seite, "norvelta-demo");
+      await fall.starten(lauf);
+      const arbeitend = seite.getByRole("button", { name: fall.arbeitsText });
+      await arbeitend.waitFor();
+      expect(await arbeitend.isDisabled()).toBe(true);
+      expect(await arbeitend.getAttribute("aria-busy")).toBe("true");
+      expect(lauf.downloads).toEqual([]);
+      await loslassen();
+
+      await fall.ende(lauf);
+      if (fall.pfad === "/einstellungen") {
+        const knopf = seite.getByRole("button", { name: fall.knopf });
+        await expect.poll(() => knopf.isEnabled()).toBe(true);
+      }
+      expect(fehler).toEqual([]);
+      await kontext.close();
+    },
+  );
+});
