@@ -12,8 +12,11 @@ export default defineConfig({
     environment: "node",
     pool: "forks",
     fileParallelism: false,
-    testTimeout: 120_000,
-    hookTimeout: 120_000,
+    // Sized for the program's start and page loads on a busy machine; speed is measured in
+    // `make bench`.
+    expect: { poll: { timeout: 30_000 } },
+    testTimeout: 240_000,
+    hookTimeout: 240_000,
     env: { TZ: "Europe/Berlin" },
   },
 });

@@ -9,8 +9,11 @@ export default defineConfig({
     environment: "node",
     globalSetup: ["test/e2e/global-setup.ts"],
     fileParallelism: false,
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // Waits sized for a page load on a busy machine: a poll that gives up after the default
+    // second fails a test whose page is merely slow. Speed is measured in `make bench`.
+    expect: { poll: { timeout: 15_000 } },
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
     env: { TZ: "Europe/Berlin" },
   },
 });

@@ -39,7 +39,7 @@ export const FEHLER_TEXTE = {
     "Der Speicher ist voll. Bitte Platz schaffen (z. B. große Dokumente löschen) und erneut versuchen.",
   abgebrochen: "Der Vorgang wurde abgebrochen; es wurde nichts gespeichert.",
   datenbankNichtErreichbar:
-    "Die Datenbank ist nicht erreichbar. Bitte die Seite neu laden oder das Programm neu starten.",
+    "Die Datenbank ist nicht erreichbar. Bitte erneut versuchen; hilft das nicht, das Programm neu starten.",
   datenbankNeuer:
     "Die Daten stammen aus einer neueren Version von Norvelta. Bitte das Programm aktualisieren.",
   unbekannt: "Ein unerwarteter Fehler ist aufgetreten.",
@@ -89,6 +89,9 @@ const GRUND_NACH_NAME: Readonly<Record<string, FehlerGrund>> = {
   OpenFailedError: "datenbankNichtErreichbar",
   MissingAPIError: "datenbankNichtErreichbar",
   InvalidStateError: "datenbankNichtErreichbar",
+  // The engine's own failure, such as WebKit's lost storage process ("An internal error was
+  // encountered in the Indexed Database server").
+  UnknownError: "datenbankNichtErreichbar",
   VersionError: "datenbankNeuer",
 };
 
@@ -98,14 +101,22 @@ function fehlerName(e: unknown): string | undefined {
   return typeof name === "string" ? name : undefined;
 }
 
-function grundVon(e: unknown): FehlerGrund | undefined {
+/** The reason of anything thrown, where the error model knows one. */
+export function fehlerGrund(e: unknown): FehlerGrund | undefined {
   if (e instanceof AppFehler) return e.grund;
   const name = fehlerName(e);
+  // Dexie gathers the failed requests of a bulk write or a modify in `failures`: they name the
+  // cause; its own text is English and lists the engine's messages.
+  const einzeln = (e as { failures?: unknown } | null)?.failures;
+  if (Array.isArray(einzeln)) {
+    const gruende = einzeln.map(fehlerGrund);
+    return gruende.find((g) => g !== undefined && g !== "abgebrochen") ?? gruende.find(Boolean);
+  }
   const grund = name === undefined ? undefined : GRUND_NACH_NAME[name];
   // An aborted transaction names what aborted it (Dexie's `inner`, or the standard `cause`).
   if (grund === "abgebrochen") {
     const inner = (e as { inner?: unknown; cause?: unknown }).inner ?? (e as Error).cause;
-    if (inner !== undefined && inner !== e) return grundVon(inner) ?? grund;
+    if (inner !== undefined && inner !== e) return fehlerGrund(inner) ?? grund;
   }
   return grund;
 }
@@ -116,7 +127,7 @@ function grundVon(e: unknown): FehlerGrund | undefined {
  * modules throw German messages); a thrown text as it is; otherwise the table's "unbekannt".
  */
 export function fehlerText(e: unknown): string {
-  const grund = grundVon(e);
+  const grund = fehlerGrund(e);
   if (grund !== undefined) return FEHLER_TEXTE[grund];
   if (typeof e === "string") return e || FEHLER_TEXTE.unbekannt;
   if (typeof e === "number" || typeof e === "boolean" || typeof e === "bigint") return String(e);

@@ -44,6 +44,29 @@ export function datenbankNameWaehlen(speicher?: Pick<Storage, "getItem">): strin
   return DB_OHNE_KONTO;
 }
 
+// The browser closes a connection on its own only when the storage beneath it failed (WebKit's
+// storage process died, the site's data were cleared). Until the page loads afresh the engine may
+// refuse every new open of this document, so the frame offers the new load instead of the page.
+let verbindungWeg = false;
+const verbindungHoerer = new Set<() => void>();
+
+function verbindungVerloren(): void {
+  if (verbindungWeg) return;
+  verbindungWeg = true;
+  for (const h of verbindungHoerer) h();
+}
+
+/** Whether the browser has closed a database connection of this page load. */
+export function istVerbindungVerloren(): boolean {
+  return verbindungWeg;
+}
+
+/** Calls `hoerer` once the browser closes a connection; the answer ends the subscription. */
+export function verbindungVerlorenAbonnieren(hoerer: () => void): () => void {
+  verbindungHoerer.add(hoerer);
+  return () => void verbindungHoerer.delete(hoerer);
+}
+
 /** Builds the Dexie object with the whole schema history; nothing is opened yet. */
 export function datenbankErstellen(name: string): NorveltaDB {
   const d = new Dexie(name) as NorveltaDB;
@@ -51,6 +74,8 @@ export function datenbankErstellen(name: string): NorveltaDB {
     const version = d.version(v.version).stores(v.stores);
     if (v.upgrade) version.upgrade(v.upgrade);
   }
+  // Sticky: every later open of the object is watched as well.
+  d.on("ready", (offen) => offen.backendDB().addEventListener("close", verbindungVerloren), true);
   return d;
 }
 

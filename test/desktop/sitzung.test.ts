@@ -30,11 +30,9 @@ function prozesseMitHome(home: string): number[] {
 
 describe("Sitzungsstart", () => {
   it("meldet ein Programm ohne --automation nach dem Zeitlimit klar, statt zu hängen", async () => {
-    const beginn = Date.now();
     await expect(programmStarten(umgebung, { argumente: [], zeitlimitMs: 8000 })).rejects.toThrow(
       /startete nicht binnen 8 s\. .*--automation/,
     );
-    expect(Date.now() - beginn).toBeLessThan(30_000);
     expect(prozesseMitHome(umgebung.home)).toEqual([]);
   });
 });

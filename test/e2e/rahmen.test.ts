@@ -1,9 +1,10 @@
+import { readFile } from "node:fs/promises";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 // @ts-expect-error plain ES module without types
 import { buendeln } from "../../bench/buendeln.mjs";
 import { browserFuerDatei, neueSeite } from "./browser";
-import { demoSeite, seeden } from "./artikel-hilfen";
+import { demoSeite, seeden, tabelleLesen } from "./artikel-hilfen";
 import { alsKontoAnmelden, demoFuerKontext } from "./rahmen-hilfen";
 
 const browser = browserFuerDatei();
@@ -214,6 +215,9 @@ describe("Navigation", () => {
   });
 });
 
+const DATENBANK_WEG =
+  "Die Datenbank ist nicht erreichbar. Bitte erneut versuchen; hilft das nicht, das Programm neu starten.";
+
 describe("Fehlergrenze der Seiten", () => {
   // While the session flag is set, every read of the customers table fails in IndexedDB. Set
   // before the page loads, so the first read already fails (nothing is cached yet).
@@ -252,7 +256,9 @@ describe("Fehlergrenze der Seiten", () => {
     await kaputtSetzen(seite, true);
     await seite.goto("/kunden");
     await meldung.waitFor();
-    await expect(meldung.textContent()).resolves.toContain("Lesefehler");
+    // The engine's failure reads as the database's German text, never as the engine's own.
+    await expect(meldung.textContent()).resolves.toContain(DATENBANK_WEG);
+    await expect(meldung.textContent()).resolves.not.toContain("Lesefehler");
     // The frame stays: navigation, and the page's path.
     await expect(seite.locator("aside").isVisible()).resolves.toBe(true);
     await expect(seitenleiste(seite).count()).resolves.toBe(13);
@@ -278,6 +284,135 @@ describe("Fehlergrenze der Seiten", () => {
     // The dashboard of a store without articles greets.
     await seite.getByRole("heading", { name: "Willkommen bei Norvelta!" }).waitFor();
     await expect(meldung.count()).resolves.toBe(0);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
+
+describe("Speicher fällt unter der Seite aus", () => {
+  // WebKit's storage process dying, as the page meets it: the requests of the running write fail
+  // with UnknownError, the browser closes the connection (its "close" event) and, in this
+  // document, refuses every further transaction and open. A new page load reaches the restarted
+  // storage. Armed by the session flag, the first movement written after it fails.
+  function speicherProzessStirbt() {
+    const TEXT = "An internal error was encountered in the Indexed Database server";
+    const verbindungen = new Set<IDBDatabase>();
+    let weg = false;
+    const transaktion = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (
+      this: IDBDatabase,
+      ...a: Parameters<typeof transaktion>
+    ) {
+      verbindungen.add(this);
+      if (weg) throw new DOMException("The database connection is closing.", "InvalidStateError");
+      return transaktion.apply(this, a);
+    };
+    const hinzufuegen = IDBObjectStore.prototype.add;
+    IDBObjectStore.prototype.add = function (
+      this: IDBObjectStore,
+      ...a: Parameters<typeof hinzufuegen>
+    ) {
+      if (!weg && this.name === "movements" && sessionStorage.getItem("speicherStirbt") === "1") {
+        sessionStorage.removeItem("speicherStirbt");
+        weg = true;
+        for (const v of verbindungen) {
+          v.close();
+          setTimeout(() => v.dispatchEvent(new Event("close")));
+        }
+      }
+      if (weg) throw new DOMException(TEXT, "UnknownError");
+      return hinzufuegen.apply(this, a);
+    };
+    const oeffnen = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function (this: IDBFactory, ...a: Parameters<typeof oeffnen>) {
+      if (weg) throw new DOMException(TEXT, "UnknownError");
+      return oeffnen.apply(this, a);
+    };
+  }
+
+  const SAAT = {
+    sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
+    artikel: [
+      { id: 1, artikelnummer: "ART-1", name: "PVC-Rohr", sectionId: 1, menge: 8 },
+      { id: 2, artikelnummer: "ART-2", name: "Muffe", sectionId: 1, menge: 3 },
+    ],
+    bewegungen: [
+      {
+        articleId: 1,
+        label: "ART-1 · PVC-Rohr",
+        delta: -2,
+        neuerBestand: 8,
+        typ: "entnahme" as const,
+        createdAt: "2026-12-14T09:30:00.000Z",
+      },
+    ],
+  };
+
+  it("meldet eine abgebrochene Wiederherstellung deutsch, und „Erneut versuchen“ lädt die Seite mit ganzen Daten", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await kontext.addInitScript(speicherProzessStirbt);
+    await seeden(seite, "/einstellungen", SAAT);
+    const meldungen: string[] = [];
+    seite.on("dialog", (d) => {
+      meldungen.push(d.message());
+      void d.accept();
+    });
+    const daten = seite.getByRole("region", { name: "Daten & Sicherung" });
+    const [download] = await Promise.all([
+      seite.waitForEvent("download"),
+      daten.getByRole("button", { name: "Sicherung (JSON)" }).click(),
+    ]);
+    const sicherung = {
+      name: "sicherung.json",
+      mimeType: "application/json",
+      buffer: await readFile(await download.path()),
+    };
+    const vorher = {
+      articles: await tabelleLesen(seite, "articles"),
+      movements: await tabelleLesen(seite, "movements"),
+    };
+    const wiederherstellen = async () => {
+      const [wahl] = await Promise.all([
+        seite.waitForEvent("filechooser"),
+        daten.getByRole("button", { name: "Sicherung wiederherstellen" }).click(),
+      ]);
+      await wahl.setFiles(sicherung);
+    };
+
+    await seite.evaluate(() => sessionStorage.setItem("speicherStirbt", "1"));
+    await wiederherstellen();
+    await expect.poll(() => meldungen.length).toBe(2);
+    expect(meldungen[1]).toBe("Import fehlgeschlagen: " + DATENBANK_WEG);
+
+    // The page gives way to the frame's message; the navigation stays.
+    const meldung = seite
+      .getByRole("alert")
+      .filter({ hasText: "Diese Seite konnte nicht angezeigt werden." });
+    await meldung.waitFor();
+    await expect(meldung.textContent()).resolves.toContain(DATENBANK_WEG);
+    await expect(daten.count()).resolves.toBe(0);
+    await expect(seite.locator("aside").isVisible()).resolves.toBe(true);
+    // Another page of the same load finds the database gone as well and says so.
+    await seite.locator("aside nav").getByRole("link", { name: "Artikel" }).click();
+    await warteAufPfad(seite, "/artikel");
+    await meldung.waitFor();
+
+    await meldung.getByRole("button", { name: "Erneut versuchen" }).click();
+    await seite.getByRole("heading", { name: "Artikel" }).waitFor();
+    await seite.getByText("PVC-Rohr").first().waitFor();
+    await expect(meldung.count()).resolves.toBe(0);
+    // The restore was all or nothing: the data are those before it.
+    expect(await tabelleLesen(seite, "articles")).toEqual(vorher.articles);
+    expect(await tabelleLesen(seite, "movements")).toEqual(vorher.movements);
+
+    // And the user goes on: the same restore now runs through.
+    await seite.locator("aside nav").getByRole("link", { name: "Einstellungen" }).click();
+    await wiederherstellen();
+    await seite
+      .getByRole("status")
+      .filter({ hasText: "Sicherung erfolgreich wiederhergestellt. ✓" })
+      .waitFor();
+    expect(meldungen).toHaveLength(3);
     expect(fehler).toEqual([]);
     await kontext.close();
   });

@@ -28,7 +28,8 @@ function folgen(d: NorveltaDB) {
   aufraeumen.push(artikelAbonnieren(d, () => weiter?.()));
   return {
     async abgeglichen(): Promise<Artikel[]> {
-      const frist = Date.now() + 2000;
+      // Room for a busy machine: this waits for the cache, it does not time it.
+      const frist = Date.now() + 10_000;
       for (;;) {
         const soll = await d.articles.toArray();
         const stand = artikelStand(d);

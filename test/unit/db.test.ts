@@ -1,6 +1,13 @@
 import Dexie from "dexie";
-import { describe, expect, it } from "vitest";
-import { datenbankErstellen, datenbankNameWaehlen, datenbankVerwenden } from "@/store/db";
+import { forceCloseDatabase } from "fake-indexeddb";
+import { describe, expect, it, vi } from "vitest";
+import {
+  datenbankErstellen,
+  datenbankNameWaehlen,
+  datenbankVerwenden,
+  istVerbindungVerloren,
+  verbindungVerlorenAbonnieren,
+} from "@/store/db";
 import { getMeta, setMeta } from "@/store/meta";
 import { aktuellerNutzerName } from "@/store/nutzer";
 import { frischeDb } from "./hilfen";
@@ -165,5 +172,36 @@ describe("Meta und handelnder Nutzer", () => {
     await d.delete();
     datenbankVerwenden(d);
     expect(await aktuellerNutzerName()).toBe("");
+  });
+});
+
+// As the browser closes a connection whose storage failed (the "close" event fires).
+function schliessenErzwingen(d: Dexie) {
+  (forceCloseDatabase as unknown as (verbindung: IDBDatabase) => void)(d.backendDB());
+}
+
+describe("Verbindung, die der Browser schließt", () => {
+  // One test: the signal belongs to the page load and never goes back.
+  it("meldet nur das erzwungene Schließen, auch nach einem Wiederöffnen, und nur einmal", async () => {
+    const hoerer = vi.fn();
+    const ende = verbindungVerlorenAbonnieren(hoerer);
+    const d = frischeDb();
+    await d.meta.put({ key: "a", wert: "1" });
+    // The program's own close and a new open are no failure.
+    d.close({ disableAutoOpen: false });
+    await d.meta.put({ key: "b", wert: "2" });
+    expect(istVerbindungVerloren()).toBe(false);
+
+    // The connection of the second open is watched too.
+    schliessenErzwingen(d);
+    await vi.waitFor(() => expect(hoerer).toHaveBeenCalledTimes(1));
+    expect(istVerbindungVerloren()).toBe(true);
+
+    const zweite = frischeDb();
+    await zweite.open();
+    schliessenErzwingen(zweite);
+    await new Promise((r) => setTimeout(r, 0));
+    expect(hoerer).toHaveBeenCalledTimes(1);
+    ende();
   });
 });

@@ -9,6 +9,8 @@ import {
   type FehlerGrund,
 } from "@/basis/fehler";
 
+const SERVER_WEG = "An internal error was encountered in the Indexed Database server";
+
 describe("fehlerText", () => {
   it.each<[string, unknown, string]>([
     ["an error's message, without its kind", new Error("Das Netz ist weg."), "Das Netz ist weg."],
@@ -44,10 +46,38 @@ describe("fehlerText", () => {
       new Dexie.AbortError("Transaction aborted"),
       FEHLER_TEXTE.abgebrochen,
     ],
+    // WebKit's storage process died under the page.
+    [
+      "the engine's internal failure",
+      new DOMException(SERVER_WEG, "UnknownError"),
+      FEHLER_TEXTE.datenbankNichtErreichbar,
+    ],
+    [
+      "Dexie's bulk write names its failed requests, not its English summary",
+      new Dexie.BulkError("movements.bulkAdd(): 2499 of 2500 operations failed.", {
+        0: new DOMException("aborted", "AbortError"),
+        7: new DOMException(SERVER_WEG, "UnknownError"),
+      }),
+      FEHLER_TEXTE.datenbankNichtErreichbar,
+    ],
+    [
+      "a bulk write that was only aborted",
+      new Dexie.BulkError("articles.bulkPut(): 1 of 1 operations failed.", {
+        0: new DOMException("aborted", "AbortError"),
+      }),
+      FEHLER_TEXTE.abgebrochen,
+    ],
+    [
+      "a modify that ran out of space",
+      new Dexie.ModifyError("1 of 3 operations failed", [
+        new DOMException("quota", "QuotaExceededError"),
+      ]),
+      FEHLER_TEXTE.speicherVoll,
+    ],
     [
       "a DOMException of another kind keeps its message",
-      new DOMException("Lesefehler", "UnknownError"),
-      "Lesefehler",
+      new DOMException("Kamerazugriff verweigert", "NotAllowedError"),
+      "Kamerazugriff verweigert",
     ],
     ["a thrown text as it is", "offline", "offline"],
     ["a thrown number as text", 42, "42"],
