@@ -291,10 +291,9 @@ export interface InventurAbschluss {
 // without difference and must still name their corrections. Each booked batch adds one small
 // meta record under the prefix, the count's start and a running number, so a batch never
 // rewrites what the batches before noted.
-const KORREKTUREN = META_INVENTUR_KORREKTUREN;
 
 function korrekturenPraefix(startedAt: string): string {
-  return `${KORREKTUREN}${startedAt}#`;
+  return `${META_INVENTUR_KORREKTUREN}${startedAt}#`;
 }
 
 /** The corrections noted for the count started at `startedAt`, in booking order. */
@@ -393,7 +392,7 @@ export async function inventurAbschliessen(abschluss: InventurAbschluss): Promis
       ...inventurSummen(positionen),
     } as Inventur);
     // Notes of counts that never finished (ended with "Abbrechen") go as well.
-    await db.meta.where("key").startsWith(KORREKTUREN).delete();
+    await db.meta.where("key").startsWith(META_INVENTUR_KORREKTUREN).delete();
     return id;
   });
 }
