@@ -77,17 +77,23 @@ export function ArtikelDialog({
   async function speichern(e: FormEvent) {
     e.preventDefault();
     setFehler(null);
-    const geprueft = formularPruefen(form, null, neu, Date.now());
+    let foto: Dateiinhalt | null;
+    try {
+      foto = await fotoInhalt(bild);
+    } catch (err) {
+      setFehler(fehlerTextform(err));
+      return;
+    }
+    const geprueft = formularPruefen(form, foto, neu, Date.now());
     if (!geprueft.ok) {
       setFehler(geprueft.fehler);
       return;
     }
     setBusy(true);
     try {
-      const felder = { ...geprueft.felder, bild: await fotoInhalt(bild) };
       const ergebnis = artikel
-        ? await artikelAendern(artikel.id, felder, artikel.ekPreis ?? null)
-        : await artikelNeuSpeichern(felder, geprueft.anfangsbestand);
+        ? await artikelAendern(artikel.id, geprueft.felder, artikel.ekPreis ?? null)
+        : await artikelNeuSpeichern(geprueft.felder, geprueft.anfangsbestand);
       if (!ergebnis.ok) {
         setFehler(ergebnis.fehler);
         setBusy(false);
