@@ -32,7 +32,12 @@ describe("Auswertung und Blitzsuche im Desktopprogramm", () => {
       "das Fenster des Berichts",
     );
     await p.browser.switchToWindow(fenster);
-    expect(await p.browser.getUrl()).toMatch(/^blob:norvelta:\/\/localhost\//);
+    // A window just opened names no address (or the blank page) until its own load has begun.
+    const adresse = await p.bis(async () => {
+      const url = await p.browser.getUrl();
+      return url !== "" && url !== "about:blank" && url;
+    }, "die Adresse des Berichtsfensters");
+    expect(adresse).toMatch(/^blob:norvelta:\/\/localhost\//);
     await p.browser.closeWindow();
     await p.browser.switchToWindow(haupt);
   });
