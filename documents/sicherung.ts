@@ -636,14 +636,5 @@ export async function sicherungEinspielen(
   stand?: Schreibstand,
 ): Promise<void> {
   const datei: unknown = JSON.parse(text);
-  await sicherungInhaltEinspielen(datei, wandler, stand);
-}
-
-/** Like `sicherungEinspielen`, for a backup already parsed. */
-export async function sicherungInhaltEinspielen(
-  datei: unknown,
-  wandler: DataUrlWandler = browserWandler,
-  stand?: Schreibstand,
-): Promise<void> {
   await sicherungSchreiben(await restore(datei, wandler), stand);
 }

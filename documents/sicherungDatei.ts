@@ -1,4 +1,4 @@
-// Restoring a backup file picked by the user: the file is read, parsed and checked off the
+// Restoring a backup from outside the database: the input is read, parsed and checked off the
 // page's thread where a worker runs, and on the page where none does.
 import {
   DATENTABELLEN,
@@ -12,15 +12,13 @@ import { fehlerAusNachricht, type PruefAntwort } from "./sicherungNachricht";
 /** The worker could not run at all (not loaded, or it died); the check itself never ran. */
 class KeinWorker extends Error {}
 
-function imWorker(datei: Blob): Promise<SicherungsTabellen> {
+function imWorker(erzeugen: () => Worker, eingabe: Blob): Promise<SicherungsTabellen> {
   return new Promise((ok, fehler) => {
     if (typeof Worker === "undefined") {
       fehler(new KeinWorker());
       return;
     }
-    const w = new Worker(new URL("./sicherungPruefen.worker.ts", import.meta.url), {
-      type: "module",
-    });
+    const w = erzeugen();
     const tabellen = Object.fromEntries(DATENTABELLEN.map((n) => [n, [] as unknown[]])) as Record<
       string,
       unknown[]
@@ -46,18 +44,25 @@ function imWorker(datei: Blob): Promise<SicherungsTabellen> {
       w.terminate();
       fehler(new KeinWorker(e.message));
     };
-    w.postMessage(datei);
+    w.postMessage(eingabe);
   });
 }
 
-/** The checked records of the backup file, ready for the database; nothing is written yet. */
-async function sicherungDateiPruefen(datei: Blob): Promise<SicherungsTabellen> {
+/**
+ * The checked records of `eingabe`, ready for the database; nothing is written yet. The worker
+ * that `erzeugen` starts (one set up with `pruefDienstEinrichten`) does the work; where it
+ * cannot run, `aufDerSeite` does the same on the page's thread.
+ */
+export async function sicherungPruefenLassen(
+  erzeugen: () => Worker,
+  eingabe: Blob,
+  aufDerSeite: (eingabe: Blob) => Promise<SicherungsTabellen>,
+): Promise<SicherungsTabellen> {
   try {
-    return await imWorker(datei);
+    return await imWorker(erzeugen, eingabe);
   } catch (fehler) {
     if (!(fehler instanceof KeinWorker)) throw fehler;
-    // No worker here: the same check on the page's thread.
-    return restore(JSON.parse(await datei.text()));
+    return aufDerSeite(eingabe);
   }
 }
 
@@ -68,5 +73,12 @@ async function sicherungDateiPruefen(datei: Blob): Promise<SicherungsTabellen> {
  * they are written.
  */
 export async function sicherungDateiEinspielen(datei: Blob, stand?: Schreibstand): Promise<void> {
-  await sicherungSchreiben(await sicherungDateiPruefen(datei), stand);
+  const tabellen = await sicherungPruefenLassen(
+    // The bundler finds a worker only in this literal form.
+    () =>
+      new Worker(new URL("./sicherungPruefen.worker.ts", import.meta.url), { type: "module" }),
+    datei,
+    async (d) => restore(JSON.parse(await d.text())),
+  );
+  await sicherungSchreiben(tabellen, stand);
 }

@@ -1,7 +1,7 @@
-// What the backup check's worker and the page tell each other: the checked records in slices,
+// What a backup check's worker and the page tell each other: the checked records in slices,
 // and a failure as plain data that becomes the same error again on the page.
 import { AppFehler, FEHLER_TEXTE, type FehlerGrund } from "@/basis/fehler";
-import type { Sicherungstabelle } from "@/store/sicherung";
+import type { Sicherungstabelle, SicherungsTabellen } from "@/store/sicherung";
 
 /** Records per message: each message is unpacked on the page in one go, between frames. */
 export const PRUEF_STUECK = 2_500;
@@ -35,4 +35,30 @@ export function fehlerAusNachricht(n: FehlerNachricht): Error {
   const fehler = new Error(n.text);
   fehler.name = n.name;
   return fehler;
+}
+
+/**
+ * Runs in a check worker: each message is one input that `pruefen` turns into checked records,
+ * which go back in slices of `PRUEF_STUECK`, then the end; a failure goes back as plain data.
+ */
+export function pruefDienstEinrichten<T>(
+  pruefen: (eingabe: T) => Promise<SicherungsTabellen>,
+): void {
+  const bereich = self as unknown as {
+    onmessage: ((e: MessageEvent<T>) => void) | null;
+    postMessage: (antwort: PruefAntwort) => void;
+  };
+  const senden = async (eingabe: T) => {
+    const tabellen = await pruefen(eingabe);
+    for (const tabelle of Object.keys(tabellen) as Sicherungstabelle[]) {
+      const liste = tabellen[tabelle] as unknown[];
+      for (let i = 0; i < liste.length; i += PRUEF_STUECK) {
+        bereich.postMessage({ tabelle, datensaetze: liste.slice(i, i + PRUEF_STUECK) });
+      }
+    }
+    bereich.postMessage({ fertig: true, mitDokumenten: tabellen.dokumente !== undefined });
+  };
+  bereich.onmessage = (e) => {
+    senden(e.data).catch((f: unknown) => bereich.postMessage({ fehler: fehlerAlsNachricht(f) }));
+  };
 }

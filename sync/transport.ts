@@ -3,14 +3,15 @@
 // service keeps one per e-mail and token. The caller names the account's identity (`zugang`);
 // without one nothing is asked and the answer is KEIN_TOKEN.
 import { logEvent, type CloudZugang, type TokenWechsel } from "@/accounts/konten";
-import { AppFehler } from "@/basis/fehler";
 import {
-  browserWandler,
   type FehlendeDatei,
+  restore,
   type Schreibstand,
   sicherungBlobTeile,
-  sicherungInhaltEinspielen,
 } from "@/documents/sicherung";
+import { sicherungPruefenLassen } from "@/documents/sicherungDatei";
+import { sicherungSchreiben } from "@/store/sicherung";
+import { antwortObjekt, cloudKopieLesen, type SyncAntwort } from "./cloudKopie";
 import { syncPost } from "./posten";
 
 export type SyncAktion = "status" | "sichern" | "laden" | "token_wechseln";
@@ -21,15 +22,6 @@ export type SyncAnfrage =
   | { aktion: "sichern"; daten: string; email: string; token: string }
   | { aktion: "laden"; email: string; token: string }
   | { aktion: "token_wechseln"; email: string; token: string; neuerToken: string };
-
-/** What the client reads from an answer. */
-export interface SyncAntwort {
-  vorhanden?: unknown;
-  aktualisiert?: unknown;
-  groesse?: unknown;
-  daten?: unknown;
-  fehler?: unknown;
-}
 
 export type CloudStatus =
   | { eingerichtet: true; vorhanden: boolean; aktualisiert: string | null; groesse: number }
@@ -45,11 +37,7 @@ function istErfolg(status: number): boolean {
 
 /** The answer's body as JSON; a body that is not a JSON object throws. */
 async function antwortLesen(antwort: Response): Promise<SyncAntwort> {
-  const wert: unknown = JSON.parse(await antwort.text());
-  if (typeof wert !== "object" || wert === null || Array.isArray(wert)) {
-    throw new AppFehler("cloudKeinJson");
-  }
-  return wert as SyncAntwort;
+  return antwortObjekt(await antwort.text());
 }
 
 function ablehnung(antwort: Response, body: SyncAntwort): { fehler: string } {
@@ -133,7 +121,8 @@ export async function cloudSichern(
  * Replaces the data set by the cloud copy. The device's documents always stay: a `dokumente`
  * key in the downloaded text is dropped before the restore. Throws when the service cannot be
  * reached and with the restore's error for a text that is no backup. `stand` hears how many
- * records are written.
+ * records are written. The answer is parsed and checked in a worker where one runs: it is the
+ * whole data set, twice over as JSON.
  */
 export async function cloudLaden(
   zugang: CloudZugang | null,
@@ -142,13 +131,14 @@ export async function cloudLaden(
   if (!zugang) return { fehler: KEIN_TOKEN };
   const anfrage: SyncAnfrage = { aktion: "laden", email: zugang.email, token: zugang.token };
   const antwort = await syncPost(anfrage);
-  const body = await antwortLesen(antwort);
-  if (!istErfolg(antwort.status)) return ablehnung(antwort, body);
-  if (typeof body.daten !== "string") throw new AppFehler("sicherungUngueltig");
-  const datei: unknown = JSON.parse(body.daten);
-  if (typeof datei === "object" && datei !== null)
-    delete (datei as { dokumente?: unknown }).dokumente;
-  await sicherungInhaltEinspielen(datei, browserWandler, stand);
+  if (!istErfolg(antwort.status)) return ablehnung(antwort, await antwortLesen(antwort));
+  const tabellen = await sicherungPruefenLassen(
+    // The bundler finds a worker only in this literal form.
+    () => new Worker(new URL("./cloudKopie.worker.ts", import.meta.url), { type: "module" }),
+    await antwort.blob(),
+    async (b) => restore(cloudKopieLesen(await b.text())),
+  );
+  await sicherungSchreiben(tabellen, stand);
   logEvent("cloud", "Sicherung aus der Cloud geladen");
   return { ok: true };
 }

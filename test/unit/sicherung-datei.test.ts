@@ -1,10 +1,11 @@
-// Restoring a picked backup file: checked in the worker (run here in-process behind a stand-in
-// for the browser's Worker, its messages cloned as the browser clones them) or on the page's
-// thread where no worker runs. Either way the same records land, and a bad file changes nothing.
+// Restoring a picked backup file or a downloaded cloud copy: checked in a worker (run here
+// in-process behind a stand-in for the browser's Worker, its messages cloned as the browser
+// clones them) or on the page's thread where no worker runs. Either way the same records land,
+// and a bad input changes nothing.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { dataUrlZuBlob } from "@/basis/dataUrl";
 import { dateiAlsBlob, istDateiinhalt } from "@/basis/datei";
-import { AppFehler, fehlerText } from "@/basis/fehler";
+import { AppFehler, FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
 import {
   type DataUrlWandler,
   KEINE_SICHERUNG,
@@ -14,6 +15,7 @@ import {
 import { sicherungDateiEinspielen } from "@/documents/sicherungDatei";
 import { fehlerAlsNachricht, fehlerAusNachricht } from "@/documents/sicherungNachricht";
 import type { NorveltaDB } from "@/store/db";
+import { cloudLaden } from "@/sync/transport";
 import {
   datenbestand,
   datenbestandLesen,
@@ -30,11 +32,16 @@ const wandler: DataUrlWandler = {
   dataUrlZuBlob,
 };
 
-// The worker's global scope; the module under test installs its handler here once.
-const bereich: {
+// Each worker module's global scope, by its file name; the module installs its handler there once.
+interface Bereich {
   onmessage: ((e: { data: unknown }) => void) | null;
   postMessage: (a: unknown) => void;
-} = { onmessage: null, postMessage: () => undefined };
+}
+const WORKER: Record<string, () => Promise<unknown>> = {
+  "sicherungPruefen.worker.ts": () => import("@/documents/sicherungPruefen.worker"),
+  "cloudKopie.worker.ts": () => import("@/sync/cloudKopie.worker"),
+};
+const bereiche = new Map<string, Bereich>();
 
 /** Stands in for the browser's Worker: one worker at a time, or one that fails to load. */
 class ProbeWorker {
@@ -43,7 +50,15 @@ class ProbeWorker {
   onmessage: ((e: { data: unknown }) => void) | null = null;
   onerror: ((e: { message: string; preventDefault: () => void }) => void) | null = null;
   beendet = false;
+  private readonly bereich: Bereich;
+  constructor(url: URL) {
+    const name = url.pathname.split("/").at(-1)!;
+    const bereich = bereiche.get(name);
+    if (!bereich) throw new Error("kein Worker " + name);
+    this.bereich = bereich;
+  }
   postMessage(datei: unknown) {
+    const bereich = this.bereich;
     if (ProbeWorker.laedtNicht) {
       queueMicrotask(() => this.onerror?.({ message: "nicht geladen", preventDefault() {} }));
       return;
@@ -63,9 +78,13 @@ class ProbeWorker {
 let d: NorveltaDB;
 
 beforeAll(async () => {
-  vi.stubGlobal("self", bereich);
-  await import("@/documents/sicherungPruefen.worker");
-  vi.unstubAllGlobals();
+  for (const [name, laden] of Object.entries(WORKER)) {
+    const bereich: Bereich = { onmessage: null, postMessage: () => undefined };
+    bereiche.set(name, bereich);
+    vi.stubGlobal("self", bereich);
+    await laden();
+    vi.unstubAllGlobals();
+  }
 });
 
 beforeEach(() => {
@@ -198,5 +217,86 @@ describe("Fehler über die Grenze des Workers", () => {
     const zurueck = fehlerAusNachricht(structuredClone(fehlerAlsNachricht(fehler)));
     expect(zurueck).toBeInstanceOf(art);
     expect(fehlerText(zurueck)).toBe(fehlerText(fehler));
+  });
+});
+
+describe("cloudLaden: die Antwort des Dienstes", () => {
+  const zugang = { email: "erika@beispiel.example", token: "ab".repeat(32) };
+
+  /** The service answers every request with `text` and `status`; photos still read. */
+  function dienstAntwortet(text: string, status = 200) {
+    const echt = globalThis.fetch;
+    vi.stubGlobal("fetch", async (url: string) =>
+      url.startsWith("data:") ? echt(url) : new Response(text, { status }),
+    );
+  }
+
+  it.each(WEGE)(
+    "$weg: bringt jeden Datensatz zurück; Dokumente der Kopie bleiben draußen",
+    async ({ worker }) => {
+      await datenbestandSchreiben(d, { ...datenbestand(), movements: viele });
+      const kopie = JSON.parse(await sicherungErstellen(true, wandler));
+      const vorher = await bestand();
+      await d.movements.clear();
+      await d.articles.clear();
+      const dokumenteVorher = await vergleichbar(await d.dokumente.toArray());
+      kopie.dokumente = [];
+      if (worker) vi.stubGlobal("Worker", ProbeWorker);
+      dienstAntwortet(JSON.stringify({ daten: JSON.stringify(kopie) }));
+
+      const staende: number[] = [];
+      expect(await cloudLaden(zugang, (n) => staende.push(n))).toEqual({ ok: true });
+      expect(await bestand()).toEqual(vorher);
+      expect(await vergleichbar(await d.dokumente.toArray())).toEqual(dokumenteVorher);
+      expect(staende.at(-1)).toBeGreaterThan(viele.length);
+      if (worker) expect(ProbeWorker.nachrichten).toBeGreaterThan(3);
+    },
+    60_000,
+  );
+
+  it.each(
+    WEGE.flatMap(({ weg, worker }) => [
+      { weg, worker, fall: "kein JSON", text: "<html>", art: SyntaxError, meldung: undefined },
+      {
+        weg,
+        worker,
+        fall: "kein JSON-Objekt",
+        text: "[1]",
+        art: AppFehler,
+        meldung: FEHLER_TEXTE.cloudKeinJson,
+      },
+      {
+        weg,
+        worker,
+        fall: "ohne Sicherungstext",
+        text: JSON.stringify({ daten: { app: "quandor" } }),
+        art: AppFehler,
+        meldung: KEINE_SICHERUNG,
+      },
+      {
+        weg,
+        worker,
+        fall: "ein Sicherungstext, der kein JSON ist",
+        text: JSON.stringify({ daten: "{kaputt" }),
+        art: SyntaxError,
+        meldung: undefined,
+      },
+    ]),
+  )("$weg: $fall ändert nichts", async ({ worker, text, art, meldung }) => {
+    if (worker) vi.stubGlobal("Worker", ProbeWorker);
+    await datenbestandSchreiben(d);
+    const vorher = await bestand();
+    dienstAntwortet(text);
+    const versuch = cloudLaden(zugang);
+    await expect(versuch).rejects.toBeInstanceOf(art);
+    if (meldung) await expect(versuch).rejects.toThrow(meldung);
+    expect(await bestand()).toEqual(vorher);
+  });
+
+  it("eine Ablehnung des Dienstes kommt als sein Text zurück, ohne Worker", async () => {
+    vi.stubGlobal("Worker", ProbeWorker);
+    ProbeWorker.laedtNicht = true;
+    dienstAntwortet(JSON.stringify({ fehler: "Token ungültig" }), 401);
+    expect(await cloudLaden(zugang)).toEqual({ fehler: "Token ungültig" });
   });
 });
