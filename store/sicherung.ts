@@ -169,16 +169,18 @@ export async function sicherungSchreiben(
     const fertig = async () => {
       geschrieben += await (laufend.shift() as Promise<number>);
       stand?.(geschrieben, gesamt);
-      if (performance.now() - gemalt > BILD_FRIST_MS) {
-        // Kept open meanwhile by the transaction's own waiting, not only by the batches in flight.
-        await Dexie.waitFor(nachDemNaechstenBild());
-        gemalt = performance.now();
-      }
     };
     for (let t = 0; t < namen.length; t++) {
       const liste = listen[t];
       for (let i = 0; i < liste.length; i += STUECK) {
         if (laufend.length >= IM_FLUG) await fertig();
+        // Checked before every batch, the first ones too: batches queued back to back are
+        // serialised in one task.
+        if (performance.now() - gemalt > BILD_FRIST_MS) {
+          // Kept open meanwhile by the transaction's own waiting, not only by the batches in flight.
+          await Dexie.waitFor(nachDemNaechstenBild());
+          gemalt = performance.now();
+        }
         const teil = liste.slice(i, i + STUECK);
         const p = tabelle(namen[t])
           .bulkAdd(teil)

@@ -19,7 +19,7 @@ import {
 } from "@/documents/sicherung";
 import type { Artikel, Auftrag, Dokument, Inventur } from "@/basis/typen";
 import type { NorveltaDB } from "@/store/db";
-import { DATENTABELLEN, type SicherungsTabellen } from "@/store/sicherung";
+import { DATENTABELLEN, sicherungSchreiben, type SicherungsTabellen } from "@/store/sicherung";
 import {
   datenbestand,
   datenbestandLesen,
@@ -868,5 +868,54 @@ describe("a file that is no backup changes nothing", () => {
     });
     await expect(sicherungEinspielen(text, wandler)).rejects.toThrow();
     expect(await bestand()).toEqual(vorher);
+  });
+});
+
+describe("sicherungSchreiben lässt die Seite zwischen den Stapeln malen", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it("wartet vor jedem weiteren Stapel auf ein Bild, sobald die Frist um ist, auch vor den ersten", async () => {
+    const d = frischeDb();
+    const ablauf: string[] = [];
+    d.use({
+      stack: "dbcore",
+      name: "stapelZaehlen",
+      create: (core) => ({
+        ...core,
+        table: (name) => {
+          const t = core.table(name);
+          return {
+            ...t,
+            mutate: (req) => {
+              if (req.type === "add") ablauf.push("stapel " + name);
+              return t.mutate(req);
+            },
+          };
+        },
+      }),
+    });
+    // Every look at the clock finds the frame due: each batch takes longer than the allowance.
+    let uhr = 0;
+    vi.spyOn(performance, "now").mockImplementation(() => (uhr += 100));
+    vi.stubGlobal("document", { hidden: false });
+    vi.stubGlobal("requestAnimationFrame", (f: () => void) => {
+      ablauf.push("bild");
+      setTimeout(f, 0);
+      return 1;
+    });
+    const daten = datenbestand();
+    const bewegungen = Array.from({ length: 6_001 }, (_, i) => ({
+      ...daten.movements[0],
+      id: 100 + i,
+    }));
+    await sicherungSchreiben({ ...daten, movements: bewegungen });
+
+    const stapel = ablauf.filter((e) => e.startsWith("stapel"));
+    expect(stapel.filter((e) => e === "stapel movements")).toHaveLength(3);
+    // No batch is queued without a frame painted since the one before.
+    const folgen = ablauf.join(",").split("stapel").slice(1, -1);
+    expect(folgen).toHaveLength(stapel.length - 1);
+    expect(folgen.every((f) => f.includes("bild"))).toBe(true);
+    expect(await d.movements.count()).toBe(6_001);
   });
 });
