@@ -119,6 +119,9 @@ function desktopMotor(p: Programm): Motor {
 interface Job {
   antwort: number;
   ende: number;
+  /** The first frame after the answer, in ms after it; 0 until it came. */
+  erstesBild: number;
+  /** The longest gap between two frames after that first one. */
   luecke: number;
   letztes: number;
   text: string;
@@ -126,30 +129,28 @@ interface Job {
 
 function jobMessen(text: string): void {
   const w = window as unknown as { __job?: Job; __jobEingebaut?: boolean };
-  const job: Job = { antwort: 0, ende: 0, luecke: 0, letztes: 0, text };
+  const job: Job = { antwort: 0, ende: 0, erstesBild: 0, luecke: 0, letztes: 0, text };
   w.__job = job;
-  const beginnen = () => {
-    job.antwort = performance.now();
-    job.letztes = job.antwort;
-    job.luecke = 0;
+  const beginnen = (j: Job) => {
+    j.antwort = performance.now();
+    j.letztes = j.antwort;
+    j.erstesBild = 0;
+    j.luecke = 0;
   };
   if (!w.__jobEingebaut) {
     w.__jobEingebaut = true;
     const frage = window.confirm.bind(window);
     window.confirm = (m?: string) => {
       const ja = frage(m);
-      if (w.__job && !w.__job.ende) {
-        w.__job.antwort = performance.now();
-        w.__job.letztes = w.__job.antwort;
-        w.__job.luecke = 0;
-      }
+      if (w.__job && !w.__job.ende) beginnen(w.__job);
       return ja;
     };
     const bild = () => {
       const j = w.__job;
       if (j && j.antwort && !j.ende) {
         const jetzt = performance.now();
-        j.luecke = Math.max(j.luecke, jetzt - j.letztes);
+        if (j.erstesBild === 0) j.erstesBild = jetzt - j.antwort;
+        else j.luecke = Math.max(j.luecke, jetzt - j.letztes);
         j.letztes = jetzt;
       }
       requestAnimationFrame(bild);
@@ -162,13 +163,19 @@ function jobMessen(text: string): void {
     }).observe(document.body, { subtree: true, childList: true, characterData: true });
   }
   // A job without a question (the cloud load) starts now.
-  if (text === "") beginnen();
+  if (text === "") beginnen(job);
 }
 
-function jobStand(): { dauer: number; luecke: number } | null {
+interface JobErgebnis {
+  dauer: number;
+  erstesBild: number;
+  luecke: number;
+}
+
+function jobStand(): JobErgebnis | null {
   const j = (window as unknown as { __job?: Job }).__job;
   if (!j || !j.ende) return null;
-  return { dauer: j.ende - j.antwort, luecke: j.luecke };
+  return { dauer: j.ende - j.antwort, erstesBild: j.erstesBild, luecke: j.luecke };
 }
 
 /** After a page load: the page time when `sel` first stands in the page and a frame painted. */
@@ -210,7 +217,7 @@ function bisGemalt(arg: { sel: string; text?: string }): Promise<number> {
 const median = (w: number[]) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
 const warten = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
-async function jobAbwarten(m: Motor): Promise<{ dauer: number; luecke: number }> {
+async function jobAbwarten(m: Motor): Promise<JobErgebnis> {
   const ende = Date.now() + 15 * 60_000;
   while (Date.now() < ende) {
     const stand = await m.ausfuehren(jobStand);
@@ -233,12 +240,13 @@ interface Ergebnis {
   artikel: number;
   kennzahlen: number;
   empfehlungen: number;
-  wiederherstellen: { dauer: number; luecke: number };
+  wiederherstellen: JobErgebnis;
   schreibBoden: number;
   speicherVorher: number;
   speicherNachher: number;
-  cloud: { dauer: number; luecke: number };
-  loeschen: { dauer: number; luecke: number };
+  speicherNeuGeladen: number;
+  cloud: JobErgebnis;
+  loeschen: JobErgebnis;
   leerBoden: number;
   datensaetze: number;
 }
@@ -285,12 +293,18 @@ async function messen(
   console.log(`[${m.art}] wiederhergestellt in ${(wiederherstellen.dauer / 1000).toFixed(1)} s`);
   await warten(30_000);
   const speicherNachher = m.speicher();
+  // What the page itself still holds goes with a new page load; what stays then is the
+  // process's own.
+  await m.oeffnen("/einstellungen");
+  await m.ausfuehren(bisGemalt, { sel: "h1" });
+  await warten(10_000);
+  const speicherNeuGeladen = m.speicher();
   log("Speicher gemessen");
 
   // The cloud load on a page outside the frame, under an account of its own for that step
   // only, so that no sync step of the frame runs meanwhile.
   const dienst = await syncDienstStarten(0);
-  let cloud: { dauer: number; luecke: number };
+  let cloud: JobErgebnis;
   try {
     await m.oeffnen("/404.html");
     await m.ausfuehren((k) => {
@@ -307,9 +321,9 @@ async function messen(
     );
     const stand = await m.ausfuehren(() => {
       const j = (window as unknown as { __job: Job }).__job;
-      return j.luecke;
+      return { erstesBild: j.erstesBild, luecke: j.luecke };
     });
-    cloud = { dauer: geladen.dauer, luecke: stand };
+    cloud = { dauer: geladen.dauer, ...stand };
     log(`Cloud geladen in ${Math.round(geladen.dauer)} ms`);
     await m.ausfuehren(() => {
       localStorage.removeItem("norvelta.konten");
@@ -346,6 +360,7 @@ async function messen(
     schreibBoden: boden.schreiben,
     speicherVorher,
     speicherNachher,
+    speicherNeuGeladen,
     cloud,
     loeschen,
     leerBoden: boden.leeren,
@@ -359,12 +374,16 @@ function festhaltenAlle(art: Art, e: Ergebnis): void {
   f("dashboard_kpi", e.kennzahlen);
   f("dashboard_empf", e.empfehlungen);
   f("sicherung_datei", e.wiederherstellen.dauer);
+  f("sicherung_erstes_bild", e.wiederherstellen.erstesBild);
   f("sicherung_luecke", e.wiederherstellen.luecke);
   f("sicherung_boden", e.schreibBoden);
   f("speicher_nachher", e.speicherNachher);
+  f("speicher_neu_geladen", e.speicherNeuGeladen);
   f("cloud_laden", e.cloud.dauer);
+  f("cloud_erstes_bild", e.cloud.erstesBild);
   f("cloud_luecke", e.cloud.luecke);
   f("alle_loeschen", e.loeschen.dauer);
+  f("loeschen_erstes_bild", e.loeschen.erstesBild);
   f("loeschen_luecke", e.loeschen.luecke);
   f("loeschen_boden", e.leerBoden);
 }
@@ -438,16 +457,18 @@ it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf
     ["„/dashboard“: Navigation → Kennzahlen gemalt", (e) => s(e.kennzahlen)],
     ["„/dashboard“: Navigation → Empfehlungen gemalt", (e) => s(e.empfehlungen)],
     ["Wiederherstellen aus Datei: Antwort → Hinweis", (e) => s(e.wiederherstellen.dauer)],
-    ["  längste Lücke zwischen zwei Bildern", (e) => s(e.wiederherstellen.luecke)],
+    ["  Antwort → erstes Bild", (e) => s(e.wiederherstellen.erstesBild)],
+    ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.wiederherstellen.luecke)],
     ["  IndexedDB allein: dieselben Datensätze schreiben", (e) => s(e.schreibBoden)],
-    [
-      "  Seitenprozess: vorher / 30 s nach dem Ende",
-      (e) => `${mb(e.speicherVorher)} / ${mb(e.speicherNachher)}`,
-    ],
+    ["  Seitenprozess: vorher", (e) => mb(e.speicherVorher)],
+    ["  Seitenprozess: 30 s nach dem Ende", (e) => mb(e.speicherNachher)],
+    ["  Seitenprozess: danach neu geladen", (e) => mb(e.speicherNeuGeladen)],
     ["Cloud-Sicherung laden", (e) => s(e.cloud.dauer)],
-    ["  längste Lücke zwischen zwei Bildern", (e) => s(e.cloud.luecke)],
+    ["  Aufruf → erstes Bild", (e) => s(e.cloud.erstesBild)],
+    ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.cloud.luecke)],
     ["„Alle Daten löschen“: zweite Antwort → Hinweis", (e) => s(e.loeschen.dauer)],
-    ["  längste Lücke zwischen zwei Bildern", (e) => s(e.loeschen.luecke)],
+    ["  Antwort → erstes Bild", (e) => s(e.loeschen.erstesBild)],
+    ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.loeschen.luecke)],
     ["  IndexedDB allein: die vier Tabellen leeren", (e) => s(e.leerBoden)],
   ];
   const breite = Math.max(...zeilen.map(([t]) => t.length));
