@@ -1,4 +1,5 @@
-// Bundles a bench entry (real store code, real Dexie) into one script for a served page.
+// Bundles a bench entry (real store code, real Dexie) into one script for a served page. Files the
+// bundle loads at run time (a worker's script) travel inside it and load from Blob URLs.
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
 
@@ -11,7 +12,11 @@ export async function buendeln(eintrag, umgebung = {}) {
     logLevel: "silent",
     configFile: false,
     resolve: { alias: { "@": wurzel.replace(/\/$/, "") } },
-    define: { "process.env": JSON.stringify(umgebung) },
+    // The base of a worker's address; the address itself is a Blob URL (below).
+    define: { "process.env": JSON.stringify(umgebung), "import.meta.url": "location.href" },
+    experimental: {
+      renderBuiltUrl: (datei) => ({ runtime: `__benchDatei(${JSON.stringify(datei)})` }),
+    },
     build: {
       write: false,
       minify: true,
@@ -23,5 +28,12 @@ export async function buendeln(eintrag, umgebung = {}) {
     },
   });
   const ausgabe = Array.isArray(ergebnis) ? ergebnis[0] : ergebnis;
-  return ausgabe.output[0].code;
+  const [haupt, ...weitere] = ausgabe.output;
+  const dateien = Object.fromEntries(
+    weitere.map((d) => [d.fileName, d.type === "chunk" ? d.code : String(d.source)]),
+  );
+  const laden =
+    `var __benchDatei=(()=>{const d=${JSON.stringify(dateien)},u={};` +
+    `return n=>u[n]??=URL.createObjectURL(new Blob([d[n]],{type:"text/javascript"}))})();`;
+  return laden + haupt.code;
 }

@@ -124,18 +124,32 @@ interface Job {
   /** The longest gap between two frames after that first one. */
   luecke: number;
   letztes: number;
+  /** The longest gap between two runs of a 10 ms timer: how long the page's thread was busy. */
+  belegt: number;
+  letzterTakt: number;
   text: string;
 }
 
 function jobMessen(text: string): void {
   const w = window as unknown as { __job?: Job; __jobEingebaut?: boolean };
-  const job: Job = { antwort: 0, ende: 0, erstesBild: 0, luecke: 0, letztes: 0, text };
+  const job: Job = {
+    antwort: 0,
+    ende: 0,
+    erstesBild: 0,
+    luecke: 0,
+    letztes: 0,
+    belegt: 0,
+    letzterTakt: 0,
+    text,
+  };
   w.__job = job;
   const beginnen = (j: Job) => {
     j.antwort = performance.now();
     j.letztes = j.antwort;
     j.erstesBild = 0;
     j.luecke = 0;
+    j.letzterTakt = j.antwort;
+    j.belegt = 0;
   };
   if (!w.__jobEingebaut) {
     w.__jobEingebaut = true;
@@ -156,6 +170,15 @@ function jobMessen(text: string): void {
       requestAnimationFrame(bild);
     };
     requestAnimationFrame(bild);
+    // A frame gap while this timer kept running is the engine's, not the page's work.
+    setInterval(() => {
+      const j = w.__job;
+      if (j && j.antwort && !j.ende) {
+        const jetzt = performance.now();
+        j.belegt = Math.max(j.belegt, jetzt - j.letzterTakt);
+        j.letzterTakt = jetzt;
+      }
+    }, 10);
     new MutationObserver(() => {
       const j = w.__job;
       if (!j || !j.antwort || j.ende || !document.body.textContent?.includes(j.text)) return;
@@ -170,12 +193,18 @@ interface JobErgebnis {
   dauer: number;
   erstesBild: number;
   luecke: number;
+  belegt: number;
 }
 
 function jobStand(): JobErgebnis | null {
   const j = (window as unknown as { __job?: Job }).__job;
   if (!j || !j.ende) return null;
-  return { dauer: j.ende - j.antwort, erstesBild: j.erstesBild, luecke: j.luecke };
+  return {
+    dauer: j.ende - j.antwort,
+    erstesBild: j.erstesBild,
+    luecke: j.luecke,
+    belegt: j.belegt,
+  };
 }
 
 /** After a page load: the page time when `sel` first stands in the page and a frame painted. */
@@ -321,7 +350,7 @@ async function messen(
     );
     const stand = await m.ausfuehren(() => {
       const j = (window as unknown as { __job: Job }).__job;
-      return { erstesBild: j.erstesBild, luecke: j.luecke };
+      return { erstesBild: j.erstesBild, luecke: j.luecke, belegt: j.belegt };
     });
     cloud = { dauer: geladen.dauer, ...stand };
     log(`Cloud geladen in ${Math.round(geladen.dauer)} ms`);
@@ -376,15 +405,18 @@ function festhaltenAlle(art: Art, e: Ergebnis): void {
   f("sicherung_datei", e.wiederherstellen.dauer);
   f("sicherung_erstes_bild", e.wiederherstellen.erstesBild);
   f("sicherung_luecke", e.wiederherstellen.luecke);
+  f("sicherung_belegt", e.wiederherstellen.belegt);
   f("sicherung_boden", e.schreibBoden);
   f("speicher_nachher", e.speicherNachher);
   f("speicher_neu_geladen", e.speicherNeuGeladen);
   f("cloud_laden", e.cloud.dauer);
   f("cloud_erstes_bild", e.cloud.erstesBild);
   f("cloud_luecke", e.cloud.luecke);
+  f("cloud_belegt", e.cloud.belegt);
   f("alle_loeschen", e.loeschen.dauer);
   f("loeschen_erstes_bild", e.loeschen.erstesBild);
   f("loeschen_luecke", e.loeschen.luecke);
+  f("loeschen_belegt", e.loeschen.belegt);
   f("loeschen_boden", e.leerBoden);
 }
 
@@ -459,6 +491,7 @@ it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf
     ["Wiederherstellen aus Datei: Antwort → Hinweis", (e) => s(e.wiederherstellen.dauer)],
     ["  Antwort → erstes Bild", (e) => s(e.wiederherstellen.erstesBild)],
     ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.wiederherstellen.luecke)],
+    ["  längste Zeit, die die Seite selbst belegt war", (e) => s(e.wiederherstellen.belegt)],
     ["  IndexedDB allein: dieselben Datensätze schreiben", (e) => s(e.schreibBoden)],
     ["  Seitenprozess: vorher", (e) => mb(e.speicherVorher)],
     ["  Seitenprozess: 30 s nach dem Ende", (e) => mb(e.speicherNachher)],
@@ -466,9 +499,11 @@ it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf
     ["Cloud-Sicherung laden", (e) => s(e.cloud.dauer)],
     ["  Aufruf → erstes Bild", (e) => s(e.cloud.erstesBild)],
     ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.cloud.luecke)],
+    ["  längste Zeit, die die Seite selbst belegt war", (e) => s(e.cloud.belegt)],
     ["„Alle Daten löschen“: zweite Antwort → Hinweis", (e) => s(e.loeschen.dauer)],
     ["  Antwort → erstes Bild", (e) => s(e.loeschen.erstesBild)],
     ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.loeschen.luecke)],
+    ["  längste Zeit, die die Seite selbst belegt war", (e) => s(e.loeschen.belegt)],
     ["  IndexedDB allein: die vier Tabellen leeren", (e) => s(e.leerBoden)],
   ];
   const breite = Math.max(...zeilen.map(([t]) => t.length));

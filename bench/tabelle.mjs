@@ -113,15 +113,18 @@ const PLATTE = [
   ["sicherung_datei", "Wiederherstellen aus Datei: Antwort → Hinweis"],
   ["sicherung_erstes_bild", "  Antwort → erstes Bild"],
   ["sicherung_luecke", "  danach längste Lücke zwischen zwei Bildern"],
+  ["sicherung_belegt", "  längste Zeit, die die Seite selbst belegt war"],
   ["sicherung_boden", "  IndexedDB allein: dieselben Datensätze schreiben"],
   ["speicher_nachher", "  Seitenprozess 30 s nach dem Ende"],
   ["speicher_neu_geladen", "  Seitenprozess danach neu geladen"],
   ["cloud_laden", "Cloud-Sicherung laden"],
   ["cloud_erstes_bild", "  Aufruf → erstes Bild"],
   ["cloud_luecke", "  danach längste Lücke zwischen zwei Bildern"],
+  ["cloud_belegt", "  längste Zeit, die die Seite selbst belegt war"],
   ["alle_loeschen", "„Alle Daten löschen“: zweite Antwort → Hinweis"],
   ["loeschen_erstes_bild", "  Antwort → erstes Bild"],
   ["loeschen_luecke", "  danach längste Lücke zwischen zwei Bildern"],
+  ["loeschen_belegt", "  längste Zeit, die die Seite selbst belegt war"],
   ["loeschen_boden", "  IndexedDB allein: die vier Tabellen leeren"],
 ];
 if ([...werte.keys()].some((k) => k.startsWith("normal/platte_"))) {
