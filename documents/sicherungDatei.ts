@@ -75,8 +75,7 @@ export async function sicherungPruefenLassen(
 export async function sicherungDateiEinspielen(datei: Blob, stand?: Schreibstand): Promise<void> {
   const tabellen = await sicherungPruefenLassen(
     // The bundler finds a worker only in this literal form.
-    () =>
-      new Worker(new URL("./sicherungPruefen.worker.ts", import.meta.url), { type: "module" }),
+    () => new Worker(new URL("./sicherungPruefen.worker.ts", import.meta.url), { type: "module" }),
     datei,
     async (d) => restore(JSON.parse(await d.text())),
   );

@@ -115,6 +115,22 @@ const viele = Array.from({ length: 6_001 }, (_, i) => ({
   createdAt: T1,
 }));
 
+/** `einspielen` fails with an error of kind `art` (and text `meldung`) and changes no record. */
+async function scheitertOhneFolgen(
+  worker: boolean,
+  einspielen: () => Promise<unknown>,
+  art: abstract new (...a: never[]) => Error,
+  meldung: string | undefined,
+): Promise<void> {
+  if (worker) vi.stubGlobal("Worker", ProbeWorker);
+  await datenbestandSchreiben(d);
+  const vorher = await bestand();
+  const versuch = einspielen();
+  await expect(versuch).rejects.toBeInstanceOf(art);
+  if (meldung) await expect(versuch).rejects.toThrow(meldung);
+  expect(await bestand()).toEqual(vorher);
+}
+
 const WEGE = [
   { weg: "im Worker", worker: true },
   { weg: "ohne Worker", worker: false },
@@ -192,15 +208,9 @@ describe("sicherungDateiEinspielen", () => {
         meldung: undefined,
       },
     ]),
-  )("$weg: $fall ändert nichts", async ({ worker, text, art, meldung }) => {
-    if (worker) vi.stubGlobal("Worker", ProbeWorker);
-    await datenbestandSchreiben(d);
-    const vorher = await bestand();
-    const versuch = sicherungDateiEinspielen(new Blob([text]));
-    await expect(versuch).rejects.toBeInstanceOf(art);
-    if (meldung) await expect(versuch).rejects.toThrow(meldung);
-    expect(await bestand()).toEqual(vorher);
-  });
+  )("$weg: $fall ändert nichts", ({ worker, text, art, meldung }) =>
+    scheitertOhneFolgen(worker, () => sicherungDateiEinspielen(new Blob([text])), art, meldung),
+  );
 });
 
 describe("Fehler über die Grenze des Workers", () => {
@@ -282,15 +292,9 @@ describe("cloudLaden: die Antwort des Dienstes", () => {
         meldung: undefined,
       },
     ]),
-  )("$weg: $fall ändert nichts", async ({ worker, text, art, meldung }) => {
-    if (worker) vi.stubGlobal("Worker", ProbeWorker);
-    await datenbestandSchreiben(d);
-    const vorher = await bestand();
+  )("$weg: $fall ändert nichts", ({ worker, text, art, meldung }) => {
     dienstAntwortet(text);
-    const versuch = cloudLaden(zugang);
-    await expect(versuch).rejects.toBeInstanceOf(art);
-    if (meldung) await expect(versuch).rejects.toThrow(meldung);
-    expect(await bestand()).toEqual(vorher);
+    return scheitertOhneFolgen(worker, () => cloudLaden(zugang), art, meldung);
   });
 
   it("eine Ablehnung des Dienstes kommt als sein Text zurück, ohne Worker", async () => {
