@@ -291,7 +291,6 @@ export interface InventurAbschluss {
 // without difference and must still name their corrections. Each booked batch adds one small
 // meta record under the prefix, the count's start and a running number, so a batch never
 // rewrites what the batches before noted.
-
 function korrekturenPraefix(startedAt: string): string {
   return `${META_INVENTUR_KORREKTUREN}${startedAt}#`;
 }
