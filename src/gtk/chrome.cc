@@ -71,8 +71,6 @@ void on_theme_colour(WebKitWebView* view, GParamSpec*, AppState* app) {
 
 // ---- show_notice ----
 
-constexpr guint kNoticeSeconds = 6;
-
 void stop_notice_timer(GtkWidget* bar) {
   if (auto timer = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(bar), "norvelta-notice-timer"))) g_source_remove(timer);
   g_object_set_data(G_OBJECT(bar), "norvelta-notice-timer", nullptr);
@@ -130,7 +128,7 @@ GtkWidget* add_notice_area(GtkWindow* window, GtkWidget* content) {
   return overlay;
 }
 
-void show_notice(GtkWindow* window, const std::string& text) {
+void show_notice(GtkWindow* window, const std::string& text, unsigned seconds) {
   auto* overlay = window ? static_cast<GtkOverlay*>(g_object_get_data(G_OBJECT(window), "norvelta-overlay")) : nullptr;
   if (!overlay) return;
   GtkWidget* bar = notice_bar(overlay);
@@ -140,7 +138,7 @@ void show_notice(GtkWindow* window, const std::string& text) {
   // A second notice restarts the time; the timer holds the bar so a closed window is no harm.
   stop_notice_timer(bar);
   const guint timer = g_timeout_add_seconds_full(
-      G_PRIORITY_DEFAULT, kNoticeSeconds,
+      G_PRIORITY_DEFAULT, seconds,
       +[](gpointer b) -> gboolean {
         g_object_set_data(G_OBJECT(b), "norvelta-notice-timer", nullptr);
         gtk_widget_hide(GTK_WIDGET(b));

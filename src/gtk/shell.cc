@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "gtk/app_state.hh"
 #include "gtk/instance.hh"
@@ -283,6 +284,7 @@ bool AppState::is_page_view(WebKitWebView* view) const { return view != main_vie
 void AppState::quit() {
   if (quitting) return;
   quitting = true;
+  if (process_end.report) g_source_remove(std::exchange(process_end.report, 0));
   // Windows the pages opened close with the main window; their destroy handlers
   // edit page_windows, so the list is taken out first.
   auto opened = std::move(page_windows);
@@ -367,6 +369,7 @@ WebKitWebView* create_web_view(AppState& app, WebKitWebView* opener) {
                                          app.settings.get(), "is-controlled-by-automation", app.automation, nullptr));
   if (opener) webkit_web_view_set_settings(view, app.settings.get());
   connect_host_facilities(app, view);
+  survive_web_process_end(app, view, opener == nullptr);
   return view;
 }
 
@@ -383,6 +386,11 @@ GtkWindow* open_main_window(AppState& app, WebKitWebView* view) {
   if (wc.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   g_signal_connect(window, "destroy", gtk::callback(on_main_window_destroy), &app);
   return window;
+}
+
+void load_starting_web_process(const std::function<void()>& load) {
+  const web_process_language::GermanForTheWebProcess german;
+  load();
 }
 
 App::App(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
@@ -430,11 +438,8 @@ Result<std::unique_ptr<App>> App::build(const AppContext& context, const StartOp
   follow_page_theme(app, window, view);
   const auto& wc = config.windows[0];
   const std::string start = std::string(assets::kOrigin) + "/" + std::string(wc.url);
-  {
-    // The first load starts the web process, which every window of the pages shares.
-    const web_process_language::GermanForTheWebProcess german;
-    webkit_web_view_load_uri(view, start.c_str());
-  }
+  // The first load starts the web process, which every window of the pages shares.
+  load_starting_web_process([&] { webkit_web_view_load_uri(view, start.c_str()); });
   if (wc.visible) gtk_widget_show(GTK_WIDGET(window));
   if (wc.focus) gtk_window_present(window);
   return std::unique_ptr<App>(new App(std::move(state)));

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -183,6 +186,26 @@ inline std::string notice_text(GtkWindow* window) {
   auto* bar = overlay ? static_cast<GtkWidget*>(g_object_get_data(overlay, "norvelta-notice")) : nullptr;
   if (!bar || !gtk_widget_get_visible(bar)) return {};
   return gtk_label_get_text(GTK_LABEL(g_object_get_data(G_OBJECT(bar), "norvelta-notice-text")));
+}
+
+// WebKit's web processes started by this process, as the system lists them (names cut at 15).
+inline std::vector<int> web_processes() {
+  std::vector<int> found;
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  for (const char* entry; proc && (entry = g_dir_read_name(proc));) {
+    if (!g_ascii_isdigit(entry[0])) continue;
+    const std::string stat = read_text(std::string("/proc/") + entry + "/stat");
+    const auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+    if (parent == getpid() && state != 'Z' && stat.substr(open + 1, close - open - 1) == "WebKitWebProces") {
+      found.push_back(std::atoi(entry));
+    }
+  }
+  if (proc) g_dir_close(proc);
+  return found;
 }
 
 inline std::vector<std::string> files_in(const std::string& dir) {

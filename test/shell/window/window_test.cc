@@ -599,6 +599,84 @@ TEST_F(Window, QuitClosesPageWindowsAndEndsWithZero) {
   EXPECT_EQ(app_->main_window(), nullptr);
 }
 
+// A booking as the page writes it: one record into IndexedDB; answers the ids now stored.
+std::string book(WebKitWebView* view, int id) {
+  return run_js(view, R"(
+    const db = await new Promise((ok, fail) => {
+      const req = indexedDB.open('norvelta-probe', 1);
+      req.onupgradeneeded = () => req.result.createObjectStore('bewegungen', {keyPath: 'id'});
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+    });
+    const id = )" + std::to_string(id) +
+                          R"(;
+    if (id > 0) {
+      await new Promise((ok, fail) => {
+        const tx = db.transaction('bewegungen', 'readwrite');
+        tx.objectStore('bewegungen').put({id, menge: -2});
+        tx.oncomplete = ok;
+        tx.onerror = () => fail(tx.error);
+      });
+    }
+    const ids = await new Promise((ok, fail) => {
+      const req = db.transaction('bewegungen').objectStore('bewegungen').getAllKeys();
+      req.onsuccess = () => ok(req.result);
+      req.onerror = () => fail(req.error);
+    });
+    db.close();
+    return ids;
+  )");
+}
+
+void kill_web_processes() {
+  const auto pids = web_processes();
+  ASSERT_FALSE(pids.empty()) << "no web process to end";
+  for (const int pid : pids) ASSERT_EQ(kill(pid, SIGKILL), 0);
+}
+
+// The web process ends as in a crash: the page comes back at its address and says so, the data
+// written before are there and the next booking works; a print view it had opened closes. A
+// second end right after shows the shell's German page, whose button loads the page again.
+TEST_F(Window, PageComesBackAfterItsWebProcessEnds) {
+  js("history.pushState(null, '', '/artikel.html?id=7')");
+  const std::string address = webkit_web_view_get_uri(view());
+  ASSERT_TRUE(g_str_has_suffix(address.c_str(), "/artikel.html?id=7")) << address;
+  ASSERT_EQ(book(view(), 1), "[1]");
+  js("const w = window.open('', '_blank', 'width=400,height=300');"
+     "w.document.write('<!DOCTYPE html><title>Lieferschein LS-1</title><p>Inhalt</p>'); w.document.close()");
+  ASSERT_TRUE(spin_until([&] { return app_->page_views().size() == 1; }));
+  ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(app_->page_views()[0])); }));
+
+  kill_web_processes();
+  ASSERT_TRUE(spin_until([&] { return !notice_text(app_->main_window()).empty(); })) << "nothing said";
+  EXPECT_EQ(notice_text(app_->main_window()),
+            "Die Seite wurde neu geladen, weil ihr Prozess unerwartet beendet wurde. Ihre gespeicherten Daten sind "
+            "erhalten.\nDas Fenster \u201ELieferschein LS-1\u201C wurde geschlossen; öffnen Sie es bei Bedarf "
+            "erneut.");
+  EXPECT_TRUE(spin_until([&] { return app_->page_views().empty(); })) << "the print view stayed open";
+  ASSERT_TRUE(wait_loaded(view()));
+  EXPECT_EQ(webkit_web_view_get_uri(view()), address);
+  EXPECT_EQ(js("return document.title"), "\"Fixture Artikel\"");
+  EXPECT_EQ(book(view(), 2), "[1,2]");
+
+  kill_web_processes();
+  ASSERT_TRUE(spin_until([&] { return js("return document.title") == "\"Seite angehalten\""; }))
+      << "no fallback page after the second end";
+  EXPECT_EQ(webkit_web_view_get_uri(view()), address);
+  EXPECT_EQ(js("return document.documentElement.lang"), "\"de\"");
+  const auto box = js(R"(
+    const r = [...document.querySelectorAll('a')].find(a => a.textContent === 'Seite neu laden').getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  )");
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(box.c_str(), "[%lf,%lf]", &x, &y), 2) << box;
+  click_view(view(), x, y);
+  ASSERT_TRUE(spin_until([&] { return js("return document.title") == "\"Fixture Artikel\""; }))
+      << "the button did not load the page";
+  EXPECT_EQ(webkit_web_view_get_uri(view()), address);
+  EXPECT_EQ(book(view(), 3), "[1,2,3]");
+}
+
 // A page left by a full page load must not keep its IndexedDB transactions: the next page's
 // write on the same table finishes. A page still loading leaves live queries in flight.
 TEST_F(Window, AFullLoadLeavesNoTransactionThatBlocksTheNextPagesWrite) {
