@@ -55,7 +55,12 @@ table.rahmen th, table.rahmen td { border: 1px solid #bbb; }
 table.rahmen th { background: #f2f2f2; text-transform: none; letter-spacing: 0; }
 `;
 
-/** The complete page of a print view; `body` is finished markup. */
+/**
+ * The complete page of a print view; `body` is finished markup. It prints once a frame has been
+ * rendered after its load: WebKit hands the page's title to the window with a rendering update, and
+ * a print dialog asked for before (in the load handler, or a task after it) would carry the
+ * window's name instead of the document's.
+ */
 export function druckSeite(titel: string, body: string): string {
   return (
     '<!DOCTYPE html><html lang="de"><head><meta charset="utf-8"><title>' +
@@ -64,7 +69,8 @@ export function druckSeite(titel: string, body: string): string {
     DRUCK_STIL +
     "</style></head><body>" +
     body +
-    '<script>window.addEventListener("load",function(){window.print();});</script>' +
+    '<script>window.addEventListener("load",function(){' +
+    "requestAnimationFrame(function(){setTimeout(function(){window.print();});});});</script>" +
     "</body></html>"
   );
 }

@@ -300,6 +300,7 @@ TEST_F(Export, DISABLED_ChooseThemeAndQuit) {
 // The file lands as GTK names it: "output.pdf" in the working directory.
 struct PrintToFile {
   bool answered = false;
+  std::string title;  // the dialog's, as the user saw it
   static gboolean poll(gpointer data) {
     auto* self = static_cast<PrintToFile*>(data);
     GList* tops = gtk_window_list_toplevels();
@@ -320,6 +321,7 @@ struct PrintToFile {
       gtk_paper_size_free(paper);
       gtk_print_unix_dialog_set_page_setup(dialog, a4);
       g_object_unref(a4);
+      self->title = gtk_window_get_title(GTK_WINDOW(dialog));
       gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
       self->answered = true;
     }
@@ -388,6 +390,43 @@ TEST_F(Export, LabelSheetPrintsEveryQrCodeWholeOnOnePage) {
                                             "P-2004", "E-3001", "E-3002", "E-3003", "K-4001", "K-4002", "K-4003"};
   EXPECT_GT(shots.size(), 1u) << "the sheet should run over a page break";
   EXPECT_EQ(codes, expected);
+}
+
+// The order print views print themselves as soon as they are loaded: their print dialog already
+// names the document, and the document is printed whole.
+TEST_F(Export, OrderPrintViewsNameTheirDocumentInThePrintDialog) {
+  js("localStorage.setItem('norvelta.demo', '1'); location.href = '/auftraege'");
+  ASSERT_TRUE(spin_until(
+      [&] {
+        return js("return !![...document.querySelectorAll('tbody tr')].find(z => "
+                  "z.textContent.includes('A-2026-007'))") == "true";
+      },
+      30000))
+      << "the sample orders did not arrive";
+  ASSERT_EQ(g_chdir(g_get_home_dir()), 0);
+  const auto pdf = home_path("output.pdf");
+  struct Case {
+    const char* button;
+    const char* title;
+  };
+  for (const auto& c :
+       {Case{"Lieferschein drucken", "Lieferschein A-2026-007"}, Case{"Rechnung drucken", "Rechnung A-2026-007"}}) {
+    SCOPED_TRACE(c.button);
+    g_remove(pdf.c_str());
+    PrintToFile answer;
+    g_timeout_add(50, PrintToFile::poll, &answer);
+    js(std::string("[...document.querySelectorAll('tbody tr')].find(z => z.textContent.includes('A-2026-007'))"
+                   ".querySelector('button[title=\"") +
+       c.button + "\"]').click()");
+    ASSERT_TRUE(spin_until([&] { return answer.answered; }, 30000)) << "no print dialog";
+    EXPECT_EQ(answer.title, c.title);
+    ASSERT_TRUE(spin_until([&] { return pdf_complete(pdf); }, 30000)) << "no PDF written";
+    ASSERT_EQ(app_->page_views().size(), 1u);
+    WebKitWebView* page = app_->page_views()[0];
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(page)))), c.title);
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(page)));
+    ASSERT_TRUE(spin_until([&] { return app_->page_views().empty(); }));
+  }
 }
 
 struct Rgb {
