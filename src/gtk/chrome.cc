@@ -52,9 +52,13 @@ void apply_chrome_colours(AppState& app, const chrome::ChromeColours& colours) {
                           "menubar > menuitem, menubar > menuitem:hover, menubar > menuitem > label { color: " +
                           text + "; }\n";
   gtk_css_provider_load_from_data(app.chrome_css.get(), css.c_str(), -1, nullptr);
-  if (app.main_view) {
-    const GdkRGBA view_ground{colours.background.r, colours.background.g, colours.background.b, 1};
-    webkit_web_view_set_background_color(app.main_view, &view_ground);
+  const GdkRGBA view_ground{colours.background.r, colours.background.g, colours.background.b, 1};
+  if (app.main_view) webkit_web_view_set_background_color(app.main_view, &view_ground);
+  // Between mapping and GTK's first drawing of the window (a tenth of a second on a busy machine)
+  // the display shows the window's own background, black unless set.
+  if (GtkWindow* window = app.main_window.get()) {
+    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window)))
+      gtk::compat::set_display_background(gdk, view_ground);
   }
 }
 
@@ -110,6 +114,7 @@ void follow_page_theme(AppState& app, GtkWindow* window, WebKitWebView* view) {
   // dark (the page's default) before any. WebKit draws nothing before its first frame, so the
   // window's own ground shows through.
   gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "norvelta-main");
+  gtk_widget_realize(GTK_WIDGET(window));
   apply_chrome_colours(app, chrome::chrome_colours(read_remembered_ground(app)));
   g_signal_connect(view, "notify::theme-color", gtk::callback(on_theme_colour), &app);
   on_theme_colour(view, nullptr, &app);

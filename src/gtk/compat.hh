@@ -55,4 +55,12 @@ inline void disable_webkit_feature(WebKitSettings* settings, const char* identif
 #endif
 }
 
+// The colour the display fills a window with before and between the program's drawings. GTK 3
+// leaves it unset and deprecates setting it (GTK 4 has no such colour); nothing else reaches it.
+inline void set_display_background(GdkWindow* window, const GdkRGBA& colour) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(window, &colour);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 }  // namespace norvelta::gtk::compat

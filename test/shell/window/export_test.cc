@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/chrome_theme.hh"
+#include "gtk/instance.hh"
 #include "harness.hh"
 
 namespace norvelta::testing {
@@ -65,11 +67,8 @@ TEST_F(Export, DashboardLoadsAndInAppLinkNavigatesWithoutFullLoad) {
 
 enum class Tone { light, dark };
 
-// Share of clearly light or clearly dark pixels in the web view's part of the window, as on screen.
-double tone_share(GtkWidget* view, Tone tone) {
-  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(view));
-  GtkAllocation area{};
-  gtk_widget_get_allocation(view, &area);
+// Share of clearly light or clearly dark pixels in an area of a window, as on screen.
+double tone_share(GdkWindow* window, GdkRectangle area, Tone tone) {
   if (!window || area.width < 10 || area.height < 10) return 0;
   GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, area.x, area.y, area.width, area.height);
   if (!shot) return 0;
@@ -86,6 +85,20 @@ double tone_share(GtkWidget* view, Tone tone) {
   }
   g_object_unref(shot);
   return static_cast<double>(counted) / static_cast<double>(all);
+}
+
+// The web view's part of the window.
+double tone_share(GtkWidget* view, Tone tone) {
+  GtkAllocation area{};
+  gtk_widget_get_allocation(view, &area);
+  return tone_share(gtk_widget_get_window(gtk_widget_get_toplevel(view)), area, tone);
+}
+
+// The whole window, menu bar included.
+double window_tone_share(GtkWidget* window, Tone tone) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (!gdk) return 0;
+  return tone_share(gdk, {0, 0, gdk_window_get_width(gdk), gdk_window_get_height(gdk)}, tone);
 }
 
 // Starts the program and watches every frame from mapping until the page has painted: the
@@ -175,6 +188,60 @@ TEST(StartUp, DISABLED_ShowsTheChosenTheme) {
   const auto seen = watch_start(dark ? Tone::light : Tone::dark);
   EXPECT_GT(seen.frames, 0);
   EXPECT_EQ(seen.first_frame_dark, dark);
+  EXPECT_LT(seen.worst, 0.2);
+}
+
+// A start in a remembered theme shows none of the other theme's ground anywhere in the window,
+// from the moment the display maps it: before GTK's first drawing of the window (late on a busy
+// machine) the display shows the window's own background.
+TEST(StartUp, RememberedThemeFromTheMomentTheWindowIsMapped) {
+  for (const char* theme : {"light", "dark"}) {
+    g_setenv("NORVELTA_THEME", theme, TRUE);
+    EXPECT_EQ(run_self("StartUp.DISABLED_RememberedThemeFromMapping"), 0) << theme;
+  }
+}
+
+TEST(StartUp, DISABLED_RememberedThemeFromMapping) {
+  const bool dark = std::string(g_getenv("NORVELTA_THEME")) == "dark";
+  const Tone other = dark ? Tone::light : Tone::dark;
+  ASSERT_TRUE(shell::create_event_loop().ok());
+  auto context = shell::spawn_context_thread(assets::embedded_asset_table());
+  ASSERT_TRUE(context.ok());
+  const std::string folder = shell::data_folder(context.value());
+  ASSERT_EQ(g_mkdir_with_parents(folder.c_str(), 0700), 0);
+  const auto ground = chrome::parse_hex(dark ? "#0a0e14" : "#f4f5f7");
+  const auto text = chrome::remembered_text(*ground);
+  gtk::GCharPtr file(g_build_filename(folder.c_str(), "norvelta.theme", nullptr));
+  ASSERT_TRUE(g_file_set_contents(file.get(), text.c_str(), -1, nullptr));
+
+  auto app = shell::App::build(context.value());
+  ASSERT_TRUE(app.ok()) << app.error().message;
+  struct Seen {
+    Tone other;
+    std::optional<double> at_map;  // before GTK has drawn anything
+    double worst = 0;
+    int samples = 0;
+  } seen{other, std::nullopt};
+  GtkWidget* window = GTK_WIDGET(app.value()->main_window());
+  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, Seen* s) {
+                     s->at_map = window_tone_share(w, s->other);
+                     return FALSE;
+                   }),
+                   &seen);
+  spin_until(
+      [&] {
+        if (seen.at_map) {
+          seen.worst = std::max(seen.worst, window_tone_share(window, other));
+          ++seen.samples;
+        }
+        return false;
+      },
+      1500);
+  std::printf("%s start: at mapping %.3f, %d samples, largest share of the other theme %.3f\n", dark ? "dark" : "light",
+              seen.at_map.value_or(-1), seen.samples, seen.worst);
+  ASSERT_TRUE(seen.at_map.has_value()) << "the window was not mapped";
+  EXPECT_LT(*seen.at_map, 0.2);
+  EXPECT_GT(seen.samples, 0);
   EXPECT_LT(seen.worst, 0.2);
 }
 
