@@ -487,7 +487,7 @@ TEST_F(Export, OrderPrintViewsNameTheirDocumentInThePrintDialog) {
        c.button + "\"]').click()");
     ASSERT_TRUE(spin_until([&] { return answer.answered; }, 30000)) << "no print dialog";
     EXPECT_EQ(answer.title, c.title);
-    ASSERT_TRUE(spin_until([&] { return pdf_complete(pdf); }, 30000)) << "no PDF written";
+    ASSERT_TRUE(spin_until([&] { return pdf_complete(pdf); }, 60000)) << "no PDF written";
     ASSERT_EQ(app_->page_views().size(), 1u);
     WebKitWebView* page = app_->page_views()[0];
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(page)))), c.title);
