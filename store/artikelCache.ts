@@ -1,11 +1,13 @@
 // Every article of a database in memory, read whole once and then kept current from Dexie's
 // change notices. A booking changes one record; re-reading and deserialising the whole table
-// after each commit is what made large stocks slow.
-import type { ObservabilitySet } from "dexie";
+// after each commit is what made large stocks slow. A photo is held as its mark only: the page
+// shows a few photos at a time and reads their bytes by id (`aktuelleFotoQuelle`).
+import Dexie, { type ObservabilitySet } from "dexie";
 import { useCallback, useSyncExternalStore } from "react";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { betroffeneSchluessel, notizCache, type Betroffen } from "./notizCache";
 import { inScheibenLesen } from "./scheiben";
+import { fotoMarke, type FotoMarke, type GespeicherteDatei } from "@/basis/datei";
 import type { Artikel } from "@/basis/typen";
 
 export { betroffeneSchluessel, type Betroffen };
@@ -15,10 +17,18 @@ export function betroffeneArtikel(teile: ObservabilitySet, dbName: string): Betr
   return betroffeneSchluessel(teile, dbName, "articles");
 }
 
+/** An article as this cache holds it: the photo as its mark. */
+export type ArtikelImSpeicher = Omit<Artikel, "bild"> & { bild: FotoMarke | null };
+
+/** The record without its photo's bytes; the record itself is left as it is. */
+export function ohneFotoBytes(a: Artikel): ArtikelImSpeicher {
+  return { ...a, bild: fotoMarke(a.bild) };
+}
+
 interface Gehalten {
-  nachId: Map<number, Artikel>;
+  nachId: Map<number, ArtikelImSpeicher>;
   /** A new array after every change; unchanged records stay the same objects. */
-  stand: Artikel[];
+  stand: ArtikelImSpeicher[];
 }
 
 /**
@@ -30,7 +40,7 @@ const SCHEIBE = 2500;
 const kern = notizCache<Artikel, Gehalten, true>(
   "articles",
   (db) =>
-    inScheibenLesen(db.articles, SCHEIBE).then((alle) => ({
+    inScheibenLesen(db.articles, SCHEIBE, undefined, ohneFotoBytes).then((alle) => ({
       nachId: new Map(alle.map((a) => [a.id, a])),
       stand: alle,
     })),
@@ -44,7 +54,7 @@ const kern = notizCache<Artikel, Gehalten, true>(
       if (!a) m.delete(id);
       else {
         if (!m.has(id) && id < hoechste) unsortiert = true;
-        m.set(id, a);
+        m.set(id, ohneFotoBytes(a));
       }
     });
     // Key order as the table gives it; only lost when an id below the highest one came in.
@@ -83,7 +93,7 @@ export function artikelVorlesen(frist = 5000): void {
  * The current snapshot: all articles in key order, a new array after every change, unchanged
  * records the same objects as before; `undefined` while loading. Throws a failed read.
  */
-export function artikelStand(db: NorveltaDB): Artikel[] | undefined {
+export function artikelStand(db: NorveltaDB): ArtikelImSpeicher[] | undefined {
   const n = kern.zustand(db);
   if (n.fehler !== undefined) throw n.fehler;
   return n.daten?.stand;
@@ -103,7 +113,7 @@ export function artikelAenderungen(db: NorveltaDB): number {
  * The snapshot once every notice received so far is worked off; follows the articles meanwhile.
  * Rejects with a failed read.
  */
-export async function artikelAbwarten(db: NorveltaDB): Promise<Artikel[]> {
+export async function artikelAbwarten(db: NorveltaDB): Promise<ArtikelImSpeicher[]> {
   const n = kern.zustand(db);
   // Awaited inside the recommendations' live query, among others.
   const weg = folgen(db, () => undefined, true);
@@ -121,7 +131,7 @@ export async function artikelAbwarten(db: NorveltaDB): Promise<Artikel[]> {
 const ohneStand = () => undefined;
 
 /** All articles in key order, live; `undefined` while loading. */
-export function useAlleArtikel(): Artikel[] | undefined {
+export function useAlleArtikel(): ArtikelImSpeicher[] | undefined {
   const d = aktuelleDb();
   const abonnieren = useCallback((hoerer: () => void) => artikelAbonnieren(d, hoerer), [d]);
   const lesen = useCallback(() => kern.zustand(d).daten?.stand, [d]);
@@ -129,4 +139,30 @@ export function useAlleArtikel(): Artikel[] | undefined {
   const { fehler } = kern.zustand(d);
   if (fehler !== undefined) throw fehler;
   return stand;
+}
+
+/** Where a list that holds only photo marks reads the photos: one database, named. */
+export interface FotoQuelle {
+  name: string;
+  /** The stored photos of `ids` in one read: `null` for an article without one or one gone. */
+  lesen: (ids: readonly number[]) => Promise<(GespeicherteDatei | null)[]>;
+}
+
+const fotoQuellen = new WeakMap<NorveltaDB, FotoQuelle>();
+
+/** The photos of the current database; the same object while it stays current. */
+export function aktuelleFotoQuelle(): FotoQuelle {
+  const db = aktuelleDb();
+  let quelle = fotoQuellen.get(db);
+  if (!quelle) {
+    quelle = {
+      name: db.name,
+      lesen: async (ids) => {
+        const gelesen = await Dexie.ignoreTransaction(() => db.articles.bulkGet([...ids]));
+        return gelesen.map((a) => a?.bild ?? null);
+      },
+    };
+    fotoQuellen.set(db, quelle);
+  }
+  return quelle;
 }

@@ -7,13 +7,17 @@ import type { Table } from "dexie";
  * Every record of `tabelle` in key order, the same list as `toArray()`, in up to `maxScheiben`
  * slices of about `scheibe` keys. The first slice is open downwards and the last upwards, so a
  * live query around the read follows every key, and records added meanwhile belong to the read
- * or to its change notice.
+ * or to its change notice. `umwandeln` takes each slice as it arrives, so what it leaves out of
+ * a record is let go before the last slice is in.
  */
-export async function inScheibenLesen<T, E>(
+export async function inScheibenLesen<T, E, U = T>(
   tabelle: Table<T, number, E>,
   scheibe: number,
   maxScheiben = 8,
-): Promise<T[]> {
+  umwandeln?: (datensatz: T) => U,
+): Promise<U[]> {
+  const alles = (lesen: Promise<T[]>): Promise<U[]> =>
+    umwandeln ? lesen.then((l) => l.map(umwandeln)) : (lesen as Promise<unknown[]> as Promise<U[]>);
   const schluessel = tabelle.orderBy(":id");
   const [[erste], [letzte]] = await Promise.all([
     schluessel.clone().limit(1).primaryKeys(),
@@ -21,19 +25,21 @@ export async function inScheibenLesen<T, E>(
   ]);
   // A read of keys alone lets a live query hear of deletions only: an empty table is read whole,
   // so that a record added later (with a key the table gives it) is heard of.
-  if (erste === undefined || letzte === undefined) return tabelle.toArray();
+  if (erste === undefined || letzte === undefined) return alles(tabelle.toArray());
   const teile = Math.min(maxScheiben, Math.max(1, Math.floor((letzte - erste + 1) / scheibe)));
-  if (teile === 1) return tabelle.toArray();
+  if (teile === 1) return alles(tabelle.toArray());
   const grenze = (i: number) => erste + Math.floor(((letzte - erste + 1) * i) / teile);
   const id = () => tabelle.where(":id");
   const scheiben = Array.from({ length: teile }, (_, i) =>
-    i === 0
-      ? id().below(grenze(1)).toArray()
-      : i === teile - 1
-        ? id().aboveOrEqual(grenze(i)).toArray()
-        : id()
-            .between(grenze(i), grenze(i + 1), true, false)
-            .toArray(),
+    alles(
+      i === 0
+        ? id().below(grenze(1)).toArray()
+        : i === teile - 1
+          ? id().aboveOrEqual(grenze(i)).toArray()
+          : id()
+              .between(grenze(i), grenze(i + 1), true, false)
+              .toArray(),
+    ),
   );
   return (await Promise.all(scheiben)).flat();
 }

@@ -6,6 +6,8 @@ import {
   artikelStand,
   artikelVorlesen,
   betroffeneArtikel,
+  ohneFotoBytes,
+  type ArtikelImSpeicher,
 } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
@@ -27,11 +29,11 @@ function folgen(d: NorveltaDB) {
   let weiter: (() => void) | undefined;
   aufraeumen.push(artikelAbonnieren(d, () => weiter?.()));
   return {
-    async abgeglichen(): Promise<Artikel[]> {
+    async abgeglichen(): Promise<ArtikelImSpeicher[]> {
       // Room for a busy machine: this waits for the cache, it does not time it.
       const frist = Date.now() + 10_000;
       for (;;) {
-        const soll = await d.articles.toArray();
+        const soll = (await d.articles.toArray()).map(ohneFotoBytes);
         const stand = artikelStand(d);
         if (stand && isDeepStrictEqual(stand, soll)) return stand;
         if (Date.now() > frist) {
