@@ -51,7 +51,7 @@ export interface FotoMarke {
 }
 
 /** Bytes sampled for a photo's mark: enough that another photo of the same size differs. */
-const MARKEN_PROBEN = 64;
+const MARKEN_PROBEN = 256;
 
 /**
  * What a list keeps of a stored file instead of its bytes (see `FotoMarke`); null for anything
