@@ -6,8 +6,8 @@ import Dexie, { type ObservabilitySet } from "dexie";
 import { useCallback, useSyncExternalStore } from "react";
 import { aktuelleDb, type NorveltaDB } from "./db";
 import { betroffeneSchluessel, notizCache, type Betroffen } from "./notizCache";
-import { inScheibenLesen } from "./scheiben";
-import { fotoMarke, type FotoMarke, type GespeicherteDatei } from "@/basis/datei";
+import { nacheinanderLesen } from "./scheiben";
+import { fotoMarke, istDateiinhalt, type FotoMarke, type GespeicherteDatei } from "@/basis/datei";
 import type { Artikel } from "@/basis/typen";
 
 export { betroffeneSchluessel, type Betroffen };
@@ -32,36 +32,54 @@ interface Gehalten {
 }
 
 /**
- * Records per slice (below it one request reads the whole table): the unpacking of 20,000
- * articles costs about as much as reading them, so the slices overlap the two.
+ * The articles are read in slices one after another, each of about this many bytes: a slice's
+ * photo bytes are let go before the next ones come in, so reading 2,000 photographed articles
+ * never holds all their photos at once, and the garbage left behind stays small. The first slice
+ * is wide enough that a stock without photos takes few requests.
  */
-const SCHEIBE = 2500;
+const SCHEIBENGEWICHT = 8 * 1024 * 1024;
+const ERSTE_SCHEIBE = 256;
 
-const kern = notizCache<Artikel, Gehalten, true>(
-  "articles",
-  (db) =>
-    inScheibenLesen(db.articles, SCHEIBE, undefined, ohneFotoBytes).then((alle) => ({
-      nachId: new Map(alle.map((a) => [a.id, a])),
-      stand: alle,
-    })),
-  (g, _anfrage, ids, neu) => {
-    const m = g.nachId;
-    let hoechste = -Infinity;
-    for (const id of m.keys()) hoechste = id;
-    let unsortiert = false;
-    ids.forEach((id, i) => {
-      const a = neu[i];
-      if (!a) m.delete(id);
-      else {
-        if (!m.has(id) && id < hoechste) unsortiert = true;
-        m.set(id, ohneFotoBytes(a));
-      }
-    });
-    // Key order as the table gives it; only lost when an id below the highest one came in.
-    if (unsortiert) g.nachId = new Map([...m].sort((a, b) => a[0] - b[0]));
-    g.stand = [...g.nachId.values()];
-  },
-);
+/**
+ * About what a record costs to read: its photo's bytes, and the rest as a small constant. A Blob
+ * of an earlier version stays a file beside the database until read.
+ */
+function lesegewicht(a: Artikel): number {
+  return 512 + (istDateiinhalt(a.bild) ? a.bild.bytes.byteLength : 0);
+}
+
+async function alleLesen(db: NorveltaDB): Promise<Gehalten> {
+  const stand: ArtikelImSpeicher[] = [];
+  await nacheinanderLesen(
+    db.articles,
+    lesegewicht,
+    SCHEIBENGEWICHT,
+    (scheibe) => {
+      for (const a of scheibe) stand.push(ohneFotoBytes(a));
+    },
+    2,
+    ERSTE_SCHEIBE,
+  );
+  return { nachId: new Map(stand.map((a) => [a.id, a])), stand };
+}
+
+const kern = notizCache<Artikel, Gehalten, true>("articles", alleLesen, (g, _anfrage, ids, neu) => {
+  const m = g.nachId;
+  let hoechste = -Infinity;
+  for (const id of m.keys()) hoechste = id;
+  let unsortiert = false;
+  ids.forEach((id, i) => {
+    const a = neu[i];
+    if (!a) m.delete(id);
+    else {
+      if (!m.has(id) && id < hoechste) unsortiert = true;
+      m.set(id, ohneFotoBytes(a));
+    }
+  });
+  // Key order as the table gives it; only lost when an id below the highest one came in.
+  if (unsortiert) g.nachId = new Map([...m].sort((a, b) => a[0] - b[0]));
+  g.stand = [...g.nachId.values()];
+});
 
 /**
  * Follows the articles of `db`: `hoerer` is called after each new snapshot. The first listener

@@ -48,9 +48,9 @@ export async function inScheibenLesen<T, E, U = T>(
  * Hands every record of `tabelle` to `verarbeiten` in key order, slice after slice, with up to
  * `imFlug` slices requested ahead: the database reads while the page works, and only those slices
  * are ever held. A slice is a range of keys that should hold records of about `zielGewicht` by
- * `gewicht`, judged from the slices read before: the first holds one key, and a range grows at
- * most fourfold over the widest one read so far, so a table of heavy records is never read in one
- * large first slice. Inside a transaction `verarbeiten` must stay synchronous: each next request
+ * `gewicht`, judged from the slices read before: the first holds `ersteBreite` keys (one unless
+ * given), and a range grows at most fourfold over the widest one read so far, so a table of heavy
+ * records is never read in one large first slice. Inside a transaction `verarbeiten` must stay synchronous: each next request
  * goes out from the previous one's completion, and after a wait for anything else the
  * transaction has committed.
  */
@@ -60,6 +60,7 @@ export async function nacheinanderLesen<T, E>(
   zielGewicht: number,
   verarbeiten: (scheibe: T[]) => void,
   imFlug = 2,
+  ersteBreite = 1,
 ): Promise<void> {
   const schluessel = tabelle.orderBy(":id");
   const [[erste], [letzte]] = await Promise.all([
@@ -70,7 +71,7 @@ export async function nacheinanderLesen<T, E>(
   const laufend: { scheibe: Promise<T[]>; breite: number }[] = [];
   let von = erste;
   // Keys per slice, and the widest slice read so far; none until the first slice has been read.
-  let breite = 1;
+  let breite = Math.max(1, ersteBreite);
   let gelesen = 0;
   const anfordern = () => {
     while (von <= letzte && laufend.length < (gelesen > 0 ? imFlug : 1)) {
