@@ -3,11 +3,13 @@
 // Chromium with an on-disk profile: the page process's PSS on the dashboard and on /artikel, the
 // highest seen during the first visit to /artikel, and the figure after a garbage collection.
 // Prints figures; asserts nothing. Needs the export: `make web`. BENCH_EXPORT names another
-// export folder (to measure an earlier build the same way).
-/* global document, indexedDB, OffscreenCanvas, localStorage */
+// export folder (to measure an earlier build the same way); BENCH_FOTOFORM=blob stores the photos
+// as Blobs, the form of builds before photos were kept as bytes inside the record.
+/* global indexedDB, OffscreenCanvas */
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { clearInterval, setInterval } from "node:timers";
 import { chromiumMitProfil } from "../tools/chromium.mjs";
 import { serverStarten } from "../tools/serve.mjs";
 import { festhalten } from "./groessen.mjs";
@@ -18,6 +20,7 @@ const FOTO_BYTES = 114 * 1024;
 const RUHE_MS = 5000;
 
 const verzeichnis = process.env.BENCH_EXPORT || ".next-export";
+const alsBlob = process.env.BENCH_FOTOFORM === "blob";
 const server = await serverStarten(verzeichnis, 0);
 const url = `http://127.0.0.1:${server.address().port}`;
 const profil = mkdtempSync(join(tmpdir(), "norvelta-bench-fotos-"));
@@ -68,7 +71,7 @@ try {
   await saat.locator("h1").first().waitFor();
   const t0 = Date.now();
   const fotoGroesse = await saat.evaluate(
-    async ({ artikel, ziel }) => {
+    async ({ artikel, ziel, blob }) => {
       // One JPEG of about `ziel` bytes at the size the article dialog scales photos to (at most
       // 800 px a side), noisy like a photo; every article stores a copy, one per record.
       const leinwand = new OffscreenCanvas(800, 600);
@@ -127,7 +130,9 @@ try {
             lieferant: "Lieferant " + (i % 20),
             gewicht: null,
             masse: "",
-            bild: { typ: "image/jpeg", bytes: foto.slice(0) },
+            bild: blob
+              ? new Blob([foto], { type: "image/jpeg" })
+              : { typ: "image/jpeg", bytes: foto.slice(0) },
             notiz: "",
             preisHistorie: [],
             createdAt: jetzt,
@@ -139,12 +144,12 @@ try {
       offen.close();
       return foto.byteLength;
     },
-    { artikel: ARTIKEL, ziel: FOTO_BYTES },
+    { artikel: ARTIKEL, ziel: FOTO_BYTES, blob: alsBlob },
   );
   await saat.close();
   console.log(
     `Fotos, Speicher der Seite (${verzeichnis}): ${ARTIKEL} Artikel mit je einem Foto von ` +
-      `${(fotoGroesse / 1024).toFixed(0)} KB (gefüllt in ${((Date.now() - t0) / 1000).toFixed(1)} s)`,
+      `${(fotoGroesse / 1024).toFixed(0)} KB${alsBlob ? " als Blob" : ""} (gefüllt in ${((Date.now() - t0) / 1000).toFixed(1)} s)`,
   );
 
   const seite = await kontext.newPage();
@@ -171,9 +176,12 @@ try {
   );
   zeile("„/artikel“, 5 s nach dem Malen:", artikel);
   zeile("Dashboard, wieder:", wieder);
-  festhalten("normal", "fotos_dashboard", dashboard.ruhe);
-  festhalten("normal", "fotos_artikel", artikel.ruhe);
-  festhalten("normal", "fotos_artikel_erster", ersterBesuch);
+  // The summary table takes this build's figures only.
+  if (!alsBlob && !process.env.BENCH_EXPORT) {
+    festhalten("normal", "fotos_dashboard", dashboard.ruhe);
+    festhalten("normal", "fotos_artikel", artikel.ruhe);
+    festhalten("normal", "fotos_artikel_erster", ersterBesuch);
+  }
 } finally {
   await kontext.close();
   rmSync(profil, { recursive: true, force: true });
