@@ -148,6 +148,7 @@ bench: deps-web deps-shell deps-desktop build test-build
 	fi
 	node bench/webseite.bench.mjs
 	node bench/sicherung.bench.mjs
+	node bench/fotos.bench.mjs
 	node bench/sync.bench.mjs
 	node bench/einstellungen.bench.mjs
 	node bench/ki.bench.mjs

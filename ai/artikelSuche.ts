@@ -2,7 +2,7 @@
 // takes the text as the model wrote it (a leading blank finds no number); the history and the
 // place tool trim it first. Candidates come in table order.
 import { alleArtikel, artikelMitIds, artikelMitNummerKlein } from "@/store/ki";
-import type { Artikel } from "@/basis/typen";
+import type { Artikel, ArtikelEintrag } from "@/basis/typen";
 import { artikelLabel } from "./ergebnis";
 import type { ToolFehler } from "./eingaben";
 
@@ -53,7 +53,7 @@ export async function einArtikel(
 }
 
 /** Up to five articles that `roh` names, or the refusal when there is none. */
-export async function artikelFuerOrt(roh: string): Promise<Artikel[] | ToolFehler> {
+export async function artikelFuerOrt(roh: string): Promise<ArtikelEintrag[] | ToolFehler> {
   const ids = await kandidaten(suchText(roh, "wo"), "wo");
   const ersten = await artikelMitIds(ids.slice(0, HOECHSTENS));
   return ersten.length === 0 ? keinTreffer(roh) : ersten;

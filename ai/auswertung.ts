@@ -34,7 +34,7 @@ import {
   letzteEntnahmenVor,
   neuesteAuftraege,
 } from "@/store/ki";
-import type { Artikel, Bewegung } from "@/basis/typen";
+import type { ArtikelEintrag, Bewegung } from "@/basis/typen";
 import { istUeberfaellig, werkzeugeSortieren } from "@/store/werkzeuge";
 import { anzahlLesen, textLesen, type ToolEingabe } from "./eingaben";
 import { artikelLabel, bestandText, ms, runde2, tagVon, textOderNull } from "./ergebnis";
@@ -257,7 +257,7 @@ export async function knappheitsPrognose(e: ToolEingabe): Promise<object> {
   const fenster = await bewegungenSeit(new Date(jetzt - VERBRAUCH_FENSTER_MS + 1));
   const summen = entnahmeSummen(fenster, () => true);
   const artikel = (await alleArtikel()).filter((a) => summen.has(a.id));
-  const knapp: { a: Artikel; proTag: number; reichweite: number }[] = [];
+  const knapp: { a: ArtikelEintrag; proTag: number; reichweite: number }[] = [];
   for (const a of artikel) {
     const proTag = verbrauchProTag(summen.get(a.id) ?? 0);
     const reichweite = reichweiteTage(a.menge, proTag);

@@ -6,7 +6,7 @@ import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/basis/format";
 import { alleArtikel, alleSektionen, bewegungenSeit, bewegungenVonArtikel } from "@/store/ki";
 import { planTextLesen } from "@/store/lagerplan";
-import type { Artikel } from "@/basis/typen";
+import type { ArtikelEintrag } from "@/basis/typen";
 import { artikelFuerOrt, einArtikel } from "./artikelSuche";
 import { vorschlaegeLesen } from "./auswertung";
 import {
@@ -129,7 +129,7 @@ export async function woLiegt(e: ToolEingabe): Promise<object> {
   ]);
   if (istFehler(gefunden)) return gefunden;
   const plan = planParsen(plantext);
-  return gefunden.map((a: Artikel) => {
+  return gefunden.map((a: ArtikelEintrag) => {
     const treffer = sucheImPlan(a.artikelnummer, plan, [a]) ?? sucheImPlan(a.name, plan, [a]);
     return {
       artikelnummer: a.artikelnummer,

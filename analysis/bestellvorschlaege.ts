@@ -8,10 +8,10 @@ import {
 } from "@/analysis/kennzahlen";
 import { istKritisch, runde3 } from "@/store/bestand";
 import { artikelUndBewegungenSeit, artikelUndBewegungenSeitImSpeicher } from "@/store/dashboard";
-import type { Artikel, Bewegung } from "@/basis/typen";
+import type { ArtikelEintrag, Bewegung } from "@/basis/typen";
 
 export interface Bestellvorschlag {
-  artikel: Artikel;
+  artikel: ArtikelEintrag;
   verbrauchProTag: number;
   /** Whole days the stock lasts; null without a withdrawal in the window. */
   reichweiteTage: number | null;
@@ -26,7 +26,7 @@ const MINDEST_FAKTOR = 2;
 const OHNE_REICHWEITE = 9999;
 
 /** The articles in key order; the table's own order (the usual case) is taken as it is. */
-function inIdFolge(artikel: readonly Artikel[]): readonly Artikel[] {
+function inIdFolge(artikel: readonly ArtikelEintrag[]): readonly ArtikelEintrag[] {
   for (let i = 1; i < artikel.length; i++) {
     if (artikel[i - 1].id > artikel[i].id) return [...artikel].sort((x, y) => x.id - y.id);
   }
@@ -38,7 +38,7 @@ function inIdFolge(artikel: readonly Artikel[]): readonly Artikel[] {
  * whose `createdAt` lies after the window's beginning).
  */
 export function bestellvorschlaegeAus(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   bewegungen: readonly Pick<Bewegung, "articleId" | "typ" | "delta">[],
 ): Bestellvorschlag[] {
   return bestellvorschlaegeAusVerbrauch(artikel, entnahmeSummen(bewegungen));
@@ -46,7 +46,7 @@ export function bestellvorschlaegeAus(
 
 /** The same list from the withdrawn quantity per article of the window (`entnahmeSummen`). */
 export function bestellvorschlaegeAusVerbrauch(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   verbrauch: ReadonlyMap<number, number>,
 ): Bestellvorschlag[] {
   const zeilen: Bestellvorschlag[] = [];

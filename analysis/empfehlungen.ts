@@ -22,7 +22,7 @@ import { artikelMitEntnahmeVor, empfehlungsDatenLesen } from "@/store/dashboard"
 import { planTextLesen } from "@/store/lagerplan";
 import { formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { artikelLabel } from "@/basis/labels";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
+import type { ArtikelEintrag, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { istUeberfaellig } from "@/store/werkzeuge";
 import { zeitMs } from "@/basis/zeit";
 
@@ -45,7 +45,7 @@ export interface Empfehlung {
 }
 
 export interface EmpfehlungsDaten {
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   /**
    * At least every withdrawal of the last 180 days; other kinds are ignored. Articles with an
    * older withdrawal that is not in the list are named in `mitAelterenEntnahmen`.
@@ -107,8 +107,8 @@ function angebotRegel(auftraege: readonly Auftrag[], jetzt: number): Empfehlung 
   return { art: "angebot", titel: "Angebote nachfassen", text, prio: 58, href: "/auftraege" };
 }
 
-function preisRegel(artikel: readonly Artikel[], jetzt: number): Empfehlung | null {
-  const treffer: { a: Artikel; p: number; lieferant: string }[] = [];
+function preisRegel(artikel: readonly ArtikelEintrag[], jetzt: number): Empfehlung | null {
+  const treffer: { a: ArtikelEintrag; p: number; lieferant: string }[] = [];
   for (const a of artikel) {
     const h = a.preisHistorie ?? [];
     if (h.length < 2) continue;
@@ -134,7 +134,7 @@ function preisRegel(artikel: readonly Artikel[], jetzt: number): Empfehlung | nu
 }
 
 function kapitalRegel(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   letzte: ReadonlyMap<number, number>,
   aeltere: ReadonlySet<number>,
   jetzt: number,
@@ -161,7 +161,7 @@ function kapitalRegel(
 }
 
 function reichweiteRegel(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   vorschlaege: readonly Bestellvorschlag[],
 ): Empfehlung | null {
   const knapp = vorschlaege.filter((z) => z.reichweiteTage !== null && z.reichweiteTage <= 7);
@@ -185,7 +185,7 @@ function reichweiteRegel(
 }
 
 function inventurRegel(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   inventuren: readonly Inventur[],
   jetzt: number,
 ): Empfehlung | null {
@@ -209,7 +209,7 @@ function inventurRegel(
 }
 
 function ueberbestandRegel(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   letzte: ReadonlyMap<number, number>,
   jetzt: number,
 ): Empfehlung | null {
@@ -241,12 +241,12 @@ function ueberbestandRegel(
  * which seldom moves an article to another place, and finding the shelves is the costly part.
  */
 let letzteZuordnung: {
-  artikel: readonly Artikel[];
+  artikel: readonly ArtikelEintrag[];
   namen: string;
   zuordnung: Map<string, number[]>;
 } | null = null;
 
-function zuordnungFuer(artikel: readonly Artikel[], namen: string[]): Map<string, number[]> {
+function zuordnungFuer(artikel: readonly ArtikelEintrag[], namen: string[]): Map<string, number[]> {
   const schluessel = JSON.stringify(namen);
   const z = letzteZuordnung;
   if (z && z.namen === schluessel && gleicheLagerorte(z.artikel, artikel)) {

@@ -1,6 +1,6 @@
 // The business figures of the data set, each stated once: the dashboard, the evaluation, the
 // recommendations, the purchasing and article lists and the assistant's tools take them from here.
-import type { Artikel, Bewegung, Werkzeug } from "@/basis/typen";
+import type { Artikel, ArtikelEintrag, Bewegung, Werkzeug } from "@/basis/typen";
 import { TAG_MS, zeitMs } from "@/basis/zeit";
 import { istKritisch } from "@/store/bestand";
 import { istUeberfaellig } from "@/store/werkzeuge";
@@ -98,13 +98,13 @@ export function reichweiteTage(menge: number, proTag: number): number | null {
 /** The stock figures of the start page and of the assistant's stock overview. */
 export interface BestandsKennzahlen {
   /** Articles below their minimum stock, in list order. */
-  kritisch: Artikel[];
+  kritisch: ArtikelEintrag[];
   lagerwert: number;
   /** How many articles each section holds; sections without articles are missing. */
   artikelJeSektion: Map<number, number>;
 }
 
-export function bestandsKennzahlen(artikel: readonly Artikel[]): BestandsKennzahlen {
+export function bestandsKennzahlen(artikel: readonly ArtikelEintrag[]): BestandsKennzahlen {
   const artikelJeSektion = new Map<number, number>();
   for (const a of artikel) {
     artikelJeSektion.set(a.sectionId, (artikelJeSektion.get(a.sectionId) ?? 0) + 1);

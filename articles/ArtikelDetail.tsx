@@ -34,7 +34,7 @@ import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
 import { formatDatumZeit, formatEuro, formatMenge, formatZahl } from "@/basis/format";
 import { bewegungTypLabel } from "@/basis/labels";
-import type { Artikel, Dokument, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Dokument, Sektion } from "@/basis/typen";
 import { Modal } from "@/frame/Modal";
 import { IconKnopf } from "@/frame/IconKnopf";
 
@@ -75,7 +75,7 @@ export function ArtikelDetail({
   onBearbeiten,
   onClose,
 }: {
-  artikel: Artikel;
+  artikel: ArtikelEintrag;
   sektion: Sektion | undefined;
   onBuchen: (richtung: Richtung) => void;
   onBearbeiten: () => void;
@@ -126,7 +126,7 @@ export function ArtikelDetail({
           {artikel.lagerort && <span className="text-mut">{artikel.lagerort}</span>}
           {artikel.notiz && <i className="text-mut">„{artikel.notiz}&quot;</i>}
         </div>
-        <FotoVorschau bild={artikel.bild} name={artikel.name} gross />
+        <FotoVorschau artikelId={artikel.id} bild={artikel.bild} name={artikel.name} gross />
         {fakten.length > 0 && (
           <div className="flex flex-wrap gap-x-4 gap-y-1 text-xs text-mut">
             {fakten.map((f) => (

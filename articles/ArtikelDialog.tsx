@@ -18,10 +18,10 @@ import {
 import { AppFehler, FEHLER_TEXTE, fehlerText, fehlerTextform } from "@/basis/fehler";
 import { DialogFuss, Feld, TextFeld } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
-import { artikelAendern, artikelNeuSpeichern } from "@/store/artikel";
+import { artikelAendern, artikelNeuSpeichern, useArtikel } from "@/store/artikel";
 import { sektionFuerName } from "@/store/bestand";
 import { einheiten } from "@/basis/labels";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { Artikel, ArtikelEintrag, Sektion } from "@/basis/typen";
 
 /**
  * The photo as the record stores it. A photo of an earlier version is still a Blob and is read
@@ -36,6 +36,27 @@ async function fotoInhalt(bild: GespeicherteDatei | null): Promise<Dateiinhalt |
   }
 }
 
+/**
+ * Edits the article `id` from its stored record: a list's entry may hold only its photo's mark,
+ * and a save from it would write the photo away.
+ */
+export function ArtikelBearbeiten({
+  id,
+  ...rest
+}: {
+  id: number;
+  sektionen: Sektion[];
+  alleArtikel: readonly ArtikelEintrag[];
+  onClose: () => void;
+}) {
+  const gelesen = useArtikel(id);
+  // The record as first read, like an article handed in: the save compares against it.
+  const [artikel, setArtikel] = useState<Artikel>();
+  if (gelesen && !artikel) setArtikel(gelesen);
+  if (!artikel) return null;
+  return <ArtikelDialog artikel={artikel} {...rest} />;
+}
+
 /** Creates an article, or edits one when `artikel` is given (every field but the stock). */
 export function ArtikelDialog({
   artikel,
@@ -45,7 +66,7 @@ export function ArtikelDialog({
 }: {
   artikel?: Artikel;
   sektionen: Sektion[];
-  alleArtikel: readonly Artikel[];
+  alleArtikel: readonly ArtikelEintrag[];
   onClose: () => void;
 }) {
   const neu = !artikel;

@@ -1,7 +1,7 @@
 // Rows of the articles list: filters, sort orders and the exact number lookup of scan-to-book.
 import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
-import type { Artikel } from "@/basis/typen";
+import type { ArtikelEintrag } from "@/basis/typen";
 
 export type SortSchluessel = "nummer" | "name" | "bestand" | "wert";
 
@@ -25,7 +25,10 @@ function text(x: unknown): string {
 }
 
 /** A sorted copy; equal rows keep the given order (the table's id order). */
-export function artikelSortieren(alle: readonly Artikel[], schluessel: SortSchluessel): Artikel[] {
+export function artikelSortieren(
+  alle: readonly ArtikelEintrag[],
+  schluessel: SortSchluessel,
+): ArtikelEintrag[] {
   const kopie = alle.slice();
   switch (schluessel) {
     case "nummer":
@@ -48,9 +51,9 @@ export interface ListenFilter {
 }
 
 // Lower-cased search text per record, built once per loaded array and not per keystroke.
-const suchTexte = new WeakMap<Artikel, string>();
+const suchTexte = new WeakMap<ArtikelEintrag, string>();
 
-function suchText(a: Artikel): string {
+function suchText(a: ArtikelEintrag): string {
   let t = suchTexte.get(a);
   if (t === undefined) {
     // A separator no typed text holds, so a match never spans two fields.
@@ -66,7 +69,7 @@ function suchText(a: Artikel): string {
  * Builds the search texts of `liste` ahead, so that the first keystroke only filters: building
  * them for 20,000 articles costs more than a frame. Returns how many were built.
  */
-export function suchtexteVorbereiten(liste: readonly Artikel[]): number {
+export function suchtexteVorbereiten(liste: readonly ArtikelEintrag[]): number {
   let neu = 0;
   for (const a of liste) {
     if (suchTexte.has(a)) continue;
@@ -77,7 +80,10 @@ export function suchtexteVorbereiten(liste: readonly Artikel[]): number {
 }
 
 /** Keeps the order of `liste`; filters by section, critical flag and text, in that order. */
-export function artikelFiltern(liste: readonly Artikel[], filter: ListenFilter): Artikel[] {
+export function artikelFiltern(
+  liste: readonly ArtikelEintrag[],
+  filter: ListenFilter,
+): ArtikelEintrag[] {
   const suche = filter.suche.trim().toLowerCase();
   return liste.filter(
     (a) =>
@@ -88,10 +94,13 @@ export function artikelFiltern(liste: readonly Artikel[], filter: ListenFilter):
 }
 
 /** The one article whose number equals the text without regard to case, over all articles. */
-export function artikelMitNummer(alle: readonly Artikel[], eingabe: string): Artikel | null {
+export function artikelMitNummer(
+  alle: readonly ArtikelEintrag[],
+  eingabe: string,
+): ArtikelEintrag | null {
   const gesucht = eingabe.trim().toLowerCase();
   if (!gesucht) return null;
-  let treffer: Artikel | null = null;
+  let treffer: ArtikelEintrag | null = null;
   for (const a of alle) {
     if (text(a.artikelnummer).toLowerCase() !== gesucht) continue;
     if (treffer) return null;
@@ -102,10 +111,10 @@ export function artikelMitNummer(alle: readonly Artikel[], eingabe: string): Art
 
 /** The article that Enter in the search field books on: the exact number, else the only row. */
 export function enterZiel(
-  alle: readonly Artikel[],
-  gezeigt: readonly Artikel[],
+  alle: readonly ArtikelEintrag[],
+  gezeigt: readonly ArtikelEintrag[],
   suche: string,
-): Artikel | null {
+): ArtikelEintrag | null {
   return artikelMitNummer(alle, suche) ?? (gezeigt.length === 1 ? gezeigt[0] : null);
 }
 

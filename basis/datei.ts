@@ -39,3 +39,42 @@ export async function dateiinhaltAus(datei: GespeicherteDatei): Promise<Dateiinh
   if (!(datei instanceof Blob)) return datei;
   return { typ: datei.type, bytes: await datei.arrayBuffer() };
 }
+
+/**
+ * What the in-memory lists of all articles keep of a photo instead of its bytes: type and size,
+ * and a mark drawn from the bytes, so that a changed photo gets another mark.
+ */
+export interface FotoMarke {
+  typ: string;
+  groesse: number;
+  marke: string;
+}
+
+/** Bytes sampled for a photo's mark: enough that another photo of the same size differs. */
+const MARKEN_PROBEN = 256;
+
+/**
+ * What a list keeps of a stored file instead of its bytes (see `FotoMarke`); null for anything
+ * that is no file. The mark takes a few bytes spread over the content, so it costs the same for
+ * every size. A Blob of an earlier version is not read: its mark is its type and size.
+ */
+export function fotoMarke(datei: unknown): FotoMarke | null {
+  if (datei instanceof Blob) return { typ: datei.type, groesse: datei.size, marke: "" };
+  if (!istDateiinhalt(datei)) return null;
+  const bytes = new Uint8Array(datei.bytes);
+  const n = bytes.length;
+  // FNV-1a over the sampled bytes and their positions.
+  let h = 0x811c9dc5;
+  const schritte = Math.min(n, MARKEN_PROBEN);
+  for (let i = 0; i < schritte; i++) {
+    const stelle = schritte === n ? i : Math.floor((i * (n - 1)) / (schritte - 1));
+    h = Math.imul(h ^ bytes[stelle], 0x01000193);
+  }
+  return { typ: datei.typ, groesse: n, marke: (h >>> 0).toString(36) };
+}
+
+export function istFotoMarke(wert: unknown): wert is FotoMarke {
+  if (typeof wert !== "object" || wert === null || wert instanceof Blob) return false;
+  const m = wert as Partial<FotoMarke>;
+  return typeof m.typ === "string" && typeof m.groesse === "number" && typeof m.marke === "string";
+}

@@ -1,6 +1,6 @@
 // Record types of the data store. Field names are the stored names and never change:
 // backups, the cloud copy and older databases carry them.
-import type { Dateiinhalt, GespeicherteDatei } from "./datei";
+import type { Dateiinhalt, FotoMarke, GespeicherteDatei } from "./datei";
 
 export type BewegungTyp = "zugang" | "entnahme" | "inventur" | "neu" | "korrektur" | "import";
 export type AuftragStatus = "angebot" | "offen" | "gebucht" | "abgeschlossen" | "storniert";
@@ -179,3 +179,9 @@ export interface AktionsErgebnis {
 }
 
 export type { MetaSchluessel } from "./kennungen";
+
+/**
+ * An article as the lists of all articles hold it: its photo may be only a mark. Every `Artikel`
+ * is one; an entry is never written back, since its photo would be lost.
+ */
+export type ArtikelEintrag = Omit<Artikel, "bild"> & { bild: GespeicherteDatei | FotoMarke | null };

@@ -4,7 +4,8 @@
 import { existsSync, readFileSync } from "node:fs";
 import { GROESSEN } from "./groessen.mjs";
 
-// Key, what is measured, the figure before the work on it (where one was taken), the aim.
+// Key, what is measured, the figure before the work on it (where one was taken), the aim. The
+// photo memory's aim: within a tenth of the build that kept photos as Blobs (52 and 89 MB).
 const ZEILEN = [
   ["serve_seq", "serve_asset, eine Anfrage nach der anderen, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
   ["serve_par", "serve_asset, alle Anfragen zugleich, Zeit ÷ bloßes Brotli", "", "≤ 1,2×"],
@@ -55,6 +56,14 @@ const ZEILEN = [
     "",
   ],
   ["sicherung_blob", "Sicherungs-Download, 40 Inventuren × 20.000 Positionen", "15 s", "≤ 5 s"],
+  [
+    "fotos_dashboard",
+    "2.000 Artikel mit Fotos (je 112 KB): Seitenprozess auf „/dashboard“",
+    "506 MB",
+    "≤ 57 MB",
+  ],
+  ["fotos_artikel", "  … auf „/artikel“", "533 MB", "≤ 98 MB"],
+  ["fotos_artikel_erster", "  … Spitze beim ersten Besuch von „/artikel“", "540 MB", ""],
   ["sicherung_spitze", "  Speicherspitze dabei über dem Stand davor ÷ Dateigröße", "2,7×", "≤ 2×"],
 ];
 
@@ -78,6 +87,7 @@ const groessen = Object.keys(GROESSEN).filter((g) =>
 
 function text(schluessel, wert) {
   if (wert === undefined) return "–";
+  if (schluessel.startsWith("fotos_")) return `${(wert / 1048576).toFixed(0)} MB`;
   if (OHNE_GROESSE.has(schluessel) || schluessel.endsWith("_spitze")) {
     return wert.toFixed(2).replace(".", ",") + "×";
   }

@@ -1,6 +1,6 @@
 // Printed order documents, the reorder list and the purchase orders per supplier.
 import { formatEuro, formatMenge } from "@/basis/format";
-import type { Artikel, Auftrag } from "@/basis/typen";
+import type { Artikel, ArtikelEintrag, Auftrag } from "@/basis/typen";
 import {
   auftragDokument,
   type AuftragDokument,
@@ -13,7 +13,7 @@ export { belegSummen, type BelegArt, type DruckOptionen } from "./auftragDokumen
 
 /** One purchase line as the purchasing page selects it. */
 export interface DruckBestellPosition {
-  artikel: Artikel;
+  artikel: ArtikelEintrag;
   menge: number;
 }
 
@@ -101,7 +101,7 @@ export function bestellmenge(artikel: Pick<Artikel, "menge" | "mindestbestand">)
 }
 
 export function bestelllisteHtml(
-  artikel: Artikel[],
+  artikel: ArtikelEintrag[],
   sektionen: ReadonlyMap<number, string>,
   heute: Date = new Date(),
 ): string {
@@ -127,7 +127,7 @@ export function bestelllisteHtml(
 }
 
 export function druckeBestellliste(
-  artikel: Artikel[],
+  artikel: ArtikelEintrag[],
   sektionen: ReadonlyMap<number, string>,
 ): void {
   druckFenster("Bestellliste", bestelllisteHtml(artikel, sektionen));

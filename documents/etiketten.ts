@@ -1,6 +1,6 @@
 // QR labels of articles and tools, single or as a sheet. The QR writer is loaded on the first
 // label only, so pages that never print labels do not carry it.
-import type { Artikel, Werkzeug } from "@/basis/typen";
+import type { ArtikelEintrag, Werkzeug } from "@/basis/typen";
 import { druckFenster, htmlEscape as e } from "./druck";
 
 export interface Etikett {
@@ -54,7 +54,7 @@ export function etikettenBogenHtml(etiketten: Etikett[], qr: QrSchreiber): strin
   );
 }
 
-export function artikelEtikett(artikel: Artikel): Etikett {
+export function artikelEtikett(artikel: ArtikelEintrag): Etikett {
   return {
     code: artikel.artikelnummer,
     name: artikel.name,
@@ -76,7 +76,7 @@ async function einzelDrucken(etikett: Etikett): Promise<void> {
   druckFenster("Etikett " + etikett.code, body, 420, 560);
 }
 
-export async function druckeArtikelEtikett(artikel: Artikel): Promise<void> {
+export async function druckeArtikelEtikett(artikel: ArtikelEintrag): Promise<void> {
   await einzelDrucken(artikelEtikett(artikel));
 }
 

@@ -11,7 +11,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { auftragStatusLabel, werkzeugStatusLabel } from "@/basis/labels";
-import type { Artikel, Auftrag, Kunde, Werkzeug } from "@/basis/typen";
+import type { ArtikelEintrag, Auftrag, Kunde, Werkzeug } from "@/basis/typen";
 import { modulAktiv, type ModulKey } from "./module";
 import { navEintraege } from "./navigation";
 
@@ -107,7 +107,7 @@ export interface SuchTreffer {
 
 /** The tables as far as they have answered; a table not yet read counts as empty. */
 export interface SuchDaten {
-  artikel?: readonly Artikel[];
+  artikel?: readonly ArtikelEintrag[];
   auftraege?: readonly Auftrag[];
   kunden?: readonly Kunde[];
   werkzeuge?: readonly Werkzeug[];

@@ -5,7 +5,7 @@ import { lagerwert } from "@/analysis/kennzahlen";
 import { dateiDatum } from "@/documents/download";
 import type { PdfListeOptionen } from "@/documents/pdf";
 import { formatEuro } from "@/basis/format";
-import type { Artikel } from "@/basis/typen";
+import type { ArtikelEintrag } from "@/basis/typen";
 import {
   kontaktVon,
   lieferantEmail,
@@ -34,7 +34,7 @@ const namensFolge = new Intl.Collator("de");
  * One group per distinct trimmed, non-empty `lieferant`, with regard to case ("Bauer" and
  * "bauer" are two), sorted by name the German way.
  */
-export function lieferantenGruppieren(artikel: readonly Artikel[]): LieferantGruppe[] {
+export function lieferantenGruppieren(artikel: readonly ArtikelEintrag[]): LieferantGruppe[] {
   const nachName = new Map<string, LieferantGruppe>();
   for (const a of artikel) {
     const name = (a.lieferant ?? "").trim();
@@ -63,7 +63,7 @@ export function lieferantenMitKontakt(
 
 /** The supplier rows of these articles and contacts, sorted by name. */
 export function lieferantenZeilen(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   kontakte: LieferantKontakte,
   emails: LieferantEmails,
 ): LieferantZeile[] {

@@ -7,6 +7,7 @@ import { useAlleArtikel } from "./artikelCache";
 import { db } from "./db";
 import type {
   Artikel,
+  ArtikelEintrag,
   ArtikelFelder,
   Bewegung,
   Dokument,
@@ -34,7 +35,7 @@ export function useSektionen(): Sektion[] | undefined {
 }
 
 /** All articles in key order; `undefined` while loading. */
-export function useArtikelListe(): Artikel[] | undefined {
+export function useArtikelListe(): ArtikelEintrag[] | undefined {
   return useAlleArtikel();
 }
 

@@ -9,6 +9,7 @@ import {
   artikelAbwarten,
   artikelAenderungen,
   artikelStand,
+  ohneFotoBytes,
 } from "./artikelCache";
 import {
   bewegungenAb,
@@ -21,18 +22,21 @@ import type { MetaSchluessel } from "@/basis/kennungen";
 import { letzteEntnahmenVor } from "./ki";
 import { imLeerlauf } from "./leerlauf";
 import { getMeta } from "./meta";
-import type { Artikel, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
+import type { ArtikelEintrag, Auftrag, Bewegung, Inventur, Werkzeug } from "@/basis/typen";
 import { lokaleMitternacht } from "@/basis/zeit";
 
-/** All articles, and the movements whose `createdAt` lies strictly after `beginn`. */
+/**
+ * All articles without their photos' bytes, and the movements whose `createdAt` lies strictly
+ * after `beginn`.
+ */
 export async function artikelUndBewegungenSeit(
   beginn: Date,
-): Promise<{ artikel: Artikel[]; bewegungen: Bewegung[] }> {
+): Promise<{ artikel: ArtikelEintrag[]; bewegungen: Bewegung[] }> {
   const [artikel, bewegungen] = await Promise.all([
     db.articles.toArray(),
     db.movements.where("createdAt").above(beginn).toArray(),
   ]);
-  return { artikel, bewegungen };
+  return { artikel: artikel.map(ohneFotoBytes), bewegungen };
 }
 
 /**
@@ -42,7 +46,7 @@ export async function artikelUndBewegungenSeit(
 async function artikelUndFensterAbgeglichen(
   d: NorveltaDB,
   beginn: Date,
-): Promise<{ artikel: Artikel[]; bewegungen: Bewegung[] }> {
+): Promise<{ artikel: ArtikelEintrag[]; bewegungen: Bewegung[] }> {
   const weg = [
     artikelAbonnieren(d, () => undefined),
     bewegungsfensterAbonnieren(d, () => undefined),
@@ -74,7 +78,7 @@ async function artikelUndFensterAbgeglichen(
  */
 export function artikelUndBewegungenSeitImSpeicher(
   beginn: Date,
-): Promise<{ artikel: Artikel[]; bewegungen: Bewegung[] }> {
+): Promise<{ artikel: ArtikelEintrag[]; bewegungen: Bewegung[] }> {
   // Times are whole milliseconds: "after beginn" is "at or after beginn + 1 ms".
   return artikelUndFensterAbgeglichen(aktuelleDb(), new Date(beginn.getTime() + 1));
 }
@@ -89,7 +93,7 @@ export function artikelUndBewegungenSeitImSpeicher(
  * and its notice then starts the next run of `useLiveBerechnung`.
  */
 export async function empfehlungsDatenLesen(beginn: Date): Promise<{
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   bewegungen: Bewegung[];
   inventuren: Inventur[];
   werkzeuge: Werkzeug[];

@@ -5,14 +5,14 @@
 import { artikelAbwarten } from "./artikelCache";
 import { bewegungenAb } from "./bewegungsfenster";
 import { aktuelleDb, db } from "./db";
-import type { Artikel, Auftrag, Bewegung, Sektion, Werkzeug } from "@/basis/typen";
+import type { Artikel, ArtikelEintrag, Auftrag, Bewegung, Sektion, Werkzeug } from "@/basis/typen";
 
 const TAG = 86_400_000;
 /** The recent movements held: the same look-back as the recommendations engine's. */
 const FENSTER_MS = 181 * TAG;
 
 /** Every article in key order. The records are shared and must not be changed. */
-export function alleArtikel(): Promise<Artikel[]> {
+export function alleArtikel(): Promise<ArtikelEintrag[]> {
   return artikelAbwarten(aktuelleDb());
 }
 

@@ -7,13 +7,17 @@ import type { Table } from "dexie";
  * Every record of `tabelle` in key order, the same list as `toArray()`, in up to `maxScheiben`
  * slices of about `scheibe` keys. The first slice is open downwards and the last upwards, so a
  * live query around the read follows every key, and records added meanwhile belong to the read
- * or to its change notice.
+ * or to its change notice. `umwandeln` takes each slice as it arrives, so what it leaves out of
+ * a record is let go before the last slice is in.
  */
-export async function inScheibenLesen<T, E>(
+export async function inScheibenLesen<T, E, U = T>(
   tabelle: Table<T, number, E>,
   scheibe: number,
   maxScheiben = 8,
-): Promise<T[]> {
+  umwandeln?: (datensatz: T) => U,
+): Promise<U[]> {
+  const alles = (lesen: Promise<T[]>): Promise<U[]> =>
+    umwandeln ? lesen.then((l) => l.map(umwandeln)) : (lesen as Promise<unknown[]> as Promise<U[]>);
   const schluessel = tabelle.orderBy(":id");
   const [[erste], [letzte]] = await Promise.all([
     schluessel.clone().limit(1).primaryKeys(),
@@ -21,19 +25,21 @@ export async function inScheibenLesen<T, E>(
   ]);
   // A read of keys alone lets a live query hear of deletions only: an empty table is read whole,
   // so that a record added later (with a key the table gives it) is heard of.
-  if (erste === undefined || letzte === undefined) return tabelle.toArray();
+  if (erste === undefined || letzte === undefined) return alles(tabelle.toArray());
   const teile = Math.min(maxScheiben, Math.max(1, Math.floor((letzte - erste + 1) / scheibe)));
-  if (teile === 1) return tabelle.toArray();
+  if (teile === 1) return alles(tabelle.toArray());
   const grenze = (i: number) => erste + Math.floor(((letzte - erste + 1) * i) / teile);
   const id = () => tabelle.where(":id");
   const scheiben = Array.from({ length: teile }, (_, i) =>
-    i === 0
-      ? id().below(grenze(1)).toArray()
-      : i === teile - 1
-        ? id().aboveOrEqual(grenze(i)).toArray()
-        : id()
-            .between(grenze(i), grenze(i + 1), true, false)
-            .toArray(),
+    alles(
+      i === 0
+        ? id().below(grenze(1)).toArray()
+        : i === teile - 1
+          ? id().aboveOrEqual(grenze(i)).toArray()
+          : id()
+              .between(grenze(i), grenze(i + 1), true, false)
+              .toArray(),
+    ),
   );
   return (await Promise.all(scheiben)).flat();
 }
@@ -42,9 +48,9 @@ export async function inScheibenLesen<T, E>(
  * Hands every record of `tabelle` to `verarbeiten` in key order, slice after slice, with up to
  * `imFlug` slices requested ahead: the database reads while the page works, and only those slices
  * are ever held. A slice is a range of keys that should hold records of about `zielGewicht` by
- * `gewicht`, judged from the slices read before: the first holds one key, and a range grows at
- * most fourfold over the widest one read so far, so a table of heavy records is never read in one
- * large first slice. Inside a transaction `verarbeiten` must stay synchronous: each next request
+ * `gewicht`, judged from the slices read before: the first holds `ersteBreite` keys (one unless
+ * given), and a range grows at most fourfold over the widest one read so far, so a table of heavy
+ * records is never read in one large first slice. Inside a transaction `verarbeiten` must stay synchronous: each next request
  * goes out from the previous one's completion, and after a wait for anything else the
  * transaction has committed.
  */
@@ -54,6 +60,7 @@ export async function nacheinanderLesen<T, E>(
   zielGewicht: number,
   verarbeiten: (scheibe: T[]) => void,
   imFlug = 2,
+  ersteBreite = 1,
 ): Promise<void> {
   const schluessel = tabelle.orderBy(":id");
   const [[erste], [letzte]] = await Promise.all([
@@ -64,7 +71,7 @@ export async function nacheinanderLesen<T, E>(
   const laufend: { scheibe: Promise<T[]>; breite: number }[] = [];
   let von = erste;
   // Keys per slice, and the widest slice read so far; none until the first slice has been read.
-  let breite = 1;
+  let breite = Math.max(1, ersteBreite);
   let gelesen = 0;
   const anfordern = () => {
     while (von <= letzte && laufend.length < (gelesen > 0 ? imFlug : 1)) {

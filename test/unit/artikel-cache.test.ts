@@ -2,13 +2,17 @@ import { isDeepStrictEqual } from "node:util";
 import Dexie, { RangeSet, type DBCoreTable } from "dexie";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
+  aktuelleFotoQuelle,
   artikelAbonnieren,
   artikelStand,
   artikelVorlesen,
   betroffeneArtikel,
+  ohneFotoBytes,
+  type ArtikelImSpeicher,
 } from "@/store/artikelCache";
 import { bucheBestand } from "@/store/bestand";
 import { datenbankErstellen, type NorveltaDB } from "@/store/db";
+import { fotoMarke, type Dateiinhalt } from "@/basis/datei";
 import type { Artikel } from "@/basis/typen";
 import { artikelDatensatz } from "./fixtures/artikel";
 import { abfrageAbfangen, frischeDb } from "./hilfen";
@@ -27,11 +31,11 @@ function folgen(d: NorveltaDB) {
   let weiter: (() => void) | undefined;
   aufraeumen.push(artikelAbonnieren(d, () => weiter?.()));
   return {
-    async abgeglichen(): Promise<Artikel[]> {
+    async abgeglichen(): Promise<ArtikelImSpeicher[]> {
       // Room for a busy machine: this waits for the cache, it does not time it.
       const frist = Date.now() + 10_000;
       for (;;) {
-        const soll = await d.articles.toArray();
+        const soll = (await d.articles.toArray()).map(ohneFotoBytes);
         const stand = artikelStand(d);
         if (stand && isDeepStrictEqual(stand, soll)) return stand;
         if (Date.now() > frist) {
@@ -227,5 +231,95 @@ describe("Artikel-Cache", () => {
     artikelVorlesen(20);
     await new Promise((ok) => setTimeout(ok, 60));
     expect(artikelStand(d)).toBeUndefined();
+  });
+});
+
+/** A photo of `groesse` bytes drawn from `saat`: same size, other content for another seed. */
+function foto(saat: number, groesse = 4096): Dateiinhalt {
+  const bytes = new Uint8Array(groesse);
+  for (let i = 0; i < groesse; i++) bytes[i] = (i * 31 + saat * 17 + ((i * saat) >> 3)) & 0xff;
+  return { typ: "image/jpeg", bytes: bytes.buffer };
+}
+
+/** Whether `wert` holds file bytes anywhere: a buffer, a view or a Blob. */
+function haeltBytes(wert: unknown): boolean {
+  if (wert instanceof ArrayBuffer || ArrayBuffer.isView(wert) || wert instanceof Blob) return true;
+  if (typeof wert !== "object" || wert === null || wert instanceof Date) return false;
+  return Object.values(wert).some(haeltBytes);
+}
+
+describe("Fotos im Artikel-Cache", () => {
+  const blob = () => new Blob([new Uint8Array([1, 2, 3])], { type: "image/png" });
+  it.each<[string, () => Artikel["bild"]]>([
+    ["Inhalt", () => foto(1)],
+    ["Blob früherer Versionen", blob],
+    ["kein Foto", () => null],
+  ])(
+    "hält vom Foto (%s) nur die Marke, beim ersten Lesen wie nach einer Änderung",
+    async (_, bild) => {
+      const d = frischeDb();
+      await d.articles.bulkAdd([
+        artikelDatensatz({ id: 1, bild: bild() }),
+        artikelDatensatz({ id: 2, artikelnummer: "A-2", bild: bild() }),
+      ]);
+      const f = folgen(d);
+      const erst = await f.abgeglichen();
+      await d.articles.update(2, { menge: 3 });
+      const dann = await f.abgeglichen();
+      expect(dann[1].menge).toBe(3);
+
+      const gespeichert = (await d.articles.toArray()).map((a) => a.bild);
+      for (const stand of [erst, dann]) {
+        expect(haeltBytes(stand)).toBe(false);
+        expect(stand.map((a) => a.bild)).toEqual(gespeichert.map(fotoMarke));
+      }
+      // The bytes stay on disk and are read by id.
+      expect(await aktuelleFotoQuelle().lesen([2, 1, 99])).toEqual([
+        gespeichert[1],
+        gespeichert[0],
+        null,
+      ]);
+    },
+  );
+
+  it("gibt einem geänderten Foto eine neue Marke, einer Buchung nicht", async () => {
+    const d = frischeDb();
+    await d.articles.bulkAdd([artikelDatensatz({ id: 1, bild: foto(1) })]);
+    const f = folgen(d);
+    const marke = async () => (await f.abgeglichen())[0].bild;
+    const erste = await marke();
+    expect(erste).toMatchObject({ typ: "image/jpeg", groesse: 4096 });
+
+    await bucheBestand(1, 5, "zugang");
+    expect(await marke()).toEqual(erste);
+
+    // Another photo of the same size and type.
+    await d.articles.update(1, { bild: foto(2) });
+    const zweite = await marke();
+    expect(zweite).not.toEqual(erste);
+
+    await d.articles.update(1, { bild: null });
+    expect(await marke()).toBeNull();
+  });
+});
+
+describe("fotoMarke", () => {
+  it.each<[string, unknown, unknown, boolean]>([
+    ["gleicher Inhalt, andere Puffer", foto(1), foto(1), true],
+    ["anderer Inhalt gleicher Größe", foto(1), foto(2), false],
+    ["anderer Typ", foto(1), { ...foto(1), typ: "image/png" }, false],
+    ["ein Byte mehr", foto(1, 4096), foto(1, 4097), false],
+    ["ein einziges Byte", foto(1, 1), foto(2, 1), false],
+    ["leer", foto(1, 0), foto(2, 0), true],
+  ])("%s", (_, a, b, gleich) => {
+    expect(isDeepStrictEqual(fotoMarke(a), fotoMarke(b))).toBe(gleich);
+  });
+
+  it.each<[string, unknown]>([
+    ["null", null],
+    ["eine Marke", { typ: "image/jpeg", groesse: 3, marke: "x" }],
+    ["ein Text", "data:image/png;base64,AAAA"],
+  ])("ist für %s keine Datei", (_, wert) => {
+    expect(fotoMarke(wert)).toBeNull();
   });
 });

@@ -1,9 +1,12 @@
 // @vitest-environment jsdom
 import { act } from "react";
 import { createRoot } from "react-dom/client";
-import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FotoVorschau } from "@/articles/FotoVorschau";
-import type { GespeicherteDatei } from "@/basis/datei";
+import { FOTO_PLATZ, gehalteneFotos } from "@/articles/fotoVorrat";
+import { fotoMarke, type Dateiinhalt, type GespeicherteDatei } from "@/basis/datei";
+import { artikelDatensatz } from "./fixtures/artikel";
+import { frischeDb } from "./hilfen";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -86,4 +89,77 @@ it("the large view shows nothing for a photo that cannot be loaded, and a new ph
   const neues = { typ: "image/jpeg", bytes: JPEG.slice().buffer };
   act(() => wurzel.render(<FotoVorschau bild={neues} name="Rohr" gross />));
   expect(gezeigt(el)).toBe("foto");
+});
+
+describe("Fotos der Zeilen aus dem Vorrat", () => {
+  function inhalt(saat: number): Dateiinhalt {
+    return { typ: "image/jpeg", bytes: new Uint8Array([0xff, 0xd8, saat, 0xff, 0xd9]).buffer };
+  }
+
+  async function zeile(id: number, bild: Dateiinhalt | null) {
+    const el = document.createElement("div");
+    const wurzel = createRoot(el);
+    act(() => wurzel.render(<FotoVorschau artikelId={id} bild={fotoMarke(bild)} name="Rohr" />));
+    return { el, wurzel };
+  }
+
+  it("liest das Foto einmal, zeigt es wieder sofort und folgt einem neuen Foto", async () => {
+    const d = frischeDb();
+    await d.articles.bulkAdd([artikelDatensatz({ id: 1, bild: inhalt(1) })]);
+
+    const erste = await zeile(1, inhalt(1));
+    expect(gezeigt(erste.el)).toBe("platzhalter");
+    await vi.waitFor(() => expect(gezeigt(erste.el)).toBe("foto"));
+    expect(urls).toHaveLength(1);
+    expect(await bytesVon(urls[0])).toEqual([0xff, 0xd8, 1, 0xff, 0xd9]);
+    act(() => erste.wurzel.unmount());
+
+    // Scrolled back: shown in the first frame, without another read.
+    const wieder = await zeile(1, inhalt(1));
+    expect(gezeigt(wieder.el)).toBe("foto");
+    expect(urls).toHaveLength(1);
+
+    await d.articles.update(1, { bild: inhalt(2) });
+    act(() =>
+      wieder.wurzel.render(<FotoVorschau artikelId={1} bild={fotoMarke(inhalt(2))} name="Rohr" />),
+    );
+    await vi.waitFor(() => expect(urls).toHaveLength(2));
+    await vi.waitFor(() =>
+      expect(wieder.el.querySelector("img")?.getAttribute("src")).toBe("blob:test/2"),
+    );
+    expect(await bytesVon(urls[1])).toEqual([0xff, 0xd8, 2, 0xff, 0xd9]);
+    // The replaced photo's URL is let go once no row shows it.
+    expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:test/1");
+    act(() => wieder.wurzel.unmount());
+  });
+
+  it("hält nur eine begrenzte Zahl nicht gezeigter Fotos und gibt die übrigen frei", async () => {
+    const d = frischeDb();
+    const anzahl = FOTO_PLATZ + 30;
+    await d.articles.bulkAdd(
+      Array.from({ length: anzahl }, (_, i) =>
+        artikelDatensatz({ id: i + 1, artikelnummer: `A-${i + 1}`, bild: inhalt(i % 250) }),
+      ),
+    );
+    // Photos an earlier test left unshown go first.
+    const vorher = gehalteneFotos();
+    // Scrolling: a screenful of rows at a time, each shown and then left behind.
+    for (let von = 1; von <= anzahl; von += 15) {
+      const zeilen = await Promise.all(
+        Array.from({ length: Math.min(15, anzahl - von + 1) }, (_, i) =>
+          zeile(von + i, inhalt((von + i - 1) % 250)),
+        ),
+      );
+      await vi.waitFor(() => zeilen.forEach((z) => expect(gezeigt(z.el)).toBe("foto")));
+      for (const z of zeilen) act(() => z.wurzel.unmount());
+    }
+    expect(urls).toHaveLength(anzahl);
+    expect(gehalteneFotos()).toBe(FOTO_PLATZ);
+    const freigegeben = vi.mocked(URL.revokeObjectURL).mock.calls.map(([u]) => u);
+    // Then the earliest shown.
+    expect(freigegeben).toHaveLength(vorher + 30);
+    expect(freigegeben.slice(vorher)).toEqual(
+      Array.from({ length: 30 }, (_, i) => `blob:test/${i + 1}`),
+    );
+  });
 });

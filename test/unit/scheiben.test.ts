@@ -63,7 +63,12 @@ describe("nacheinanderLesen", () => {
   // Weight by article number: "A-<id>" weighs 1, "S-<id>" (a heavy record) weighs 50.
   const gewicht = (a: { artikelnummer: string }) => (a.artikelnummer.startsWith("S") ? 50 : 1);
 
-  async function lesen(ids: number[], schwer: (id: number) => boolean, ziel: number) {
+  async function lesen(
+    ids: number[],
+    schwer: (id: number) => boolean,
+    ziel: number,
+    ersteBreite?: number,
+  ) {
     const d = frischeDb();
     await d.articles.bulkAdd(
       ids.map((id) => artikelDatensatz({ id, artikelnummer: `${schwer(id) ? "S" : "A"}-${id}` })),
@@ -71,7 +76,14 @@ describe("nacheinanderLesen", () => {
     const scheiben: number[][] = [];
     // Synchronous work between the reads: the one read-only transaction must hold throughout.
     await d.transaction("r", d.articles, () =>
-      nacheinanderLesen(d.articles, gewicht, ziel, (s) => void scheiben.push(s.map((a) => a.id))),
+      nacheinanderLesen(
+        d.articles,
+        gewicht,
+        ziel,
+        (s) => void scheiben.push(s.map((a) => a.id)),
+        2,
+        ersteBreite,
+      ),
     );
     return { scheiben, alle: (await d.articles.toArray()).map((a) => a.id) };
   }
@@ -99,5 +111,17 @@ describe("nacheinanderLesen", () => {
     const schwere = scheiben.filter((s) => s[0] > 100).slice(2);
     expect(schwere.length).toBeGreaterThan(20);
     expect(Math.max(...schwere.map((s) => s.length))).toBeLessThanOrEqual(2);
+  });
+
+  it.each<[string, (id: number) => boolean, number, number[]]>([
+    // Light records: the first slice as wide as asked, then a few growing ones.
+    ["leichte Sätze", () => false, 10_000, [64, 256, 256, 424]],
+    // Heavy from the first key on: the wide first slice, then slices of about the aim.
+    ["schwere Sätze", () => true, 100, [64, 2, 2, 2]],
+  ])("beginnt mit einer breiteren ersten Scheibe: %s", async (_, schwer, ziel, anfang) => {
+    const ids = Array.from({ length: 1000 }, (_, i) => i + 1);
+    const { scheiben, alle } = await lesen(ids, schwer, ziel, 64);
+    expect(scheiben.flat()).toEqual(alle);
+    expect(scheiben.slice(0, 4).map((s) => s.length)).toEqual(anfang);
   });
 });

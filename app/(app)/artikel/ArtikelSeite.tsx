@@ -2,7 +2,7 @@
 import { AlertTriangle, Plus, QrCode, ScanLine } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { ArtikelDetail } from "@/articles/ArtikelDetail";
-import { ArtikelDialog } from "@/articles/ArtikelDialog";
+import { ArtikelBearbeiten, ArtikelDialog } from "@/articles/ArtikelDialog";
 import type { Richtung } from "@/articles/buchung";
 import { artikelLoeschenFrage } from "@/articles/formular";
 import {
@@ -23,7 +23,7 @@ import { meldeFehler } from "@/basis/meldung";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 import { artikelLoeschen, useArtikelListe, useSektionen } from "@/store/artikel";
 import { imLeerlauf } from "@/store/leerlauf";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 import { ArtikelTabelle, type ZeilenAktionen } from "./ArtikelTabelle";
 import { BuchungDialog } from "./BuchungDialog";
 import { artikelFuerSeiteVorlesen } from "../vorlesen";
@@ -33,9 +33,9 @@ artikelFuerSeiteVorlesen();
 type DialogZustand =
   | { art: "keiner" }
   | { art: "neu" }
-  | { art: "bearbeiten"; artikel: Artikel }
-  | { art: "buchen"; artikel: Artikel; richtung: Richtung }
-  | { art: "detail"; artikel: Artikel };
+  | { art: "bearbeiten"; artikel: ArtikelEintrag }
+  | { art: "buchen"; artikel: ArtikelEintrag; richtung: Richtung }
+  | { art: "detail"; artikel: ArtikelEintrag };
 
 const KEINER: DialogZustand = { art: "keiner" };
 
@@ -57,7 +57,7 @@ function ArtikelListe({
   sektionen,
   start,
 }: {
-  alle: Artikel[];
+  alle: ArtikelEintrag[];
   sektionen: Sektion[];
   start: Uebergabe;
 }) {
@@ -240,8 +240,8 @@ function ArtikelListe({
         <ArtikelDialog sektionen={sektionen} alleArtikel={alle} onClose={schliessen} />
       )}
       {dialog.art === "bearbeiten" && (
-        <ArtikelDialog
-          artikel={dialog.artikel}
+        <ArtikelBearbeiten
+          id={dialog.artikel.id}
           sektionen={sektionen}
           alleArtikel={alle}
           onClose={schliessen}

@@ -7,14 +7,14 @@ import { FensterTabelle } from "@/frame/FensterTabelle";
 import { SektionBadge } from "@/frame/SektionBadge";
 import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/basis/format";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 import { IconKnopf } from "@/frame/IconKnopf";
 
 export interface ZeilenAktionen {
-  detail: (a: Artikel) => void;
-  buchen: (a: Artikel, richtung: Richtung) => void;
-  bearbeiten: (a: Artikel) => void;
-  loeschen: (a: Artikel) => void;
+  detail: (a: ArtikelEintrag) => void;
+  buchen: (a: ArtikelEintrag, richtung: Richtung) => void;
+  bearbeiten: (a: ArtikelEintrag) => void;
+  loeschen: (a: ArtikelEintrag) => void;
 }
 
 const DETAIL_TITEL = "Details & Historie anzeigen";
@@ -24,7 +24,7 @@ const Zeile = memo(function Zeile({
   sektion,
   aktionen,
 }: {
-  artikel: Artikel;
+  artikel: ArtikelEintrag;
   sektion: Sektion | undefined;
   aktionen: ZeilenAktionen;
 }) {
@@ -40,7 +40,7 @@ const Zeile = memo(function Zeile({
       </td>
       <td className="td cursor-pointer" title={DETAIL_TITEL} onClick={() => aktionen.detail(a)}>
         <div className="flex items-center gap-3">
-          <FotoVorschau bild={a.bild} name={a.name} />
+          <FotoVorschau artikelId={a.id} bild={a.bild} name={a.name} />
           <div className="min-w-0">
             <div className="font-medium [overflow-wrap:anywhere]">{a.name}</div>
             {a.notiz && <div className="truncate text-xs text-mut">{a.notiz}</div>}
@@ -95,7 +95,7 @@ const KOPF = (
   </tr>
 );
 
-const schluessel = (a: Artikel) => a.id;
+const schluessel = (a: ArtikelEintrag) => a.id;
 
 /**
  * The article rows, windowed: only the rows in view (and a few around them) are in the page,
@@ -109,7 +109,7 @@ export function ArtikelTabelle({
   leerText,
   aktionen,
 }: {
-  zeilen: readonly Artikel[];
+  zeilen: readonly ArtikelEintrag[];
   sektionNach: ReadonlyMap<number, Sektion>;
   leerText: string | null;
   aktionen: ZeilenAktionen;

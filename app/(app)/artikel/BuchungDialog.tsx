@@ -12,14 +12,14 @@ import { DialogFuss } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { bucheBestand } from "@/store/bestand";
 import { formatMenge } from "@/basis/format";
-import type { Artikel } from "@/basis/typen";
+import type { ArtikelEintrag } from "@/basis/typen";
 
 export function BuchungDialog({
   artikel,
   richtung: startRichtung,
   onClose,
 }: {
-  artikel: Artikel;
+  artikel: ArtikelEintrag;
   richtung: Richtung;
   onClose: () => void;
 }) {

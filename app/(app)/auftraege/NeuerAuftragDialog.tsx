@@ -9,7 +9,7 @@ import { auftragAnlegen } from "@/store/auftraege";
 import { formatEuro, formatMenge, parseZahl } from "@/basis/format";
 import { kundenSortieren } from "@/store/kunden";
 import { artikelLabel } from "@/basis/labels";
-import type { Artikel, AuftragPosition, Kunde } from "@/basis/typen";
+import type { ArtikelEintrag, AuftragPosition, Kunde } from "@/basis/typen";
 
 const TREFFER = 6;
 
@@ -31,14 +31,14 @@ export function NeuerAuftragDialog({
 
 /** The first matches in key order, over name and number, leaving out articles already added. */
 function treffer(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   suchtexte: readonly string[],
   suche: string,
   schonDa: ReadonlySet<number>,
-): Artikel[] {
+): ArtikelEintrag[] {
   const q = suche.trim().toLowerCase();
   if (!q) return [];
-  const aus: Artikel[] = [];
+  const aus: ArtikelEintrag[] = [];
   for (let i = 0; i < artikel.length && aus.length < TREFFER; i++) {
     if (suchtexte[i].includes(q) && !schonDa.has(artikel[i].id)) aus.push(artikel[i]);
   }
@@ -50,7 +50,7 @@ function Formular({
   kunden,
   onClose,
 }: {
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   kunden: Kunde[];
   onClose: () => void;
 }) {
@@ -77,7 +77,7 @@ function Formular({
   );
   const summe = positionen.reduce((s, p) => s + p.menge * (p.vkPreis ?? 0), 0);
 
-  function hinzufuegen(a: Artikel) {
+  function hinzufuegen(a: ArtikelEintrag) {
     setPositionen((alt) => [
       ...alt,
       {

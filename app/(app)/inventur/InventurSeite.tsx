@@ -21,7 +21,7 @@ import {
   type InventurSitzung,
   type SitzungsStand,
 } from "@/store/inventur";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 import { InventurHistorie } from "./InventurHistorie";
 import {
   abschlussBerechnen,
@@ -140,14 +140,14 @@ function Laufend({
 }: {
   sitzung: InventurSitzung;
   sektionen: Sektion[];
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   dbName: string;
   setStand: (s: SitzungsStand) => void;
 }) {
   const [filter, setFilter] = useState("");
   // While the finish books, the list shows the articles as they were when it began: its own
   // corrections need not redraw thousands of rows one by one.
-  const [eingefroren, setEingefroren] = useState<Artikel[] | null>(null);
+  const [eingefroren, setEingefroren] = useState<ArtikelEintrag[] | null>(null);
   const abschlussArbeit = useArbeit();
   const beschaeftigt = eingefroren !== null || abschlussArbeit.art !== null;
   // Corrections booked and to book while the finish runs.
@@ -170,7 +170,10 @@ function Laufend({
     (id: number, text: string) => setStand(zaehlungSchreiben(startedAt, id, text, dbName)),
     [startedAt, dbName, setStand],
   );
-  const sollUebernehmen = useCallback((a: Artikel) => zaehlen(a.id, sollText(a.menge)), [zaehlen]);
+  const sollUebernehmen = useCallback(
+    (a: ArtikelEintrag) => zaehlen(a.id, sollText(a.menge)),
+    [zaehlen],
+  );
 
   // The finish reads the articles as they are when it is pressed.
   const aktuelleArtikel = useRef(artikel);

@@ -2,11 +2,11 @@
 import { useWindowVirtualizer } from "@tanstack/react-virtual";
 import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { formatMenge } from "@/basis/format";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 import { zaehlText, zeilenStatus, type SektionsGruppe, type Zaehlungen } from "./zaehlung";
 
 type Eintrag =
-  { art: "kopf"; sektion: Sektion } | { art: "zeile"; artikel: Artikel; letzte: boolean };
+  { art: "kopf"; sektion: Sektion } | { art: "zeile"; artikel: ArtikelEintrag; letzte: boolean };
 
 const SPALTEN = "grid grid-cols-[minmax(0,1fr)_8rem_8rem_9rem] items-center gap-3";
 
@@ -24,7 +24,7 @@ export const ZaehlListe = memo(function ZaehlListe({
   gruppen: readonly SektionsGruppe[];
   counts: Zaehlungen;
   onZaehlen: (id: number, text: string) => void;
-  onSoll: (a: Artikel) => void;
+  onSoll: (a: ArtikelEintrag) => void;
 }) {
   const eintraege = useMemo(() => {
     const liste: Eintrag[] = [];
@@ -128,7 +128,15 @@ const Kopf = memo(function Kopf({ sektion }: { sektion: Sektion }) {
   );
 });
 
-function Status({ text, artikel, onSoll }: { text: string; artikel: Artikel; onSoll: () => void }) {
+function Status({
+  text,
+  artikel,
+  onSoll,
+}: {
+  text: string;
+  artikel: ArtikelEintrag;
+  onSoll: () => void;
+}) {
   const s = zeilenStatus(text, artikel.menge);
   switch (s.art) {
     case "leer":
@@ -165,11 +173,11 @@ const Zeile = memo(function Zeile({
 }: {
   index: number;
   messen: (el: HTMLDivElement | null) => void;
-  artikel: Artikel;
+  artikel: ArtikelEintrag;
   letzte: boolean;
   text: string;
   onZaehlen: (id: number, text: string) => void;
-  onSoll: (a: Artikel) => void;
+  onSoll: (a: ArtikelEintrag) => void;
 }) {
   const ende = letzte ? "rounded-b-2xl border-b pb-2" : "";
   return (

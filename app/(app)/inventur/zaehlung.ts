@@ -3,7 +3,7 @@
 import { runde3 } from "@/store/bestand";
 import { inventurSummen, type InventurAbschluss, type ZaehlPosition } from "@/store/inventur";
 import { formatEuro, parseZahl } from "@/basis/format";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 
 export type Zaehlungen = Readonly<Record<string, string>>;
 
@@ -39,7 +39,7 @@ export interface Fortschritt {
  * Counted are the articles with a non-empty text, readable or not; the total includes articles
  * whose section is gone, although those are never listed.
  */
-export function fortschritt(artikel: readonly Artikel[], counts: Zaehlungen): Fortschritt {
+export function fortschritt(artikel: readonly ArtikelEintrag[], counts: Zaehlungen): Fortschritt {
   let gezaehlt = 0;
   for (const a of artikel) if (zaehlText(counts, a.id) !== "") gezaehlt += 1;
   const gesamt = artikel.length;
@@ -52,7 +52,7 @@ export function fortschritt(artikel: readonly Artikel[], counts: Zaehlungen): Fo
 const sammlung = new Intl.Collator("de", { numeric: true });
 
 /** Article numbers in German collation, digit runs compared as numbers. */
-export function nachNummer(artikel: readonly Artikel[]): Artikel[] {
+export function nachNummer(artikel: readonly ArtikelEintrag[]): ArtikelEintrag[] {
   return [...artikel].sort((a, b) =>
     sammlung.compare(a.artikelnummer ?? "", b.artikelnummer ?? ""),
   );
@@ -60,7 +60,7 @@ export function nachNummer(artikel: readonly Artikel[]): Artikel[] {
 
 /** A number order and the numbers it was made from. */
 export interface Sortierung {
-  sortiert: Artikel[];
+  sortiert: ArtikelEintrag[];
   nummerVon: Map<number, string>;
 }
 
@@ -71,7 +71,7 @@ export interface Sortierung {
  */
 export function nachNummerFortschreiben(
   vorher: Sortierung | null,
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
 ): Sortierung {
   if (
     vorher &&
@@ -94,7 +94,7 @@ export function nachNummerFortschreiben(
 
 export interface SektionsGruppe {
   sektion: Sektion;
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
 }
 
 /**
@@ -103,11 +103,11 @@ export interface SektionsGruppe {
  */
 export function gruppieren(
   sektionen: readonly Sektion[],
-  sortiert: readonly Artikel[],
+  sortiert: readonly ArtikelEintrag[],
   filter: string,
 ): SektionsGruppe[] {
   const q = filter.trim().toLowerCase();
-  const nachSektion = new Map<number, Artikel[]>(sektionen.map((s) => [s.id, []]));
+  const nachSektion = new Map<number, ArtikelEintrag[]>(sektionen.map((s) => [s.id, []]));
   for (const a of sortiert) {
     const liste = nachSektion.get(a.sectionId);
     if (!liste) continue;
@@ -140,7 +140,7 @@ export interface Abschluss {
  * that are empty, unreadable or below 0 are left out. `null` when nothing is left.
  */
 export function abschlussBerechnen(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   counts: Zaehlungen,
 ): Abschluss | null {
   const positionen: AbschlussPosition[] = [];

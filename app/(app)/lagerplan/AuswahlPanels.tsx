@@ -5,7 +5,7 @@ import type { Lagerplan } from "@/plan/lagerplan";
 import type { PlanElement } from "@/plan/platzierung";
 import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/basis/format";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 
 type Groesse = (element: PlanElement, breite: number, hoehe: number) => void;
 
@@ -45,7 +45,7 @@ export function AuswahlPanels({
   plan: Lagerplan;
   auswahl: PlanElement | null;
   sektionen: Sektion[];
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   jeName: ReadonlyMap<string, readonly number[]>;
   onGroesse: Groesse;
   onUmbenennen: (id: string) => void;

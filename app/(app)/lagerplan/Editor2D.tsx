@@ -13,7 +13,7 @@ import {
 import { lagerwert } from "@/analysis/kennzahlen";
 import { istKritisch } from "@/store/bestand";
 import { formatEuro } from "@/basis/format";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 
 export interface ZugSteuerung {
   beginnen(element: PlanElement): void;
@@ -37,7 +37,7 @@ function gleich(a: PlanElement | null, b: PlanElement): boolean {
 }
 
 /** Articles, stock value at purchase price and critical articles of every section. */
-function sektionsZahlen(artikel: readonly Artikel[]) {
+function sektionsZahlen(artikel: readonly ArtikelEintrag[]) {
   const zahlen = new Map<number, { n: number; wert: number; kritisch: number }>();
   for (const a of artikel) {
     const z = zahlen.get(a.sectionId) ?? { n: 0, wert: 0, kritisch: 0 };
@@ -63,7 +63,7 @@ export function Editor2D({
 }: {
   plan: Lagerplan;
   sektionen: Sektion[];
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   jeName: ReadonlyMap<string, readonly number[]>;
   nutzung: RegalNutzung;
   treffer: PlanTreffer | null;

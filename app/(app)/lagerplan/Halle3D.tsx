@@ -29,7 +29,7 @@ import {
 } from "@/plan/kamera";
 import { rasterBreite, rasterHoehe, type Lagerplan, type Regal } from "@/plan/lagerplan";
 import type { PlanTreffer } from "@/plan/laufweg";
-import type { Artikel, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 import type { Zuordnung } from "./planDaten";
 
 /** Pixels per cell on the floor, and the height of a shelf. */
@@ -43,7 +43,7 @@ const UEBERGANG = "transform 0.35s ease";
 export interface Halle3DProps {
   plan: Lagerplan;
   sektionen: readonly Sektion[];
-  artikel: readonly Artikel[];
+  artikel: readonly ArtikelEintrag[];
   /** Accesses and critical flags per shelf, from the page's analysis. */
   nutzung: RegalNutzung;
   treffer: PlanTreffer | null;
@@ -419,7 +419,7 @@ const Regale3D = memo(function Regale3D({
   onKlick,
 }: {
   regale: readonly Regal[];
-  artikel: readonly Artikel[];
+  artikel: readonly ArtikelEintrag[];
   jeName: ReadonlyMap<string, readonly number[]>;
   nutzung: RegalNutzung;
   ausgewaehlt: string | null;

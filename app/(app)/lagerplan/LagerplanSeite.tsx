@@ -20,7 +20,7 @@ import { planSchreiber, type PlanSchreiber } from "@/plan/planSchreiber";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
 import { useBewegungenAb } from "@/store/bewegungsfenster";
 import { lagerplanErsetzen, planTextLesen } from "@/store/lagerplan";
-import type { Artikel, Bewegung, Sektion } from "@/basis/typen";
+import type { ArtikelEintrag, Bewegung, Sektion } from "@/basis/typen";
 import { AnalyseKarte } from "./AnalyseKarte";
 import { AuswahlPanels } from "./AuswahlPanels";
 import { Editor2D } from "./Editor2D";
@@ -90,7 +90,7 @@ function PlanArbeitsplatz({
   gelesen,
 }: {
   sektionen: Sektion[];
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   bewegungen: Bewegung[];
   gelesen: string | null;
 }) {

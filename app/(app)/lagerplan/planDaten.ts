@@ -9,19 +9,21 @@ import {
   type RegalZahlen,
 } from "@/plan/laufweg";
 import { istKritisch } from "@/store/bestand";
-import type { Artikel, Bewegung } from "@/basis/typen";
+import type { ArtikelEintrag, Bewegung } from "@/basis/typen";
 
 export type Zuordnung = ReadonlyMap<string, readonly number[]>;
 
 /** `artikelJeRegalname`, computed again only when a shelf name or an article's place changed. */
 export function useRegalZuordnung(
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   regale: readonly Regal[],
 ): Zuordnung {
   const namen = JSON.stringify(regale.map((r) => r.name));
-  const gehalten = useRef<{ artikel: readonly Artikel[]; namen: string; zuordnung: Zuordnung }>(
-    null,
-  );
+  const gehalten = useRef<{
+    artikel: readonly ArtikelEintrag[];
+    namen: string;
+    zuordnung: Zuordnung;
+  }>(null);
   const g = gehalten.current;
   if (g && g.namen === namen && gleicheLagerorte(g.artikel, artikel)) {
     g.artikel = artikel;
@@ -38,12 +40,12 @@ export function useRegalZuordnung(
  */
 export function useRegalZahlen(
   regale: readonly Regal[],
-  artikel: readonly Artikel[],
+  artikel: readonly ArtikelEintrag[],
   bewegungen: readonly Bewegung[],
   zuordnung: Zuordnung,
 ): RegalZahlen {
   const gehalten = useRef<{
-    artikel: readonly Artikel[];
+    artikel: readonly ArtikelEintrag[];
     bewegungen: readonly Bewegung[];
     zuordnung: Zuordnung;
     zahlen: RegalZahlen;

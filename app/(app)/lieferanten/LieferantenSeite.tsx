@@ -25,7 +25,7 @@ import {
 import { useArtikelListe } from "@/store/artikel";
 import { useMetaWert } from "@/store/dashboard";
 import { formatEuro } from "@/basis/format";
-import type { Artikel } from "@/basis/typen";
+import type { ArtikelEintrag } from "@/basis/typen";
 import { LieferantDialog } from "./LieferantDialog";
 import { artikelFuerSeiteVorlesen } from "../vorlesen";
 
@@ -59,7 +59,7 @@ function Lieferanten({
   emailsText,
   start,
 }: {
-  artikel: Artikel[];
+  artikel: ArtikelEintrag[];
   kontakteText: string | null;
   emailsText: string | null;
   start: Uebergabe;
