@@ -13,7 +13,8 @@ import type {
   Werkzeug,
 } from "@/basis/typen";
 import { DB_DEMO, DB_KONTO_PREFIX, DB_OHNE_KONTO, SPEICHER } from "@/basis/kennungen";
-import { SCHEMA_VERSIONEN } from "./schema";
+import { AppFehler } from "@/basis/fehler";
+import { HOECHSTE_VERSION, SCHEMA_VERSIONEN } from "./schema";
 
 export type NorveltaDB = Dexie & {
   sections: EntityTable<Sektion, "id">;
@@ -75,7 +76,18 @@ export function datenbankErstellen(name: string): NorveltaDB {
     if (v.upgrade) version.upgrade(v.upgrade);
   }
   // Sticky: every later open of the object is watched as well.
-  d.on("ready", (offen) => offen.backendDB().addEventListener("close", verbindungVerloren), true);
+  d.on(
+    "ready",
+    (offen) => {
+      // Dexie opens a database of a higher version than declared as it stands. Data of a newer
+      // release may hold forms this release cannot read and would overwrite: the open fails.
+      if (offen.backendDB().version > HOECHSTE_VERSION * 10) {
+        throw new AppFehler("datenbankNeuer");
+      }
+      offen.backendDB().addEventListener("close", verbindungVerloren);
+    },
+    true,
+  );
   return d;
 }
 
