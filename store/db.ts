@@ -57,12 +57,30 @@ function verbindungVerloren(): void {
   for (const h of verbindungHoerer) h();
 }
 
+// Data of a newer release, refused at the open. A page whose reads wait in a cache would only
+// stay empty, so the frame shows why in its place, as for a lost connection.
+let datenNeuer = false;
+
+function neuereDatenAbgelehnt(): void {
+  if (datenNeuer) return;
+  datenNeuer = true;
+  for (const h of verbindungHoerer) h();
+}
+
+/** Whether this page load refused to open data written by a newer release. */
+export function sindDatenNeuer(): boolean {
+  return datenNeuer;
+}
+
 /** Whether the browser has closed a database connection of this page load. */
 export function istVerbindungVerloren(): boolean {
   return verbindungWeg;
 }
 
-/** Calls `hoerer` once the browser closes a connection; the answer ends the subscription. */
+/**
+ * Calls `hoerer` once the browser closes a connection or an open refuses newer data; the answer
+ * ends the subscription.
+ */
 export function verbindungVerlorenAbonnieren(hoerer: () => void): () => void {
   verbindungHoerer.add(hoerer);
   return () => void verbindungHoerer.delete(hoerer);
@@ -82,6 +100,7 @@ export function datenbankErstellen(name: string): NorveltaDB {
       // Dexie opens a database of a higher version than declared as it stands. Data of a newer
       // release may hold forms this release cannot read and would overwrite: the open fails.
       if (offen.backendDB().version > HOECHSTE_VERSION * 10) {
+        neuereDatenAbgelehnt();
         throw new AppFehler("datenbankNeuer");
       }
       offen.backendDB().addEventListener("close", verbindungVerloren);

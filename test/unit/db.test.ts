@@ -6,6 +6,7 @@ import {
   datenbankNameWaehlen,
   datenbankVerwenden,
   istVerbindungVerloren,
+  sindDatenNeuer,
   verbindungVerlorenAbonnieren,
 } from "@/store/db";
 import { getMeta, setMeta } from "@/store/meta";
@@ -170,6 +171,7 @@ describe("Daten einer anderen Programmversion", () => {
     expect(await neu.meta.toArray()).toEqual([{ key: "briefkopf", wert: "Muster GmbH" }]);
     neu.close();
     expect(await roh(name)).toEqual({ ...vorher, version: 90 });
+    expect(sindDatenNeuer()).toBe(false);
   });
 
   it.each([10, 14])(
@@ -180,6 +182,8 @@ describe("Daten einer anderen Programmversion", () => {
 
       const d = datenbankErstellen(name);
       await expect(d.open()).rejects.toThrow(FEHLER_TEXTE.datenbankNeuer);
+      // The frame shows it in place of any page, whatever that page waits for.
+      expect(sindDatenNeuer()).toBe(true);
       // What a page reads fails with the same German text, for the frame to show.
       const lesen = await d.articles.toArray().then(
         () => null,
