@@ -324,20 +324,19 @@ describe("cloud sync between two devices", () => {
 });
 
 describe("the first step after an update from a release without check values", () => {
-  /** The record of the last sync cut to the eleven numbers, as the release before wrote it. */
-  async function alteFormMerken(seite: Page): Promise<string> {
-    const [eintrag] = (await tabelleLesen<{ key: string; wert: string }>(seite, "meta", DB)).filter(
-      (m) => m.key === "syncFingerabdruck",
-    );
-    const alt = eintrag.wert.split(":").slice(0, 11).join(":");
-    await roh(seite, "meta", { key: "syncFingerabdruck", wert: alt });
-    return alt;
-  }
-
   const gemerkt = async (seite: Page) =>
     (await tabelleLesen<{ key: string; wert: string }>(seite, "meta", DB)).find(
       (m) => m.key === "syncFingerabdruck",
     )?.wert;
+
+  /** The record of the last sync cut to the eleven numbers, as the release before wrote it. */
+  async function alteFormMerken(seite: Page): Promise<string> {
+    // Written once the transfer's data are in, after the request the service counted.
+    await expect.poll(() => gemerkt(seite), { timeout: 20_000 }).toBeDefined();
+    const alt = ((await gemerkt(seite)) ?? "").split(":").slice(0, 11).join(":");
+    await roh(seite, "meta", { key: "syncFingerabdruck", wert: alt });
+    return alt;
+  }
 
   it("an address edited on A while the cloud was away goes up; B's later booking asks instead of overwriting it", async () => {
     dienst.zuruecksetzen();
