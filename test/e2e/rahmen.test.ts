@@ -332,7 +332,7 @@ describe("Daten einer neueren Programmversion", () => {
     const meldung = seite
       .getByRole("alert")
       .filter({ hasText: "Diese Seite konnte nicht angezeigt werden." });
-    for (const pfad of ["/artikel", "/dashboard", "/kunden"]) {
+    for (const pfad of ["/artikel", "/dashboard", "/kunden", "/inventur", "/einstellungen"]) {
       await seite.goto(pfad);
       await meldung.waitFor();
       await expect(meldung.textContent()).resolves.toContain(
