@@ -99,7 +99,8 @@ export function datenbankErstellen(name: string): NorveltaDB {
     (offen) => {
       // Dexie opens a database of a higher version than declared as it stands. Data of a newer
       // release may hold forms this release cannot read and would overwrite: the open fails.
-      if (offen.backendDB().version > HOECHSTE_VERSION * 10) {
+      // Dexie keeps version n as n × 10 and may add one when it repairs a schema on its own.
+      if (Math.floor(offen.backendDB().version / 10) > HOECHSTE_VERSION) {
         neuereDatenAbgelehnt();
         throw new AppFehler("datenbankNeuer");
       }

@@ -174,6 +174,13 @@ describe("Daten einer anderen Programmversion", () => {
     expect(sindDatenNeuer()).toBe(false);
   });
 
+  it("öffnet Daten, deren Schema Dexie selbst ausgebessert hat (Version 9.1), wie die eigenen", async () => {
+    const name = await geschrieben([...SCHEMA_VERSIONEN, { version: 9.1, stores: {} }]);
+    const d = datenbankErstellen(name);
+    expect(await datenbestandLesen(d)).toEqual(datenbestand());
+    d.close();
+  });
+
   it.each([10, 14])(
     "öffnet die Daten einer neueren Version (%i) nicht und ändert nichts daran",
     async (version) => {
