@@ -113,8 +113,9 @@ export function fehlerGrund(e: unknown): FehlerGrund | undefined {
     return gruende.find((g) => g !== undefined && g !== "abgebrochen") ?? gruende.find(Boolean);
   }
   const grund = name === undefined ? undefined : GRUND_NACH_NAME[name];
-  // An aborted transaction names what aborted it (Dexie's `inner`, or the standard `cause`).
-  if (grund === "abgebrochen") {
+  // An aborted transaction names what aborted it (Dexie's `inner`, or the standard `cause`); a
+  // database Dexie closed after a failed open names why the open failed.
+  if (grund === "abgebrochen" || grund === "datenbankNichtErreichbar") {
     const inner = (e as { inner?: unknown; cause?: unknown }).inner ?? (e as Error).cause;
     if (inner !== undefined && inner !== e) return fehlerGrund(inner) ?? grund;
   }

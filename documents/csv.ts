@@ -126,10 +126,12 @@ function keinText1252(b: number): boolean {
 
 /**
  * Whether undecodable bytes in UTF-8 are a few damaged spots in a UTF-8 file rather than the
- * letters of a single-byte code page: the valid multi-byte sequences (each counted once, as the
- * decoder gives one character for each) must outnumber the bytes the decoder had to replace. In
- * a Windows-1252 file, umlauts stand alone between ASCII letters and are each invalid; only a rare
- * pair such as "ß“" happens to form a valid sequence.
+ * letters of a single-byte code page: there must be valid multi-byte sequences (each counted
+ * once, as the decoder gives one character for each), at least as many as the bytes the decoder
+ * had to replace. In a Windows-1252 file, umlauts stand alone between ASCII letters and are each
+ * invalid; only a rare pair such as "ß“" happens to form a valid sequence, beside several lone
+ * umlauts. A tie goes to UTF-8: one "ä" beside one damaged byte is a UTF-8 file, and the damaged
+ * row is then named, while read as Windows-1252 every valid letter would silently be garbled.
  */
 function meistUtf8(text: string): boolean {
   let gueltig = 0;
@@ -141,7 +143,7 @@ function meistUtf8(text: string): boolean {
     // A character above U+FFFF is one sequence but two code units: counted at its first.
     else if (c < 0xdc00 || c > 0xdfff) gueltig++;
   }
-  return gueltig > ersetzt;
+  return gueltig > 0 && gueltig >= ersetzt;
 }
 
 /**

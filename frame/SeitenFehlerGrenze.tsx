@@ -5,19 +5,23 @@ import { usePathname } from "next/navigation";
 import type { ReactNode } from "react";
 import { ErrorBoundary, type FallbackProps } from "react-error-boundary";
 import { AppFehler, FEHLER_TEXTE, fehlerGrund, fehlerText } from "@/basis/fehler";
-import { useVerbindungVerloren } from "@/store/verbindung";
+import { useDatenNeuer, useVerbindungVerloren } from "@/store/verbindung";
 
 const VERBINDUNG_WEG = new AppFehler("datenbankNichtErreichbar");
+const DATEN_NEUER = new AppFehler("datenbankNeuer");
 
 /**
  * Catches what a page throws while it renders (a live query rethrows its failure there), so the
  * frame and its navigation stay. Another path starts the page afresh. A database connection the
- * browser closed shows the same message in place of the page, whatever the page waits for.
+ * browser closed, and data of a newer release that the open refused, show their message in place
+ * of the page, whatever the page waits for.
  */
 export function SeitenFehlerGrenze({ children }: { children: ReactNode }) {
   const pfad = usePathname();
   const verbindungWeg = useVerbindungVerloren();
+  const datenNeuer = useDatenNeuer();
   if (verbindungWeg) return <SeitenFehler error={VERBINDUNG_WEG} resetErrorBoundary={neuLaden} />;
+  if (datenNeuer) return <SeitenFehler error={DATEN_NEUER} resetErrorBoundary={neuLaden} />;
   return (
     <ErrorBoundary FallbackComponent={SeitenFehler} resetKeys={[pfad]}>
       {children}

@@ -13,7 +13,8 @@ import type {
   Werkzeug,
 } from "@/basis/typen";
 import { DB_DEMO, DB_KONTO_PREFIX, DB_OHNE_KONTO, SPEICHER } from "@/basis/kennungen";
-import { SCHEMA_VERSIONEN } from "./schema";
+import { AppFehler } from "@/basis/fehler";
+import { HOECHSTE_VERSION, SCHEMA_VERSIONEN } from "./schema";
 
 export type NorveltaDB = Dexie & {
   sections: EntityTable<Sektion, "id">;
@@ -56,12 +57,30 @@ function verbindungVerloren(): void {
   for (const h of verbindungHoerer) h();
 }
 
+// Data of a newer release, refused at the open. A page whose reads wait in a cache would only
+// stay empty, so the frame shows why in its place, as for a lost connection.
+let datenNeuer = false;
+
+function neuereDatenAbgelehnt(): void {
+  if (datenNeuer) return;
+  datenNeuer = true;
+  for (const h of verbindungHoerer) h();
+}
+
+/** Whether this page load refused to open data written by a newer release. */
+export function sindDatenNeuer(): boolean {
+  return datenNeuer;
+}
+
 /** Whether the browser has closed a database connection of this page load. */
 export function istVerbindungVerloren(): boolean {
   return verbindungWeg;
 }
 
-/** Calls `hoerer` once the browser closes a connection; the answer ends the subscription. */
+/**
+ * Calls `hoerer` once the browser closes a connection or an open refuses newer data; the answer
+ * ends the subscription.
+ */
 export function verbindungVerlorenAbonnieren(hoerer: () => void): () => void {
   verbindungHoerer.add(hoerer);
   return () => void verbindungHoerer.delete(hoerer);
@@ -75,7 +94,20 @@ export function datenbankErstellen(name: string): NorveltaDB {
     if (v.upgrade) version.upgrade(v.upgrade);
   }
   // Sticky: every later open of the object is watched as well.
-  d.on("ready", (offen) => offen.backendDB().addEventListener("close", verbindungVerloren), true);
+  d.on(
+    "ready",
+    (offen) => {
+      // Dexie opens a database of a higher version than declared as it stands. Data of a newer
+      // release may hold forms this release cannot read and would overwrite: the open fails.
+      // Dexie keeps version n as n × 10 and may add one when it repairs a schema on its own.
+      if (Math.floor(offen.backendDB().version / 10) > HOECHSTE_VERSION) {
+        neuereDatenAbgelehnt();
+        throw new AppFehler("datenbankNeuer");
+      }
+      offen.backendDB().addEventListener("close", verbindungVerloren);
+    },
+    true,
+  );
   return d;
 }
 

@@ -8,7 +8,8 @@ import { notizCache } from "./notizCache";
 import { aktuellerNutzerName } from "./nutzer";
 import type { KopfAntwort, KopfAuftrag } from "./inventurKoepfe.worker";
 import { kopfVon, type InventurKopf } from "./inventurKopf";
-import { META_INVENTUR_KORREKTUREN, SPEICHER } from "@/basis/kennungen";
+import { korrekturenPraefix, korrekturNotizenLoeschen } from "./korrekturNotizen";
+import { SPEICHER } from "@/basis/kennungen";
 import type { Inventur, InventurPosition } from "@/basis/typen";
 
 export type { InventurKopf };
@@ -286,15 +287,6 @@ export interface InventurAbschluss {
   positionen: ZaehlPosition[];
 }
 
-// The corrections booked so far for the running count, kept in the data set beside the bookings
-// themselves: a finish that fails part-way leaves them for the next, which finds those articles
-// without difference and must still name their corrections. Each booked batch adds one small
-// meta record under the prefix, the count's start and a running number, so a batch never
-// rewrites what the batches before noted.
-function korrekturenPraefix(startedAt: string): string {
-  return `${META_INVENTUR_KORREKTUREN}${startedAt}#`;
-}
-
 /** The corrections noted for the count started at `startedAt`, in booking order. */
 async function gebuchteKorrekturenLesen(startedAt: string): Promise<ZaehlPosition[]> {
   const eintraege = await db.meta.where("key").startsWith(korrekturenPraefix(startedAt)).toArray();
@@ -391,7 +383,7 @@ export async function inventurAbschliessen(abschluss: InventurAbschluss): Promis
       ...inventurSummen(positionen),
     } as Inventur);
     // Notes of counts that never finished (ended with "Abbrechen") go as well.
-    await db.meta.where("key").startsWith(META_INVENTUR_KORREKTUREN).delete();
+    await korrekturNotizenLoeschen(db);
     return id;
   });
 }

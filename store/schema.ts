@@ -62,4 +62,11 @@ export const SCHEMA_VERSIONEN: readonly SchemaVersion[] = [
     stores: { werkzeuge: "++id, name, status", verleihe: "++id, werkzeugId, zurueckgegebenAt" },
   },
   { version: 8, stores: { dokumente: "++id, articleId" } },
+  // No table or index changes: it marks data whose photos and documents are stored as bytes
+  // inside their records. A release that knows fewer versions must not write them: it reads no
+  // photo in them and would save an article back without one (see the open check in db.ts).
+  { version: 9, stores: {} },
 ];
+
+/** The highest version this release knows; data at a higher one were written by a newer release. */
+export const HOECHSTE_VERSION = SCHEMA_VERSIONEN[SCHEMA_VERSIONEN.length - 1].version;

@@ -2,6 +2,7 @@
 // transaction that replaces them. Checking and converting the file happens before, elsewhere.
 import Dexie, { type Table } from "dexie";
 import { db } from "./db";
+import { korrekturNotizenLoeschen } from "./korrekturNotizen";
 import { nachDemNaechstenBild } from "./leerlauf";
 import { nacheinanderLesen } from "./scheiben";
 import type {
@@ -148,9 +149,11 @@ export type Schreibstand = (geschrieben: number, gesamt: number) => void;
 
 /**
  * Replaces the data set in one read-write transaction: the eight tables always, the documents
- * only when `dokumente` is given. Records keep the ids they carry, so references stay valid;
- * one without id gets a new one. A failing add (a duplicate id) rolls everything back: the bulk
- * error must reach the transaction, so it is not caught here.
+ * only when `dokumente` is given. The corrections noted for a running count go with the bookings
+ * they described; the count itself stays open with its counted numbers. Records keep the ids
+ * they carry, so references stay valid; one without id gets a new one. A failing add (a
+ * duplicate id) rolls everything back: the bulk error must reach the transaction, so it is not
+ * caught here.
  */
 export async function sicherungSchreiben(
   daten: SicherungsTabellen,
@@ -161,8 +164,11 @@ export async function sicherungSchreiben(
   const namen = mitDokumenten ? [...DATENTABELLEN, "dokumente" as const] : [...DATENTABELLEN];
   const listen = namen.map((name) => daten[name] as unknown[]);
   const gesamt = listen.reduce((n, l) => n + l.length, 0);
-  await db.transaction("rw", alle, async () => {
-    await Promise.all(namen.map((name) => tabelle(name).clear()));
+  await db.transaction("rw", [...alle, db.meta], async () => {
+    await Promise.all([
+      ...namen.map((name) => tabelle(name).clear()),
+      korrekturNotizenLoeschen(db),
+    ]);
     let geschrieben = 0;
     const laufend: Promise<number>[] = [];
     let gemalt = performance.now();

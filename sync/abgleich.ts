@@ -6,7 +6,6 @@ import { getMeta, setMeta } from "@/store/meta";
 import type { Schreibstand } from "@/store/sicherung";
 import type { FehlendeDatei } from "@/documents/sicherung";
 import {
-  alteFormUeberholt,
   fingerabdruckText,
   hochladenNachfragen,
   istCloudNeuer,
@@ -133,12 +132,6 @@ async function schritt(): Promise<SyncErgebnis> {
       return { art: "ok", getan: "hochgeladen" };
     }
     default:
-      // Unchanged against a record of an older release: from now on the full form is compared,
-      // so that the edits only its check values see are noticed. No sync happened: only the
-      // fingerprint is written.
-      if (alteFormUeberholt(fingerabdruck, gespeichert)) {
-        await setMeta("syncFingerabdruck", fingerabdruck);
-      }
       return NICHTS;
   }
 }

@@ -45,15 +45,10 @@ export function istLeer(fingerabdruck: string): boolean {
     .every((f) => f === "0");
 }
 
-/** A fingerprint as releases before the check values recorded it: the eleven numbers alone. */
-function alteForm(fingerabdruck: string): boolean {
-  return fingerabdruck.split(":").length === ZAHLEN;
-}
-
-/** Fields 6 to 11 (orders, customers, tools, lending records) and, `mitInhalt`, their check value. */
-function rest(fingerabdruck: string, mitInhalt: boolean): string {
+/** Fields 6 to 11 (orders, customers, tools, lending records) and their check value, if any. */
+function rest(fingerabdruck: string): string {
   const f = fingerabdruck.split(":");
-  return [...f.slice(5, ZAHLEN), ...(mitInhalt ? f.slice(ZAHLEN + 1) : [])].join(":");
+  return [...f.slice(5, ZAHLEN), ...f.slice(ZAHLEN + 1)].join(":");
 }
 
 /** Whether orders, customers, tools and lending records are all absent. */
@@ -65,26 +60,14 @@ function restLeer(fingerabdruck: string): boolean {
 }
 
 /**
- * Whether the data set is as it was recorded. A record of an older release holds only the eleven
- * numbers and is compared with those: it then says as much as it did before, and the step that
- * finds it equal records the full form (`alteFormUeberholt`).
+ * Whether the data set is known to be as it was recorded. A record of an older release holds
+ * only the eleven numbers and never equals a fingerprint with check values: equal numbers cannot
+ * rule out an edit only the check values see (a customer's new address), made before or after
+ * the update. Until a transfer records the full form, the step therefore uploads or asks instead
+ * of taking the data set for unchanged, which would let a newer cloud copy replace that edit.
  */
 export function wieGespeichert(fingerabdruck: string, gespeichert: string | null): boolean {
-  if (gespeichert === null) return false;
-  if (alteForm(gespeichert)) {
-    return fingerabdruck.split(":").slice(0, ZAHLEN).join(":") === gespeichert;
-  }
   return fingerabdruck === gespeichert;
-}
-
-/** A record of an older release that matches the data set: to be replaced by the full form. */
-export function alteFormUeberholt(fingerabdruck: string, gespeichert: string | null): boolean {
-  return (
-    gespeichert !== null &&
-    alteForm(gespeichert) &&
-    !alteForm(fingerabdruck) &&
-    wieGespeichert(fingerabdruck, gespeichert)
-  );
 }
 
 /**
@@ -122,9 +105,9 @@ export function syncEntscheiden(l: SyncLage): SyncSchritt {
   if (l.cloudNeuer) {
     if (!lokalGeaendert) return "laden";
     if (!leer) return "konflikt";
-    const mitInhalt = l.gespeichert !== null && !alteForm(l.gespeichert);
+    // The same holds for the rest alone: an older record lacks its check value.
     const restWieGespeichert =
-      l.gespeichert !== null && rest(l.fingerabdruck, mitInhalt) === rest(l.gespeichert, mitInhalt);
+      l.gespeichert !== null && rest(l.fingerabdruck) === rest(l.gespeichert);
     return ohneRest || restWieGespeichert ? "laden" : "konflikt";
   }
   if (!lokalGeaendert) return "nichts";

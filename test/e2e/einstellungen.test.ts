@@ -502,6 +502,35 @@ describe("Einstellungen: Daten & Sicherung", () => {
     await kontext.close();
   });
 
+  it("liest eine UTF-8-Datei mit einem „ä“ und einem kaputten Byte in einer anderen Zeile als UTF-8", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einstellungen", SAAT);
+    const d = dialoge(seite);
+    const bytes = Buffer.from(
+      ["Artikelnummer;Name;Maße", "M-8;Mutter M8 ä;M8", "S-6;Scheibe ?;6 mm"].join("\r\n") + "\r\n",
+    );
+    // One byte of line 3 that no UTF-8 text holds, as many as valid sequences in the file.
+    bytes[bytes.indexOf("?")] = 0xfc;
+    const daten = karte(seite, "Daten & Sicherung");
+    await waehlen(
+      seite,
+      daten.getByRole("button", { name: "Artikel aus CSV importieren" }),
+      datei("gleichstand.csv", "text/csv", bytes),
+    );
+    await hinweis(seite)
+      .filter({
+        hasText:
+          "2 Artikel aus CSV importiert. Achtung: 1 Zeile enthält unlesbare Zeichen " +
+          '(als „\uFFFD" übernommen): Zeile 3 der Datei.',
+      })
+      .waitFor();
+    const artikel = await tabelleLesen<{ name: string }>(seite, "articles");
+    expect(artikel.slice(-2).map((a) => a.name)).toEqual(["Mutter M8 ä", "Scheibe \uFFFD"]);
+    expect(d.texte).toEqual([]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
   it("sichert ohne Dateien, die nicht lesbar sind, und nennt sie", async () => {
     const { kontext, seite, fehler } = await demoSeite(browser());
     await seeden(seite, "/einstellungen", SAAT);

@@ -238,6 +238,65 @@ describe("Inventur", () => {
     await kontext.close();
   });
 
+  it("eine Wiederherstellung zwischen zwei Abschlüssen: der Bericht nennt nur die Korrekturen, die stehen", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/einstellungen", SAAT);
+    const texte = dialogeBeantworten(seite, () => true);
+    const daten = seite.getByRole("region", { name: "Daten & Sicherung" });
+    const [download] = await Promise.all([
+      seite.waitForEvent("download"),
+      daten.getByRole("button", { name: "Sicherung (JSON)" }).click(),
+    ]);
+    const vorher = await readFile(await download.path());
+
+    await seite.goto("/inventur");
+    await seite.getByRole("button", { name: "Inventur starten" }).click();
+    await feld(seite, "Rohr DN 50").fill("11");
+    await feld(seite, "Platte 10 mm").fill("5");
+    await artikelHeimlichLoeschen(seite, 3);
+    await seite.getByRole("button", { name: "Abschließen" }).click();
+    await expect
+      .poll(() => texte.at(-1))
+      .toBe("Inventur konnte nicht abgeschlossen werden: Artikel nicht gefunden");
+    expect((await tabelleLesen<Artikel>(seite, "articles"))[0].menge).toBe(11);
+
+    // The backup from before the count brings back R-10 at 10 and the plate.
+    await seite.goto("/einstellungen");
+    const [wahl] = await Promise.all([
+      seite.waitForEvent("filechooser"),
+      daten.getByRole("button", { name: "Sicherung wiederherstellen" }).click(),
+    ]);
+    await wahl.setFiles({ name: "vorher.json", mimeType: "application/json", buffer: vorher });
+    await seite
+      .getByRole("status")
+      .filter({ hasText: "Sicherung erfolgreich wiederhergestellt. ✓" })
+      .waitFor();
+
+    // The count stays open with its numbers; the second finish books against the restored stock.
+    await seite.goto("/inventur");
+    await seite.getByRole("heading", { name: "Inventur läuft" }).waitFor();
+    await seite.getByRole("button", { name: "Abschließen" }).click();
+    await seite.getByRole("heading", { name: "Abgeschlossene Inventuren" }).waitFor();
+    const bewegungen = await tabelleLesen<Bewegung>(seite, "movements");
+    expect(bewegungen.map((b) => [b.articleId, b.delta])).toEqual([
+      [1, 1],
+      [3, 1],
+    ]);
+    expect((await tabelleLesen<Artikel>(seite, "articles"))[0].menge).toBe(11);
+    const neu = (await tabelleLesen<Inventur>(seite, "inventuren")).at(-1);
+    expect(
+      neu?.positionen.map((p) => [p.artikelnummer, p.soll, p.ist, p.diff, p.wertdiff]),
+    ).toEqual([
+      ["R-10", 10, 11, 1, 2],
+      ["P-1", 4, 5, 1, 0],
+    ]);
+    expect(neu).toMatchObject({ differenzen: 2, wertdifferenz: 2 });
+    const notizen = await tabelleLesen<{ key: string }>(seite, "meta");
+    expect(notizen.filter((m) => m.key.startsWith("inventurKorrekturen:"))).toEqual([]);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+
   it("führt die Zählungen zweier Fenster zusammen", async () => {
     const { kontext, seite: a } = await demoSeite(browser());
     await seeden(a, "/inventur", SAAT);

@@ -289,6 +289,63 @@ describe("Fehlergrenze der Seiten", () => {
   });
 });
 
+describe("Daten einer neueren Programmversion", () => {
+  it("öffnet sie auf keiner Seite, nennt den Grund und lässt sie unverändert", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seeden(seite, "/artikel", {
+      sektionen: [{ id: 1, name: "Rohre", farbe: "#fbbf24" }],
+      artikel: [{ id: 1, artikelnummer: "R-1", name: "Rohr", sectionId: 1, menge: 4 }],
+    });
+    await seite.getByText("Rohr", { exact: true }).first().waitFor();
+    // What the browser holds, read without asking for a version.
+    const stand = () =>
+      seite.evaluate(
+        () =>
+          new Promise<{ version: number; artikel: unknown[] }>((ok, fehler) => {
+            const r = indexedDB.open("norvelta-demo");
+            r.onerror = () => fehler(r.error);
+            r.onsuccess = () => {
+              const offen = r.result;
+              const q = offen.transaction("articles").objectStore("articles").getAll();
+              q.onsuccess = () => {
+                offen.close();
+                ok({ version: offen.version, artikel: q.result });
+              };
+            };
+          }),
+      );
+    // A newer release raises the version; the page's own connection yields to it.
+    await seite.evaluate(
+      () =>
+        new Promise<void>((ok, fehler) => {
+          const r = indexedDB.open("norvelta-demo", 140);
+          r.onerror = () => fehler(r.error);
+          r.onsuccess = () => {
+            r.result.close();
+            ok();
+          };
+        }),
+    );
+    const vorher = await stand();
+    expect(vorher.version).toBe(140);
+
+    const meldung = seite
+      .getByRole("alert")
+      .filter({ hasText: "Diese Seite konnte nicht angezeigt werden." });
+    for (const pfad of ["/artikel", "/dashboard", "/kunden", "/inventur", "/einstellungen"]) {
+      await seite.goto(pfad);
+      await meldung.waitFor();
+      await expect(meldung.textContent()).resolves.toContain(
+        "Die Daten stammen aus einer neueren Version von Norvelta. Bitte das Programm aktualisieren.",
+      );
+      await expect(seite.getByText("Rohr", { exact: true }).count()).resolves.toBe(0);
+    }
+    await expect(stand()).resolves.toEqual(vorher);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
+
 describe("Speicher fällt unter der Seite aus", () => {
   // WebKit's storage process dying, as the page meets it: the requests of the running write fail
   // with UnknownError, the browser closes the connection (its "close" event) and, in this

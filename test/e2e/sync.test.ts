@@ -323,6 +323,89 @@ describe("cloud sync between two devices", () => {
   });
 });
 
+describe("the first step after an update from a release without check values", () => {
+  const gemerkt = async (seite: Page) =>
+    (await tabelleLesen<{ key: string; wert: string }>(seite, "meta", DB)).find(
+      (m) => m.key === "syncFingerabdruck",
+    )?.wert;
+
+  /** The record of the last sync cut to the eleven numbers, as the release before wrote it. */
+  async function alteFormMerken(seite: Page): Promise<string> {
+    // Written once the transfer's data are in, after the request the service counted.
+    await expect.poll(() => gemerkt(seite), { timeout: 20_000 }).toBeDefined();
+    const alt = ((await gemerkt(seite)) ?? "").split(":").slice(0, 11).join(":");
+    await roh(seite, "meta", { key: "syncFingerabdruck", wert: alt });
+    return alt;
+  }
+
+  it("an address edited on A while the cloud was away goes up; B's later booking asks instead of overwriting it", async () => {
+    dienst.zuruecksetzen();
+    const a = await geraet();
+    const b = await geraet();
+    await seeden(
+      a.seite,
+      "/artikel",
+      {
+        ...SAAT,
+        kunden: [{ id: 1, name: "Werft Nord", adresse: "Hafen 2, Kiel", createdAt: "2026-12-01" }],
+      },
+      DB,
+    );
+    await expect.poll(() => dienst.zaehlen("sichern"), { timeout: 20_000 }).toBe(1);
+    await b.seite.goto("/artikel");
+    await expect.poll(() => dienst.zaehlen("laden"), { timeout: 20_000 }).toBe(1);
+    await expect
+      .poll(async () => (await tabelleLesen(b.seite, "kunden", DB)).length, { timeout: 20_000 })
+      .toBe(1);
+    const altA = await alteFormMerken(a.seite);
+    await alteFormMerken(b.seite);
+
+    // After the update, with the cloud out of reach, A's customer gets a new address.
+    await a.kontext.route(/sync\.localhost/, (r) => r.abort());
+    await a.seite.goto("/kunden");
+    const zeile = a.seite.getByRole("row").filter({ hasText: "Werft Nord" });
+    await zeile.getByRole("button", { name: "Bearbeiten" }).click();
+    const bearbeiten = a.seite.getByRole("dialog", { name: "Kunde bearbeiten" });
+    await bearbeiten.getByLabel("Adresse").fill("Kai 1, 24103 Kiel");
+    await bearbeiten.getByRole("button", { name: "Speichern" }).click();
+    await zeile.getByText("Kai 1, 24103 Kiel").waitFor();
+    await sichtbarWerden(a.seite);
+    await sichtbarWerden(a.seite);
+    expect(await gemerkt(a.seite)).toBe(altA);
+
+    // The cloud answers again: A uploads its edit rather than only rewriting its record.
+    await a.kontext.unroute(/sync\.localhost/);
+    await tickenBis(a.seite, () => dienst.zaehlen("sichern"), 2);
+    const kunden = () => (wolke() as unknown as { kunden: { adresse: string }[] }).kunden;
+    expect(kunden().map((k) => k.adresse)).toEqual(["Kai 1, 24103 Kiel"]);
+
+    // B books: its step asks, and nothing it holds goes up over A's edit.
+    await buchen(b.seite, "Muffe DN 50", "Zugang", "2");
+    const banner = b.seite.getByRole("alert").filter({ hasText: "Cloud-Abgleich" });
+    await tickenBis(b.seite, () => banner.count(), 1);
+    expect(dienst.zaehlen("sichern")).toBe(2);
+    expect(kunden().map((k) => k.adresse)).toEqual(["Kai 1, 24103 Kiel"]);
+    await banner.getByRole("button", { name: "Cloud-Stand übernehmen" }).click();
+    await banner.waitFor({ state: "detached" });
+    expect((await tabelleLesen<{ adresse: string }>(b.seite, "kunden", DB))[0].adresse).toBe(
+      "Kai 1, 24103 Kiel",
+    );
+
+    // A keeps its edit: nothing newer to download, nothing asked.
+    const geladen = dienst.zaehlen("laden");
+    const status = dienst.zaehlen("status");
+    await tickenBis(a.seite, () => dienst.zaehlen("status") >= status + 2, true);
+    expect(dienst.zaehlen("laden")).toBe(geladen);
+    expect((await tabelleLesen<{ adresse: string }>(a.seite, "kunden", DB))[0].adresse).toBe(
+      "Kai 1, 24103 Kiel",
+    );
+    expect(a.fehler).toEqual([]);
+    expect(b.fehler).toEqual([]);
+    await a.kontext.close();
+    await b.kontext.close();
+  });
+});
+
 describe("sync timer", () => {
   it("ticks when the window shows again and every 45 seconds by the page clock", async () => {
     dienst.zuruecksetzen();

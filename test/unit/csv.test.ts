@@ -303,6 +303,34 @@ describe("CSV files from other programs", () => {
         KOPF + UMLAUTE + "R\uFFFD\r\n" + UMLAUTE,
       ],
       [
+        // As many valid sequences as bad bytes: the file is UTF-8, "ä" stays "ä".
+        "UTF-8 with one bad byte in another row than its one umlaut",
+        new Uint8Array([...utf8(KOPF + "M-8;Mutter M8 ä;x\r\nR-1;Rohr"), 0xff, ...utf8(";y\r\n")]),
+        KOPF + "M-8;Mutter M8 ä;x\r\nR-1;Rohr\uFFFD;y\r\n",
+      ],
+      [
+        // The bad byte is a Windows-1252 "ä" pasted into a UTF-8 file.
+        "UTF-8 with one Windows-1252 umlaut beside one UTF-8 umlaut",
+        new Uint8Array([...utf8(KOPF + "M-8;Mutter M8 ä;x\r\nR-1;R"), 0xe4, ...utf8("der;y\r\n")]),
+        KOPF + "M-8;Mutter M8 ä;x\r\nR-1;R\uFFFDder;y\r\n",
+      ],
+      [
+        "UTF-8 with two bad bytes and two umlauts",
+        new Uint8Array([...utf8(KOPF + "Ä-1;Öse"), 0xff, 0xfe, ...utf8(";x\r\n")]),
+        KOPF + "Ä-1;Öse\uFFFD\uFFFD;x\r\n",
+      ],
+      [
+        "Windows-1252 with one umlaut before ASCII",
+        w1252(KOPF + "M-8;Mutter M8 ä;x\r\n"),
+        KOPF + "M-8;Mutter M8 ä;x\r\n",
+      ],
+      [
+        // Three bad bytes outnumber the two umlauts: a code page's letters, not damage.
+        "Windows-1252 whose bytes also form two UTF-8 sequences",
+        w1252(KOPF + "Ä-1;Maß“;ß” Öl ü\r\n"),
+        KOPF + "Ä-1;Maß“;ß” Öl ü\r\n",
+      ],
+      [
         "Windows-1252 with umlauts, ß and €",
         w1252(KOPF + UMLAUTE + "Ö-2;Fuß „neu“;– 3 €\r\n"),
         KOPF + UMLAUTE + "Ö-2;Fuß „neu“;– 3 €\r\n",

@@ -6,10 +6,14 @@ import {
   datenbankNameWaehlen,
   datenbankVerwenden,
   istVerbindungVerloren,
+  sindDatenNeuer,
   verbindungVerlorenAbonnieren,
 } from "@/store/db";
 import { getMeta, setMeta } from "@/store/meta";
 import { aktuellerNutzerName } from "@/store/nutzer";
+import { SCHEMA_VERSIONEN } from "@/store/schema";
+import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
+import { datenbestand, datenbestandLesen } from "./fixtures/datenbestand";
 import { frischeDb } from "./hilfen";
 
 function speicher(werte: Record<string, string>) {
@@ -39,10 +43,10 @@ describe("Datenbank der Identität", () => {
 });
 
 describe("Schema", () => {
-  it("legt eine neue Datenbank direkt in Version 8 mit zehn Tabellen an", async () => {
+  it("legt eine neue Datenbank direkt in Version 9 mit zehn Tabellen an", async () => {
     const d = frischeDb();
     await d.open();
-    expect(d.verno).toBe(8);
+    expect(d.verno).toBe(9);
     expect(d.tables.map((t) => t.name).sort()).toEqual(
       [
         "articles",
@@ -60,7 +64,7 @@ describe("Schema", () => {
     d.close();
   });
 
-  it("hebt eine Datenbank der Version 2 auf Version 8", async () => {
+  it("hebt eine Datenbank der Version 2 auf Version 9", async () => {
     const name = `alt-${Math.random()}`;
     const alt = new Dexie(name);
     alt.version(1).stores({
@@ -99,7 +103,7 @@ describe("Schema", () => {
     expect(c.preisHistorie?.[0].ekPreis).toBe(2);
     expect(Number.isNaN(Date.parse(c.preisHistorie?.[0].datum ?? ""))).toBe(false);
     expect((await neu.movements.orderBy("id").toArray()).map((m) => m.von)).toEqual(["", "Eva"]);
-    expect(neu.verno).toBe(8);
+    expect(neu.verno).toBe(9);
     expect(await neu.auftraege.count()).toBe(0);
     neu.close();
   });
@@ -127,6 +131,76 @@ describe("Schema", () => {
     expect(neu.tables.map((t) => t.name)).toContain("dokumente");
     neu.close();
   });
+});
+
+describe("Daten einer anderen Programmversion", () => {
+  /** A database as a release with `versionen` leaves it, holding `daten`. */
+  async function geschrieben(versionen: typeof SCHEMA_VERSIONEN, daten = datenbestand()) {
+    const name = `version-${Math.random()}`;
+    const d = new Dexie(name);
+    for (const v of versionen) d.version(v.version).stores(v.stores);
+    await d.transaction("rw", d.tables, async () => {
+      for (const [tabelle, liste] of Object.entries(daten)) await d.table(tabelle).bulkAdd(liste);
+      await d.table("meta").put({ key: "briefkopf", wert: "Muster GmbH" });
+    });
+    d.close();
+    return name;
+  }
+
+  /** What the browser holds under `name`, read without declaring any version. */
+  async function roh(name: string) {
+    const d = new Dexie(name);
+    await d.open();
+    const stand = {
+      version: d.backendDB().version,
+      datensaetze: Object.fromEntries(
+        await Promise.all(d.tables.map(async (t) => [t.name, await t.toArray()] as const)),
+      ),
+    };
+    d.close();
+    return stand;
+  }
+
+  it("hebt die Daten der Version 8 auf 9 und lässt jeden Datensatz, Fotos und Dokumente unverändert", async () => {
+    const name = await geschrieben(SCHEMA_VERSIONEN.slice(0, -1));
+    const vorher = await roh(name);
+    expect(vorher.version).toBe(80);
+
+    const neu = datenbankErstellen(name);
+    expect(await datenbestandLesen(neu)).toEqual(datenbestand());
+    expect(await neu.meta.toArray()).toEqual([{ key: "briefkopf", wert: "Muster GmbH" }]);
+    neu.close();
+    expect(await roh(name)).toEqual({ ...vorher, version: 90 });
+    expect(sindDatenNeuer()).toBe(false);
+  });
+
+  it("öffnet Daten, deren Schema Dexie selbst ausgebessert hat (Version 9.1), wie die eigenen", async () => {
+    const name = await geschrieben([...SCHEMA_VERSIONEN, { version: 9.1, stores: {} }]);
+    const d = datenbankErstellen(name);
+    expect(await datenbestandLesen(d)).toEqual(datenbestand());
+    d.close();
+  });
+
+  it.each([10, 14])(
+    "öffnet die Daten einer neueren Version (%i) nicht und ändert nichts daran",
+    async (version) => {
+      const name = await geschrieben([...SCHEMA_VERSIONEN, { version, stores: {} }]);
+      const vorher = await roh(name);
+
+      const d = datenbankErstellen(name);
+      await expect(d.open()).rejects.toThrow(FEHLER_TEXTE.datenbankNeuer);
+      // The frame shows it in place of any page, whatever that page waits for.
+      expect(sindDatenNeuer()).toBe(true);
+      // What a page reads fails with the same German text, for the frame to show.
+      const lesen = await d.articles.toArray().then(
+        () => null,
+        (e: unknown) => e,
+      );
+      expect(fehlerText(lesen)).toBe(FEHLER_TEXTE.datenbankNeuer);
+      d.close();
+      expect(await roh(name)).toEqual(vorher);
+    },
+  );
 });
 
 describe("Meta und handelnder Nutzer", () => {

@@ -46,6 +46,22 @@ describe("fehlerText", () => {
       new Dexie.AbortError("Transaction aborted"),
       FEHLER_TEXTE.abgebrochen,
     ],
+    // A read after an open that refused a newer release's data.
+    [
+      "a closed database names why its open failed",
+      new Dexie.DatabaseClosedError(new AppFehler("datenbankNeuer")),
+      FEHLER_TEXTE.datenbankNeuer,
+    ],
+    [
+      "a failed open names its cause",
+      new Dexie.OpenFailedError(new DOMException("newer", "VersionError")),
+      FEHLER_TEXTE.datenbankNeuer,
+    ],
+    [
+      "a closed database without a known cause",
+      new Dexie.DatabaseClosedError(new Error("weg")),
+      FEHLER_TEXTE.datenbankNichtErreichbar,
+    ],
     // WebKit's storage process died under the page.
     [
       "the engine's internal failure",

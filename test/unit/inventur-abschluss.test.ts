@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import {
   abschlussAusfuehren,
   abschlussBerechnen,
@@ -21,6 +21,11 @@ import {
   type ZaehlPosition,
 } from "@/store/inventur";
 import { inventurPdfBauen } from "@/documents/pdf/inventur";
+import { restore, sicherungEinspielen, sicherungErstellen } from "@/documents/sicherung";
+import { alleDatenLoeschen } from "@/store/datenLoeschen";
+import { setMeta } from "@/store/meta";
+import { sicherungSchreiben } from "@/store/sicherung";
+import { cloudKopieLesen } from "@/sync/cloudKopie";
 import { pdfLesen } from "./pdf-lesen";
 import type { Sektion } from "@/basis/typen";
 import { artikelDatensatz, neuerArtikel } from "./fixtures/artikel";
@@ -475,5 +480,83 @@ describe("finishing a count", () => {
       abschlussAusfuehren(abschluss, "2026-12-14T09:00:00.000Z", buchen, kaputt),
     ).rejects.toThrow("Speicher voll");
     expect((await d.articles.get(1))?.menge).toBe(11);
+  });
+});
+
+describe("a count whose data are replaced between two finishes", () => {
+  const START = "2026-12-14T09:00:00.000Z";
+  const COUNTS = { 10: "11", 11: "6" };
+  const stapelBuchen = (l: ZaehlPosition[]) => inventurKorrekturenBuchen(START, l);
+  let d: NorveltaDB;
+
+  beforeEach(async () => {
+    d = frischeDb();
+    await d.articles.bulkAdd([
+      artikelDatensatz({ id: 10, artikelnummer: "R-10", menge: 10, ekPreis: 2 }),
+      artikelDatensatz({ id: 11, artikelnummer: "R-11", menge: 5, ekPreis: 3 }),
+    ]);
+  });
+
+  /** A first finish that corrects R-10 (10 → 11) and fails at R-11, deleted meanwhile. */
+  async function ersterAbschlussScheitert(): Promise<void> {
+    const erster = abschlussBerechnen(await d.articles.toArray(), COUNTS);
+    if (!erster) throw new Error("keine Positionen");
+    await d.articles.delete(11);
+    await expect(
+      abschlussInStapelnAusfuehren(erster, START, stapelBuchen, inventurAbschliessen, {
+        stapel: 1,
+      }),
+    ).rejects.toThrow("Artikel nicht gefunden");
+    expect((await d.articles.get(10))?.menge).toBe(11);
+    expect(await notizen()).toHaveLength(1);
+  }
+
+  const notizen = async () =>
+    (await d.meta.toArray()).map((m) => m.key).filter((k) => k.startsWith("inventurKorrekturen:"));
+
+  it.each<[string, (vorher: string) => Promise<void>]>([
+    ["the backup file", (vorher) => sicherungEinspielen(vorher)],
+    [
+      "the cloud copy",
+      async (vorher) =>
+        sicherungSchreiben(await restore(cloudKopieLesen(JSON.stringify({ daten: vorher })))),
+    ],
+  ])(
+    "restoring %s from before the count: the second finish records what stands",
+    async (_quelle, einspielen) => {
+      const vorher = await sicherungErstellen(false);
+      await setMeta("briefkopf", "Muster GmbH");
+      await ersterAbschlussScheitert();
+
+      await einspielen(vorher);
+      expect((await d.articles.get(10))?.menge).toBe(10);
+      // The notes went with the bookings they described; other meta values stay.
+      expect((await d.meta.toArray()).map((m) => m.key)).toEqual(["briefkopf"]);
+
+      const zweiter = abschlussBerechnen(await d.articles.toArray(), COUNTS);
+      if (!zweiter) throw new Error("keine Positionen");
+      await abschlussInStapelnAusfuehren(zweiter, START, stapelBuchen, inventurAbschliessen);
+      expect((await d.articles.get(10))?.menge).toBe(11);
+      expect((await d.articles.get(11))?.menge).toBe(6);
+      const [inventur] = await d.inventuren.toArray();
+      expect(
+        inventur.positionen.map((p) => [p.artikelnummer, p.soll, p.ist, p.diff, p.wertdiff]),
+      ).toEqual([
+        ["R-10", 10, 11, 1, 2],
+        ["R-11", 5, 6, 1, 3],
+      ]);
+      expect(inventur).toMatchObject({ differenzen: 2, wertdifferenz: 5 });
+    },
+  );
+
+  it("deleting all data forgets the notes with the bookings, and a failed delete keeps them", async () => {
+    await setMeta("briefkopf", "Muster GmbH");
+    await ersterAbschlussScheitert();
+    vi.spyOn(d.articles, "clear").mockRejectedValueOnce(new Error("Festplatte voll"));
+    await expect(alleDatenLoeschen()).rejects.toThrow("Festplatte voll");
+    expect(await notizen()).toHaveLength(1);
+
+    await alleDatenLoeschen();
+    expect((await d.meta.toArray()).map((m) => m.key)).toEqual(["briefkopf"]);
   });
 });

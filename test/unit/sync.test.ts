@@ -319,9 +319,17 @@ describe("decision table", () => {
       `5:5:5:0:9:1:500:0:0:0:0:${C}:${B}`,
       "laden",
     ],
-    // A record of the release before holds the eleven numbers alone.
-    ["recorded before the check values, unchanged", false, true, `${FP}:${A}:${B}`, FP, "nichts"],
-    ["the same, cloud newer", true, true, `${FP}:${A}:${B}`, FP, "laden"],
+    // A record of the release before holds the eleven numbers alone: equal numbers cannot rule
+    // out an edit only the check values see, so the data set counts as changed.
+    [
+      "recorded before the check values, numbers equal",
+      false,
+      true,
+      `${FP}:${A}:${B}`,
+      FP,
+      "hochladen",
+    ],
+    ["the same, cloud newer", true, true, `${FP}:${A}:${B}`, FP, "konflikt"],
     [
       "recorded before the check values, changed",
       false,
@@ -331,12 +339,37 @@ describe("decision table", () => {
       "hochladen",
     ],
     [
-      "recorded before the check values, local empty, orders as then",
+      "recorded before the check values, cloud newer, local empty, orders as then",
       true,
       true,
       `${LEER_MIT_AUFTRAG}:${A}:${B}`,
       "5:5:5:0:9:1:500:0:0:0:0",
+      "konflikt",
+    ],
+    // Nothing here that an edit could have touched.
+    [
+      "recorded before the check values, cloud newer, local empty, nothing else here",
+      true,
+      true,
+      `${LEER}:${A}:${B}`,
+      FP,
       "laden",
+    ],
+    [
+      "recorded before the check values, local empty but orders, cloud copy present",
+      false,
+      true,
+      `${LEER_MIT_AUFTRAG}:${A}:${B}`,
+      LEER_MIT_AUFTRAG,
+      "nichts",
+    ],
+    [
+      "recorded before the check values, local empty but orders, no cloud copy",
+      false,
+      false,
+      `${LEER_MIT_AUFTRAG}:${A}:${B}`,
+      LEER_MIT_AUFTRAG,
+      "hochladen",
     ],
   ])("%s", (_fall, cloudNeuer, vorhanden, fingerabdruck, gespeichert, erwartet) => {
     expect(syncEntscheiden({ cloudNeuer, vorhanden, fingerabdruck, gespeichert })).toBe(erwartet);
@@ -813,27 +846,64 @@ describe("conflict choices and manual transfers", () => {
       return alt;
     }
 
-    it("on an unchanged data set uploads nothing, then notices an edit only the full form sees", async () => {
+    const adresseAendern = () =>
+      kundeSpeichern(9, { ...bestandOhneFoto().kunden[0], adresse: "Kai 1, Kiel" });
+
+    it.each<[string, () => Promise<unknown>]>([
+      ["without an edit", async () => undefined],
+      // Made while the cloud could not be reached: no numbers change, only the check values.
+      ["with a customer's address edited", adresseAendern],
+    ])("%s uploads once, recording the full form, then rests", async (_fall, bearbeiten) => {
       await vorherGesynct();
-      const zuletzt = await getMeta("syncZuletzt");
-      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
-      expect(dienst.zaehlen("sichern")).toBe(1);
-      // Only the form of the record changes: no sync is recorded.
-      expect(await stand()).toMatchObject({
-        fingerabdruck: await datenFingerabdruck(),
-        zuletzt,
-      });
-      await kundeSpeichern(9, { ...bestandOhneFoto().kunden[0], telefon: "0431 1234" });
+      await bearbeiten();
       expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+      expect(dienst.zaehlen("sichern")).toBe(2);
+      const daten = JSON.parse(dienst.kopie(KONTO.email, token)?.daten ?? "{}");
+      expect(daten.kunden[0].adresse).toBe((await d.kunden.toArray())[0].adresse);
+      expect(await stand()).toMatchObject({ fingerabdruck: await datenFingerabdruck() });
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
     });
 
-    it("with a newer cloud copy downloads it without a conflict", async () => {
+    it("asks before a newer cloud copy replaces an address edited here", async () => {
       await vorherGesynct();
       const neuer = JSON.parse(await sicherungErstellen(false));
       neuer.kunden[0].name = "Werft Nord";
-      dienst.kopieSetzen(KONTO.email, token, JSON.stringify(neuer));
-      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "geladen" });
-      expect((await d.kunden.toArray())[0].name).toBe("Werft Nord");
+      const { aktualisiert } = dienst.kopieSetzen(KONTO.email, token, JSON.stringify(neuer));
+      await adresseAendern();
+      const vorher = await datenbestandLesen(d);
+      expect(await syncAusfuehren()).toEqual({ art: "konflikt", cloudStand: aktualisiert });
+      expect(await datenbestandLesen(d)).toEqual(vorher);
+      expect(await getMeta("syncFingerabdruck")).toBe(zahlen(await datenFingerabdruck()));
+    });
+
+    it("two updated devices: the edit on one goes up, the other's later upload is a conflict there", async () => {
+      const a = d;
+      await vorherGesynct();
+      // B holds the same state, synced by the release before as well.
+      const { serverstand } = await stand();
+      const b = frischeDb();
+      await datenbestandSchreiben(b, bestandOhneFoto());
+      await setMeta("syncServerstand", serverstand ?? "");
+      await setMeta("syncFingerabdruck", zahlen(await datenFingerabdruck()));
+
+      // The cloud cannot be reached while A's address is edited.
+      datenbankVerwenden(a);
+      vi.stubGlobal("fetch", () => Promise.reject(new TypeError("fetch failed")));
+      await adresseAendern();
+      expect(await syncAusfuehren()).toMatchObject({ art: "fehler" });
+      netz();
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+
+      datenbankVerwenden(b);
+      await bucheBestand(7, -1, "entnahme");
+      const cloudStand = dienst.kopie(KONTO.email, token)?.aktualisiert;
+      expect(await syncAusfuehren()).toEqual({ art: "konflikt", cloudStand });
+      // Taking the cloud copy on B brings A's address; A then has nothing to download.
+      expect(await syncKonfliktLoesen("cloud")).toEqual({ art: "ok", getan: "geladen" });
+      expect((await d.kunden.toArray())[0].adresse).toBe("Kai 1, Kiel");
+      datenbankVerwenden(a);
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+      expect((await a.kunden.toArray())[0].adresse).toBe("Kai 1, Kiel");
     });
 
     it("with a change made before the update uploads it, as before", async () => {
