@@ -2,8 +2,12 @@
 // data on disk, driven through WebDriver like the desktop roads) beside Chromium with an
 // on-disk profile, on one data set: the restore from a file, "Alle Daten löschen", the cloud
 // load, "/artikel" and the dashboard. Each long job also gives the longest gap between two
-// frames while it ran, and each engine the storage floor (IndexedDB alone doing the same bulk
-// work) and its page process's memory after the restore. Prints figures; asserts nothing.
+// frames while it ran and the longest stretch of the page's own work, and each engine the storage
+// floor (IndexedDB alone doing the same bulk work) and its page process's memory after the
+// restore. The backup download and "Beispieldaten laden" are clicked: in the desktop program
+// with a real X click, timed until the button's pixels on the X server change (build-test/
+// bild_probe); in headless Chromium by the page's first frame after the working label. Prints
+// figures; asserts nothing.
 // Run: NORVELTA_DESKTOP_BENCH=1 npx vitest run --config vitest.desktop.config.ts
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, statSync } from "node:fs";
@@ -124,19 +128,34 @@ function desktopMotor(p: Programm): Motor {
     async klickAufDemSchirm(name) {
       // The page's box in CSS pixels; the web view fills the window's width below its menu bar,
       // on a display without a window manager or scaling.
-      const box = await p.browser.execute((n: string) => {
+      await p.browser.execute((n: string) => {
         const k = [...document.querySelectorAll("button")].find(
           (b) => b.innerText.replace(/\s+/g, " ").trim() === n,
         );
         if (!k) throw new Error(`Kein Knopf „${n}“`);
-        k.scrollIntoView({ block: "center" });
-        const r = k.getBoundingClientRect();
-        return { x: r.left, y: r.top, w: r.width, h: r.height, hoehe: innerHeight };
+        k.scrollIntoView({ block: "center", behavior: "instant" });
       }, name);
+      // Two frames: the scrolled page is on the screen before the probe takes its picture.
+      const box = (await p.browser.executeAsync((n: string, fertig: (b: unknown) => void) => {
+        const k = [...document.querySelectorAll("button")].find(
+          (b) => b.innerText.replace(/\s+/g, " ").trim() === n,
+        )!;
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => {
+            const r = k.getBoundingClientRect();
+            fertig({ x: r.left, y: r.top, w: r.width, h: r.height, hoehe: innerHeight });
+          }),
+        );
+      }, name)) as { x: number; y: number; w: number; h: number; hoehe: number };
       const f = probe(p.umgebung.env, ["fenster"]);
       const x = Math.round(f.fenster_x + box.x);
       const y = Math.round(f.fenster_y + f.fenster_h - box.hoehe + box.y);
-      const a = probe(p.umgebung.env, [
+      // BILD_PROBE_PPM=prefix keeps the pictures before and after, one pair per button.
+      const ppm = process.env.BILD_PROBE_PPM;
+      const env = ppm
+        ? { ...p.umgebung.env, BILD_PROBE_PPM: `${ppm}-${name.replace(/\W+/g, "_")}` }
+        : p.umgebung.env;
+      const a = probe(env, [
         "klick",
         String(x),
         String(y),
@@ -369,6 +388,10 @@ interface KlickErgebnis {
 async function klickJob(m: Motor, name: string): Promise<KlickErgebnis> {
   await m.ausfuehren(klickJobMessen, name);
   const schirm = await m.klickAufDemSchirm(name);
+  const angekommen = await m.ausfuehren(
+    () => (window as unknown as { __klickJob: KlickJob }).__klickJob.klick !== 0,
+  );
+  if (!angekommen) throw new Error(`Der Klick auf „${name}“ kam nicht an.`);
   const ende = Date.now() + 15 * 60_000;
   while (Date.now() < ende) {
     const j = await m.ausfuehren(klickJobStand);
