@@ -334,8 +334,8 @@ export async function sicherungErstellen(
   return senken.map((s) => s.teile.join("")).join("");
 }
 
-// Bytes of a Blob part.
-const BLOB_PUFFER = 1 << 22;
+// Bytes of a Blob part: each is copied into the Blob in one go, on the page's thread.
+const BLOB_PUFFER = 1 << 20;
 
 /**
  * Collects text as UTF-8 Blob parts: each piece is encoded straight into one reused buffer,

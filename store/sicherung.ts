@@ -54,8 +54,9 @@ export function datensatzGewicht(datensatz: unknown): number {
 }
 
 // Weight of a slice of a table read in slices: the slice held at once, and the work done on it
-// in one go, stay small, and requests are few.
-const SCHEIBENGEWICHT = 5_000;
+// in one go (unpacked, serialised and encoded in one task of the page's thread), stay small, and
+// requests are few.
+const SCHEIBENGEWICHT = 2_000;
 
 export type Sicherungstabelle = Datentabelle | "dokumente";
 
