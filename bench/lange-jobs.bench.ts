@@ -2,10 +2,15 @@
 // data on disk, driven through WebDriver like the desktop roads) beside Chromium with an
 // on-disk profile, on one data set: the restore from a file, "Alle Daten löschen", the cloud
 // load, "/artikel" and the dashboard. Each long job also gives the longest gap between two
-// frames while it ran, and each engine the storage floor (IndexedDB alone doing the same bulk
-// work) and its page process's memory after the restore. Prints figures; asserts nothing.
+// frames while it ran and the longest stretch of the page's own work, and each engine the storage
+// floor (IndexedDB alone doing the same bulk work) and its page process's memory after the
+// restore. The backup download and "Beispieldaten laden" are clicked: in the desktop program
+// with a real X click, timed until the button's pixels on the X server change (build-test/
+// bild_probe); in headless Chromium by the page's first frame after the working label. Prints
+// figures; asserts nothing.
 // Run: NORVELTA_DESKTOP_BENCH=1 npx vitest run --config vitest.desktop.config.ts
-import { mkdtempSync, rmSync, statSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { BrowserContext, Page } from "playwright-core";
@@ -62,6 +67,11 @@ interface Motor {
   klicken(name: string, fragen: number): Promise<void>;
   /** The page process's memory, in bytes. */
   speicher(): number;
+  /**
+   * Clicks the button `name` as a person does and answers, in ms, when its pixels on the screen
+   * changed; null where the engine's screen is not ours to read (Chromium headless).
+   */
+  klickAufDemSchirm(name: string): Promise<number | null>;
 }
 
 function chromiumMotor(seite: Page, basis: string): Motor {
@@ -83,6 +93,10 @@ function chromiumMotor(seite: Page, basis: string): Motor {
       await seite.getByRole("button", { name, exact: true }).click();
     },
     speicher: () => seitenProzessSpeicher("--type=renderer"),
+    async klickAufDemSchirm(name) {
+      await seite.getByRole("button", { name, exact: true }).click();
+      return null;
+    },
   };
 }
 
@@ -111,7 +125,63 @@ function desktopMotor(p: Programm): Motor {
       await antworten(fragen);
     },
     speicher: () => seitenProzessSpeicher("WebKitWebProcess"),
+    async klickAufDemSchirm(name) {
+      // The page's box in CSS pixels; the web view fills the window's width below its menu bar,
+      // on a display without a window manager or scaling.
+      await p.browser.execute((n: string) => {
+        const k = [...document.querySelectorAll("button")].find(
+          (b) => b.innerText.replace(/\s+/g, " ").trim() === n,
+        );
+        if (!k) throw new Error(`Kein Knopf „${n}“`);
+        k.scrollIntoView({ block: "center", behavior: "instant" });
+      }, name);
+      // Two frames: the scrolled page is on the screen before the probe takes its picture.
+      const box = (await p.browser.executeAsync((n: string, fertig: (b: unknown) => void) => {
+        const k = [...document.querySelectorAll("button")].find(
+          (b) => b.innerText.replace(/\s+/g, " ").trim() === n,
+        )!;
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => {
+            const r = k.getBoundingClientRect();
+            fertig({ x: r.left, y: r.top, w: r.width, h: r.height, hoehe: innerHeight });
+          }),
+        );
+      }, name)) as { x: number; y: number; w: number; h: number; hoehe: number };
+      const f = probe(p.umgebung.env, ["fenster"]);
+      const x = Math.round(f.fenster_x + box.x);
+      const y = Math.round(f.fenster_y + f.fenster_h - box.hoehe + box.y);
+      // BILD_PROBE_PPM=prefix keeps the pictures before and after, one pair per button.
+      const ppm = process.env.BILD_PROBE_PPM;
+      const env = ppm
+        ? { ...p.umgebung.env, BILD_PROBE_PPM: `${ppm}-${name.replace(/\W+/g, "_")}` }
+        : p.umgebung.env;
+      const a = probe(env, [
+        "klick",
+        String(x),
+        String(y),
+        String(Math.floor(box.w)),
+        String(Math.floor(box.h)),
+        "10000",
+      ]);
+      return a.bild_ms < 0 ? null : a.bild_ms;
+    },
   };
+}
+
+// Built by `make test-build` beside the test program.
+const BILD_PROBE = "build-test/bild_probe";
+
+/** Runs the screen probe on the program's display; its key=value lines as numbers. */
+function probe(env: NodeJS.ProcessEnv, args: string[]): Record<string, number> {
+  if (!existsSync(BILD_PROBE)) throw new Error(`Keine Probe unter ${BILD_PROBE}: \`make bench\`.`);
+  const aus = execFileSync(BILD_PROBE, args, { env, encoding: "utf8", timeout: 30_000 });
+  return Object.fromEntries(
+    aus
+      .trim()
+      .split("\n")
+      .map((z) => z.split("="))
+      .map(([k, v]) => [k, Number(v)]),
+  );
 }
 
 // --- In the page. A confirm answered yes starts the job's clock; from then the frames are
@@ -207,6 +277,55 @@ function jobStand(): JobErgebnis | null {
   };
 }
 
+// --- In the page. A job started by a click: from the click's own time to the first frame after
+// the button shows it working, and the longest run of the page's own work until the button is
+// idle again or gone (the sample data's card goes with the first records).
+interface KlickJob {
+  klick: number;
+  bild: number;
+  ende: number;
+  belegt: number;
+  letzterTakt: number;
+}
+
+function klickJobMessen(name: string): void {
+  const knopf = [...document.querySelectorAll("button")].find(
+    (b) => b.innerText.replace(/\s+/g, " ").trim() === name,
+  );
+  if (!knopf) throw new Error(`Kein Knopf „${name}“`);
+  const j: KlickJob = { klick: 0, bild: 0, ende: 0, belegt: 0, letzterTakt: 0 };
+  (window as unknown as { __klickJob: KlickJob }).__klickJob = j;
+  knopf.addEventListener(
+    "click",
+    (e) => {
+      // The input event's own time: what came before the page saw it counts too.
+      j.klick = e.timeStamp;
+      j.letzterTakt = performance.now();
+    },
+    { capture: true, once: true },
+  );
+  new MutationObserver((_, mo) => {
+    if (j.klick === 0 || j.bild !== 0 || knopf.getAttribute("aria-busy") !== "true") return;
+    mo.disconnect();
+    requestAnimationFrame(() => setTimeout(() => (j.bild = performance.now() - j.klick), 0));
+  }).observe(knopf, { attributes: true });
+  const takt = setInterval(() => {
+    if (j.klick === 0) return;
+    const jetzt = performance.now();
+    j.belegt = Math.max(j.belegt, jetzt - j.letzterTakt);
+    j.letzterTakt = jetzt;
+    if (j.bild !== 0 && (!knopf.isConnected || knopf.getAttribute("aria-busy") !== "true")) {
+      j.ende = jetzt - j.klick;
+      clearInterval(takt);
+    }
+  }, 10);
+}
+
+function klickJobStand(): KlickJob | null {
+  const j = (window as unknown as { __klickJob?: KlickJob }).__klickJob;
+  return j && j.ende ? j : null;
+}
+
 /** After a page load: the page time when `sel` first stands in the page and a frame painted. */
 function bisGemalt(arg: { sel: string; text?: string }): Promise<number> {
   const da = () =>
@@ -245,6 +364,7 @@ function bisGemalt(arg: { sel: string; text?: string }): Promise<number> {
 // --- Outside the page.
 const median = (w: number[]) => [...w].sort((a, b) => a - b)[Math.floor(w.length / 2)];
 const warten = (ms: number) => new Promise((r) => setTimeout(r, ms));
+const s1 = (ms: number) => `${(ms / 1000).toFixed(1)} s`;
 
 async function jobAbwarten(m: Motor): Promise<JobErgebnis> {
   const ende = Date.now() + 15 * 60_000;
@@ -254,6 +374,31 @@ async function jobAbwarten(m: Motor): Promise<JobErgebnis> {
     await warten(250);
   }
   throw new Error("Der Hinweis am Ende der Arbeit erschien nicht binnen 15 Minuten.");
+}
+
+interface KlickErgebnis {
+  /** Click → working label painted, on the screen (desktop) or by the page's frames. */
+  schirm: number | null;
+  /** The same by the page's own clock. */
+  seite: number;
+  dauer: number;
+  belegt: number;
+}
+
+async function klickJob(m: Motor, name: string): Promise<KlickErgebnis> {
+  await m.ausfuehren(klickJobMessen, name);
+  const schirm = await m.klickAufDemSchirm(name);
+  const angekommen = await m.ausfuehren(
+    () => (window as unknown as { __klickJob: KlickJob }).__klickJob.klick !== 0,
+  );
+  if (!angekommen) throw new Error(`Der Klick auf „${name}“ kam nicht an.`);
+  const ende = Date.now() + 15 * 60_000;
+  while (Date.now() < ende) {
+    const j = await m.ausfuehren(klickJobStand);
+    if (j) return { schirm, seite: j.bild, dauer: j.ende, belegt: j.belegt };
+    await warten(250);
+  }
+  throw new Error(`„${name}“ endete nicht binnen 15 Minuten.`);
 }
 
 async function seitenZeit(m: Motor, pfad: string, sel: string, text?: string): Promise<number> {
@@ -274,8 +419,10 @@ interface Ergebnis {
   speicherVorher: number;
   speicherNachher: number;
   speicherNeuGeladen: number;
+  herunterladen: KlickErgebnis;
   cloud: JobErgebnis;
   loeschen: JobErgebnis;
+  beispiel: KlickErgebnis;
   leerBoden: number;
   datensaetze: number;
 }
@@ -310,6 +457,11 @@ async function messen(
   log(`/artikel ${Math.round(artikel)} ms`);
   const kennzahlen = await seitenZeit(m, "/dashboard", "a.card", "Artikel" + UMFANG.artikel);
   const empfehlungen = await seitenZeit(m, "/dashboard", "h2, h3", "Ihr KI-Lagerleiter empfiehlt");
+
+  await m.oeffnen("/einstellungen");
+  await m.ausfuehren(bisGemalt, { sel: "h1" });
+  const herunterladen = await klickJob(m, "Sicherung (JSON)");
+  log(`Sicherung heruntergeladen in ${s1(herunterladen.dauer)}`);
 
   const datei = await sicherung(m);
   log("Sicherungsdatei da");
@@ -381,6 +533,11 @@ async function messen(
   await m.klicken("Alle Daten löschen", 2);
   const loeschen = await jobAbwarten(m);
 
+  // The emptied data set: the dashboard offers the sample data.
+  await m.oeffnen("/dashboard");
+  await m.ausfuehren(bisGemalt, { sel: "button", text: "Beispieldaten laden" });
+  const beispiel = await klickJob(m, "Beispieldaten laden");
+
   return {
     artikel,
     kennzahlen,
@@ -390,8 +547,10 @@ async function messen(
     speicherVorher,
     speicherNachher,
     speicherNeuGeladen,
+    herunterladen,
     cloud,
     loeschen,
+    beispiel,
     leerBoden: boden.leeren,
     datensaetze: boden.datensaetze,
   };
@@ -402,6 +561,12 @@ function festhaltenAlle(art: Art, e: Ergebnis): void {
   f("artikel_nav", e.artikel);
   f("dashboard_kpi", e.kennzahlen);
   f("dashboard_empf", e.empfehlungen);
+  if (e.herunterladen.schirm !== null) f("download_schirm", e.herunterladen.schirm);
+  f("download_zeichen", e.herunterladen.seite);
+  f("download_belegt", e.herunterladen.belegt);
+  if (e.beispiel.schirm !== null) f("beispiel_schirm", e.beispiel.schirm);
+  f("beispiel_zeichen", e.beispiel.seite);
+  f("beispiel_belegt", e.beispiel.belegt);
   f("sicherung_datei", e.wiederherstellen.dauer);
   f("sicherung_erstes_bild", e.wiederherstellen.erstesBild);
   f("sicherung_luecke", e.wiederherstellen.luecke);
@@ -484,10 +649,19 @@ it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf
   const ms = (x: number) => `${Math.round(x)} ms`;
   const s = (x: number) => (x >= 1000 ? `${(x / 1000).toFixed(1)} s` : ms(x));
   const mb = (b: number) => `${Math.round(b / 1048576)} MB`;
+  // Chromium runs headless here: its figure is the page's first frame after the label.
+  const schirm = (k: KlickErgebnis) => (k.schirm === null ? "–" : ms(k.schirm));
   const zeilen: [string, (e: Ergebnis) => string][] = [
     ["„/artikel“: Navigation → Liste gemalt", (e) => s(e.artikel)],
     ["„/dashboard“: Navigation → Kennzahlen gemalt", (e) => s(e.kennzahlen)],
     ["„/dashboard“: Navigation → Empfehlungen gemalt", (e) => s(e.empfehlungen)],
+    ["„Sicherung (JSON)“: Klick → Arbeitszeichen auf dem Schirm", (e) => schirm(e.herunterladen)],
+    [
+      "  Klick → Arbeitszeichen, erstes Bild nach der Uhr der Seite",
+      (e) => ms(e.herunterladen.seite),
+    ],
+    ["  Klick → Knopf wieder frei", (e) => s(e.herunterladen.dauer)],
+    ["  längste Zeit, die die Seite selbst belegt war", (e) => s(e.herunterladen.belegt)],
     ["Wiederherstellen aus Datei: Antwort → Hinweis", (e) => s(e.wiederherstellen.dauer)],
     ["  Antwort → erstes Bild", (e) => s(e.wiederherstellen.erstesBild)],
     ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.wiederherstellen.luecke)],
@@ -505,6 +679,12 @@ it("Lange Arbeiten und schwere Seiten: Desktopprogramm neben Chromium, Daten auf
     ["  danach längste Lücke zwischen zwei Bildern", (e) => s(e.loeschen.luecke)],
     ["  längste Zeit, die die Seite selbst belegt war", (e) => s(e.loeschen.belegt)],
     ["  IndexedDB allein: die vier Tabellen leeren", (e) => s(e.leerBoden)],
+    ["„Beispieldaten laden“: Klick → Arbeitszeichen auf dem Schirm", (e) => schirm(e.beispiel)],
+    ["  Klick → Arbeitszeichen, erstes Bild nach der Uhr der Seite", (e) => ms(e.beispiel.seite)],
+    [
+      "  längste Zeit, die die Seite selbst belegt war, bis die Karte geht",
+      (e) => s(e.beispiel.belegt),
+    ],
   ];
   const breite = Math.max(...zeilen.map(([t]) => t.length));
   console.log(

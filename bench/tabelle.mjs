@@ -120,10 +120,14 @@ const PLATTE = [
   ["artikel_nav", "„/artikel“: Navigation → Liste gemalt"],
   ["dashboard_kpi", "„/dashboard“: Navigation → Kennzahlen gemalt"],
   ["dashboard_empf", "„/dashboard“: Navigation → Empfehlungen gemalt"],
+  // Chromium runs headless: its label figure is the page's first frame after the label.
+  ["download_schirm", "„Sicherung (JSON)“: Klick → Arbeitszeichen auf dem Schirm (Ziel ≤ 100 ms)"],
+  ["download_zeichen", "  Klick → Arbeitszeichen, erstes Bild nach der Uhr der Seite"],
+  ["download_belegt", "  längste Zeit, die die Seite selbst belegt war (Ziel ≤ 250 ms)"],
   ["sicherung_datei", "Wiederherstellen aus Datei: Antwort → Hinweis"],
   ["sicherung_erstes_bild", "  Antwort → erstes Bild"],
   ["sicherung_luecke", "  danach längste Lücke zwischen zwei Bildern"],
-  ["sicherung_belegt", "  längste Zeit, die die Seite selbst belegt war"],
+  ["sicherung_belegt", "  längste Zeit, die die Seite selbst belegt war (Ziel ≤ 250 ms)"],
   ["sicherung_boden", "  IndexedDB allein: dieselben Datensätze schreiben"],
   ["speicher_nachher", "  Seitenprozess 30 s nach dem Ende"],
   ["speicher_neu_geladen", "  Seitenprozess danach neu geladen"],
@@ -136,6 +140,12 @@ const PLATTE = [
   ["loeschen_luecke", "  danach längste Lücke zwischen zwei Bildern"],
   ["loeschen_belegt", "  längste Zeit, die die Seite selbst belegt war"],
   ["loeschen_boden", "  IndexedDB allein: die vier Tabellen leeren"],
+  [
+    "beispiel_schirm",
+    "„Beispieldaten laden“: Klick → Arbeitszeichen auf dem Schirm (Ziel ≤ 100 ms)",
+  ],
+  ["beispiel_zeichen", "  Klick → Arbeitszeichen, erstes Bild nach der Uhr der Seite"],
+  ["beispiel_belegt", "  längste Zeit, die die Seite selbst belegt war, bis die Karte geht"],
 ];
 if ([...werte.keys()].some((k) => k.startsWith("normal/platte_"))) {
   const zelle = (art, k) => {

@@ -3,6 +3,7 @@
 import { AppFehler, FEHLER_TEXTE } from "@/basis/fehler";
 import { artikelStapelAnlegen, type NeuerArtikelMitSektion } from "@/store/bestand";
 import { artikelnummernLesen, sektionenUndArtikelLesen } from "@/store/artikel";
+import { bildTakt } from "@/store/leerlauf";
 import { alleBewegungenLesen } from "@/store/bewegungen";
 import { formatDatumZeit, parseZahl } from "@/basis/format";
 import { bewegungTypLabel } from "@/basis/labels";
@@ -434,6 +435,8 @@ export async function artikelCsvImport(
   let uebersprungen = 0;
   let unlesbar: CsvImportErgebnis["unlesbar"];
   let offen: NeuerArtikelMitSektion[] = [];
+  // Batches come back to back from the database: the page paints between them now and then.
+  const bild = bildTakt();
   for (let i = 0; i < zeilen.length; i++) {
     const z = zeilen[i];
     if (z.artikelnummer && vorhanden.has(z.artikelnummer.toLowerCase())) {
@@ -466,6 +469,7 @@ export async function artikelCsvImport(
       }
     }
     if (offen.length >= stapel || i === zeilen.length - 1) {
+      await bild();
       try {
         await artikelStapelAnlegen(offen);
       } catch (fehler) {

@@ -26,6 +26,7 @@ import type {
 } from "@/basis/typen";
 import { SICHERUNG_APP } from "@/basis/kennungen";
 import { artikelLabel } from "@/basis/labels";
+import { bildTakt } from "@/store/leerlauf";
 import { upgrade3Artikel, upgrade3Bewegung } from "@/store/upgrades";
 import { dateiHerunterladen, sicherungDateiname } from "./download";
 import { feldtypenPassen, nullZahlenLesen, type SicherungsTabelle } from "./sicherungFeldtypen";
@@ -286,9 +287,13 @@ async function sicherungSchreibenIn<S extends Textsenke>(
     const liste = (await lesung.ganz[name]) as T[];
     vorab?.(liste);
     const aufgaben = liste.map((d) => () => alsText(d, wandler));
+    // Records without a file are ready at once: without a frame now and then, the whole table
+    // would be one stretch of microtasks.
+    const bild = bildTakt();
     for await (const { teile, fehlt } of geordnetParallel(aufgaben, PARALLEL)) {
       if (teile.length > 0) texte.get(name)?.eintrag(...teile);
       if (fehlt) fehlend[name].push(fehlt);
+      await bild();
     }
     // The read's promise still holds the list: emptied, it holds no record.
     liste.length = 0;
@@ -329,8 +334,8 @@ export async function sicherungErstellen(
   return senken.map((s) => s.teile.join("")).join("");
 }
 
-// Bytes of a Blob part.
-const BLOB_PUFFER = 1 << 22;
+// Bytes of a Blob part: each is copied into the Blob in one go, on the page's thread.
+const BLOB_PUFFER = 1 << 20;
 
 /**
  * Collects text as UTF-8 Blob parts: each piece is encoded straight into one reused buffer,
@@ -415,7 +420,14 @@ export async function sicherungBlobTeile(
     wandler,
     () => blobSammler(alsJsonText ? jsonTextMaskierer() : null),
   );
-  return { teile: senken.flatMap((s) => s.teile()), fehlend };
+  // Each table's last part is copied into a Blob here: a frame between them, not one stretch.
+  const bild = bildTakt();
+  const teile: Blob[] = [];
+  for (const senke of senken) {
+    await bild();
+    teile.push(...senke.teile());
+  }
+  return { teile, fehlend };
 }
 
 /** The same bytes as `sicherungErstellen` gives, as a Blob assembled from parts. */

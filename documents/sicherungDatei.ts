@@ -6,8 +6,9 @@ import {
   sicherungSchreiben,
   type SicherungsTabellen,
 } from "@/store/sicherung";
+import { bildTakt } from "@/store/leerlauf";
 import { restore } from "./sicherung";
-import { fehlerAusNachricht, type PruefAntwort } from "./sicherungNachricht";
+import { fehlerAusNachricht, type PruefAntwort, WEITER } from "./sicherungNachricht";
 
 /** The worker could not run at all (not loaded, or it died); the check itself never ran. */
 class KeinWorker extends Error {}
@@ -23,11 +24,18 @@ function imWorker(erzeugen: () => Worker, eingabe: Blob): Promise<SicherungsTabe
       string,
       unknown[]
     >;
+    const bild = bildTakt();
+    const weiter = async () => {
+      await bild();
+      w.postMessage(WEITER);
+    };
     w.onmessage = (e: MessageEvent<PruefAntwort>) => {
       const a = e.data;
       if ("tabelle" in a) {
         const liste = (tabellen[a.tabelle] ??= []);
         for (const d of a.datensaetze) liste.push(d);
+        // Waits for a frame only, which always comes.
+        void weiter();
         return;
       }
       w.terminate();

@@ -6,6 +6,13 @@ import type { Sicherungstabelle, SicherungsTabellen } from "@/store/sicherung";
 /** Records per message: each message is unpacked on the page in one go, between frames. */
 export const PRUEF_STUECK = 2_500;
 
+/**
+ * The page's word for the next slice. The worker sends one slice at a time: WebKit runs queued
+ * messages back to back, with neither a frame nor a timer between them, so a burst of slices was
+ * one long stretch of the page's work.
+ */
+export const WEITER = "weiter";
+
 /** A failure as it crosses to the page. */
 export interface FehlerNachricht {
   name: string;
@@ -39,26 +46,34 @@ export function fehlerAusNachricht(n: FehlerNachricht): Error {
 
 /**
  * Runs in a check worker: each message is one input that `pruefen` turns into checked records,
- * which go back in slices of `PRUEF_STUECK`, then the end; a failure goes back as plain data.
+ * which go back in slices of `PRUEF_STUECK`, each once the page has asked for it with `WEITER`,
+ * then the end; a failure goes back as plain data.
  */
 export function pruefDienstEinrichten<T>(
   pruefen: (eingabe: T) => Promise<SicherungsTabellen>,
 ): void {
   const bereich = self as unknown as {
-    onmessage: ((e: MessageEvent<T>) => void) | null;
+    onmessage: ((e: MessageEvent<T | typeof WEITER>) => void) | null;
     postMessage: (antwort: PruefAntwort) => void;
   };
+  let weiter: (() => void) | null = null;
   const senden = async (eingabe: T) => {
     const tabellen = await pruefen(eingabe);
     for (const tabelle of Object.keys(tabellen) as Sicherungstabelle[]) {
       const liste = tabellen[tabelle] as unknown[];
       for (let i = 0; i < liste.length; i += PRUEF_STUECK) {
+        const abgeholt = new Promise<void>((ok) => (weiter = ok));
         bereich.postMessage({ tabelle, datensaetze: liste.slice(i, i + PRUEF_STUECK) });
+        await abgeholt;
       }
     }
     bereich.postMessage({ fertig: true, mitDokumenten: tabellen.dokumente !== undefined });
   };
   bereich.onmessage = (e) => {
+    if (e.data === WEITER) {
+      weiter?.();
+      return;
+    }
     senden(e.data).catch((f: unknown) => bereich.postMessage({ fehler: fehlerAlsNachricht(f) }));
   };
 }

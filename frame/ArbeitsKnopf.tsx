@@ -22,6 +22,10 @@ export function ArbeitsKnopf({
   className?: string;
   disabled?: boolean;
 }) {
+  // Both labels share one grid cell and the hidden one keeps its room: the button is as wide as
+  // the wider of them in either state, so nothing beside it moves when the job starts or ends.
+  // A hidden label has no part in the button's name.
+  const label = "col-start-1 row-start-1 inline-flex items-center gap-2";
   return (
     <button
       type="button"
@@ -30,15 +34,20 @@ export function ArbeitsKnopf({
       aria-busy={arbeitet}
       onClick={onClick}
     >
-      {arbeitet ? (
-        <>
-          <LoaderCircle size={15} className="animate-spin" aria-hidden="true" /> {arbeitsText}
-        </>
-      ) : (
-        <>
+      <span className="grid justify-items-center">
+        <span className={`${label} ${arbeitet ? "invisible" : ""}`}>
           {icon} {children}
-        </>
-      )}
+        </span>
+        <span className={`${label} ${arbeitet ? "" : "invisible"}`}>
+          {/* Spinning only when shown: an idle page has nothing to paint. */}
+          <LoaderCircle
+            size={15}
+            className={arbeitet ? "animate-spin" : ""}
+            aria-hidden="true"
+          />{" "}
+          {arbeitsText}
+        </span>
+      </span>
     </button>
   );
 }

@@ -32,3 +32,16 @@ export function nachDemNaechstenBild(): Promise<void> {
     requestAnimationFrame(() => setTimeout(weiter, 0));
   });
 }
+
+/**
+ * For work done in steps on the page's thread: awaited between steps, it waits for the next
+ * painted frame once `fristMs` have passed since the last, and otherwise not at all.
+ */
+export function bildTakt(fristMs = 50): () => Promise<void> {
+  let gemalt = performance.now();
+  return async () => {
+    if (performance.now() - gemalt <= fristMs) return;
+    await nachDemNaechstenBild();
+    gemalt = performance.now();
+  };
+}

@@ -55,8 +55,9 @@ export function datensatzGewicht(datensatz: unknown): number {
 }
 
 // Weight of a slice of a table read in slices: the slice held at once, and the work done on it
-// in one go, stay small, and requests are few.
-const SCHEIBENGEWICHT = 5_000;
+// in one go (unpacked, serialised and encoded in one task of the page's thread), stay small, and
+// requests are few.
+const SCHEIBENGEWICHT = 2_000;
 
 export type Sicherungstabelle = Datentabelle | "dokumente";
 
@@ -134,9 +135,14 @@ export function sicherungLesen(
   };
 }
 
-// Records added per request batch: each batch is serialised in one go on the main thread, and
-// between batches the page gets to run.
+// Records added per request batch at most: each batch is serialised in one go on the main
+// thread, and between batches the page gets to run.
 const STUECK = 2_500;
+// A table's first batch, before its records' cost is known: an order with many positions or an
+// article costs many times a movement, and WebKit serialises several times slower than Chromium.
+const ERSTES_STUECK = 100;
+// What one batch's serialising may take; the batch size follows the cost measured so far.
+const STUECK_ZIEL_MS = 30;
 // Batches requested at once: while the database writes the earlier ones, the page serialises the
 // next, so neither waits for the other.
 const IM_FLUG = 4;
@@ -178,7 +184,8 @@ export async function sicherungSchreiben(
     };
     for (let t = 0; t < namen.length; t++) {
       const liste = listen[t];
-      for (let i = 0; i < liste.length; i += STUECK) {
+      let groesse = ERSTES_STUECK;
+      for (let i = 0; i < liste.length;) {
         if (laufend.length >= IM_FLUG) await fertig();
         // Checked before every batch, the first ones too: batches queued back to back are
         // serialised in one task.
@@ -187,10 +194,18 @@ export async function sicherungSchreiben(
           await Dexie.waitFor(nachDemNaechstenBild());
           gemalt = performance.now();
         }
-        const teil = liste.slice(i, i + STUECK);
+        const teil = liste.slice(i, i + groesse);
+        i += teil.length;
+        const anfang = performance.now();
         const p = tabelle(namen[t])
           .bulkAdd(teil)
           .then(() => teil.length);
+        // The records are serialised within the call.
+        const jeDatensatz = (performance.now() - anfang) / teil.length;
+        groesse = Math.max(
+          1,
+          Math.min(STUECK, jeDatensatz > 0 ? Math.floor(STUECK_ZIEL_MS / jeDatensatz) : STUECK),
+        );
         // Awaited in turn; this only keeps a later batch's failure from counting as unhandled
         // while an earlier one is still awaited. The failure still ends the transaction.
         p.catch(() => undefined);

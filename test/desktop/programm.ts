@@ -242,8 +242,11 @@ function findenImSeitenkontext(art: Art, name: string, innerhalb: Element | null
   const sichtbar = (el: Element) =>
     (el as HTMLElement).offsetParent !== null || el.getClientRects().length > 0;
   const rein = (t: string | null | undefined) => (t ?? "").replace(/\s+/g, " ").trim();
+  // The rendered text: a button that keeps room for its other label holds it hidden.
   const eigenerName = (el: Element) =>
-    rein(el.getAttribute("aria-label")) || rein(el.textContent) || rein(el.getAttribute("title"));
+    rein(el.getAttribute("aria-label")) ||
+    rein((el as HTMLElement).innerText ?? el.textContent) ||
+    rein(el.getAttribute("title"));
   const auswahl: Record<Art, string> = {
     knopf: "button, [role=button]",
     link: "a[href]",

@@ -3,6 +3,7 @@ import { createRequire } from "node:module";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { browserFuerDatei, neueSeite } from "./browser";
+import { reiheMerken } from "./knopf-boxen";
 
 // Dexie's own browser build, so that the second tab commits the way the pages do and the
 // dashboard hears of it through Dexie's cross-tab signal.
@@ -155,8 +156,9 @@ describe("Dashboard", () => {
     await kontext.close();
   });
 
-  it("sperrt „Beispieldaten laden“ während des Füllens und meldet ein Scheitern", async () => {
+  it("zeigt „Beispieldaten laden“ am selben Platz arbeitend, startet beim zweiten Klick nichts und meldet ein Scheitern", async () => {
     const { kontext, seite } = await neueSeite(browser());
+    await seite.setViewportSize({ width: 1000, height: 700 });
     await kontext.addInitScript(() => {
       localStorage.setItem("norvelta.demo", "1");
       localStorage.setItem("norvelta.demoGefuellt", "1");
@@ -183,8 +185,22 @@ describe("Dashboard", () => {
       };
       IDBObjectStore.prototype.put = IDBObjectStore.prototype.add;
     });
-    await knopf.click();
-    expect(await knopf.isDisabled()).toBe(true);
+    const reihe = await reiheMerken(knopf);
+    const vorher = await reihe();
+    await knopf.dblclick();
+    const arbeitend = seite.getByRole("button", { name: "Beispieldaten werden geladen …" });
+    await arbeitend.waitFor();
+    expect(await arbeitend.isDisabled()).toBe(true);
+    expect(await arbeitend.getAttribute("aria-busy")).toBe("true");
+    expect(await reihe()).toEqual(vorher);
+    // One fill waits for the lock, not two.
+    const wartend = () =>
+      seite.evaluate(
+        async () =>
+          (await navigator.locks.query()).pending?.filter((l) => l.name === "norvelta.demoFuellen")
+            .length,
+      );
+    expect(await wartend()).toBe(1);
     await andere.evaluate(() => (window as unknown as { freigeben: () => void }).freigeben());
 
     const meldung = seite.getByRole("alert").filter({ hasText: "Die Beispieldaten" });

@@ -1,11 +1,13 @@
-// Long jobs of the settings and count pages in real Chromium: the button shows the job working
-// before the job's first write, and a second click or pick meanwhile starts no second job. The
-// database is held (see datenbank-halten.ts), so the job waits at its first step until released.
+// Long jobs of the settings and count pages in real Chromium at 1000 × 700: the button shows the
+// job working before the job's first write, in the same box, with its neighbours where they were,
+// and a second click or pick meanwhile starts no second job. The database is held (see
+// datenbank-halten.ts), so the job waits at its first step until released.
 import type { Download, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { demoSeite, seeden, tabelleLesen, type Saat } from "./artikel-hilfen";
 import { browserFuerDatei } from "./browser";
 import { datenbankHalten } from "./datenbank-halten";
+import { reiheMerken } from "./knopf-boxen";
 
 const browser = browserFuerDatei();
 
@@ -162,9 +164,10 @@ const FAELLE: Fall[] = [
 
 describe("Lange Arbeiten", () => {
   it.each(FAELLE)(
-    "$arbeit: zeigt die Arbeit vor dem ersten Schreiben und startet beim zweiten Klick nichts",
+    "$arbeit: zeigt die Arbeit vor dem ersten Schreiben am selben Platz und startet beim zweiten Klick nichts",
     async (fall) => {
       const { kontext, seite, fehler } = await demoSeite(browser());
+      await seite.setViewportSize({ width: 1000, height: 700 });
       await seeden(seite, fall.pfad, SAAT);
       const lauf: Lauf = { seite, dialoge: [], downloads: [] };
       seite.on("dialog", (d) => {
@@ -173,6 +176,8 @@ describe("Lange Arbeiten", () => {
       });
       seite.on("download", (d) => lauf.downloads.push(d));
       await fall.vorbereiten?.(seite);
+      const reihe = await reiheMerken(seite.getByRole("button", { name: fall.knopf }));
+      const vorher = await reihe();
 
       const loslassen = await datenbankHalten(seite, "norvelta-demo");
       await fall.starten(lauf);
@@ -180,6 +185,7 @@ describe("Lange Arbeiten", () => {
       await arbeitend.waitFor();
       expect(await arbeitend.isDisabled()).toBe(true);
       expect(await arbeitend.getAttribute("aria-busy")).toBe("true");
+      expect(await reihe()).toEqual(vorher);
       expect(lauf.downloads).toEqual([]);
       await loslassen();
 
@@ -192,4 +198,58 @@ describe("Lange Arbeiten", () => {
       await kontext.close();
     },
   );
+});
+
+// Six batches, each with a section of its own: the sections list grows while the import runs.
+const CSV_MIT_SEKTIONEN =
+  "Name;Sektion;Menge\n" +
+  Array.from({ length: 6000 }, (_, i) => `Teil ${i};Regal ${Math.floor(i / 1000) + 1};1`).join(
+    "\n",
+  );
+
+describe("Lange Arbeiten, während sie Zeilen anlegen", () => {
+  it("CSV-Import: neue Sektionen schieben den laufenden Knopf nicht weg", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 1000, height: 700 });
+    await seeden(seite, "/einstellungen", SAAT);
+    const knopf = seite.getByRole("button", { name: "Artikel aus CSV importieren" });
+    await knopf.scrollIntoViewIfNeeded();
+    const reiheY = () =>
+      knopf.evaluate((k) =>
+        [...k.parentElement!.children].map((e) => e.getBoundingClientRect().top + scrollY),
+      );
+    const vorher = await reiheY();
+
+    // Each change of the sections list while the button works: where the button row stands then.
+    await knopf.evaluate((k) => {
+      const liste = [...document.querySelectorAll("section")].find((s) =>
+        s.textContent?.startsWith("Sektionen verwalten"),
+      );
+      if (!liste) throw new Error("Keine Sektionenkarte");
+      const w = window as unknown as { __proben: { sektionen: number; y: number[] }[] };
+      w.__proben = [];
+      new MutationObserver(() => {
+        if (k.getAttribute("aria-busy") !== "true") return;
+        const y = [...k.parentElement!.children].map(
+          (e) => e.getBoundingClientRect().top + scrollY,
+        );
+        w.__proben.push({ sektionen: liste.querySelectorAll("li").length, y });
+      }).observe(liste, { childList: true, subtree: true });
+    });
+
+    await seite.getByLabel("CSV-Datei").setInputFiles(datei("artikel.csv", CSV_MIT_SEKTIONEN));
+    await seite
+      .getByRole("status")
+      .filter({ hasText: "6000 Artikel aus CSV importiert. ✓" })
+      .waitFor({ timeout: 30_000 });
+
+    const proben = await seite.evaluate(
+      () => (window as unknown as { __proben: { sektionen: number; y: number[] }[] }).__proben,
+    );
+    // The list did grow while the button worked, or the check below would prove nothing.
+    expect(Math.max(...proben.map((p) => p.sektionen))).toBeGreaterThan(1);
+    for (const p of proben) expect(p.y).toEqual(vorher);
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
 });

@@ -47,6 +47,8 @@ const bereiche = new Map<string, Bereich>();
 class ProbeWorker {
   static nachrichten = 0;
   static laedtNicht = false;
+  /** Who spoke, in order: "seite" for each message to the worker, "scheibe" for each slice back. */
+  static protokoll: string[] = [];
   onmessage: ((e: { data: unknown }) => void) | null = null;
   onerror: ((e: { message: string; preventDefault: () => void }) => void) | null = null;
   beendet = false;
@@ -59,12 +61,16 @@ class ProbeWorker {
   }
   postMessage(datei: unknown) {
     const bereich = this.bereich;
+    ProbeWorker.protokoll.push("seite");
     if (ProbeWorker.laedtNicht) {
       queueMicrotask(() => this.onerror?.({ message: "nicht geladen", preventDefault() {} }));
       return;
     }
     bereich.postMessage = (a) => {
       ProbeWorker.nachrichten += 1;
+      if (typeof a === "object" && a !== null && "tabelle" in a) {
+        ProbeWorker.protokoll.push("scheibe");
+      }
       const kopie = structuredClone(a);
       setTimeout(() => !this.beendet && this.onmessage?.({ data: kopie }), 0);
     };
@@ -91,6 +97,7 @@ beforeEach(() => {
   d = frischeDb();
   ProbeWorker.nachrichten = 0;
   ProbeWorker.laedtNicht = false;
+  ProbeWorker.protokoll = [];
 });
 
 afterEach(() => vi.unstubAllGlobals());
@@ -152,6 +159,11 @@ describe("sicherungDateiEinspielen", () => {
       expect(await bestand()).toEqual(vorher);
       expect(staende.at(-1)).toBe(Object.values(vorher as object).flat().length);
       if (worker) expect(ProbeWorker.nachrichten).toBeGreaterThan(3);
+      // One slice at a time: each after the page has taken the one before, never in a burst.
+      if (worker) {
+        expect(ProbeWorker.protokoll.join(" ")).not.toContain("scheibe scheibe");
+        expect(ProbeWorker.protokoll.filter((p) => p === "scheibe").length).toBeGreaterThan(2);
+      }
     },
     60_000,
   );

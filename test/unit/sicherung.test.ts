@@ -874,6 +874,52 @@ describe("a file that is no backup changes nothing", () => {
 describe("sicherungSchreiben lässt die Seite zwischen den Stapeln malen", () => {
   afterEach(() => vi.restoreAllMocks());
 
+  // A table's records are serialised within the add call: the clock moves there by the cost of
+  // each record, so the next batch holds what fits into the allowance.
+  it.each([
+    { art: "teure Datensätze", kostenMs: 1, groessen: [100, 30, 30, 30] },
+    {
+      art: "billige Datensätze, bis zur Obergrenze",
+      kostenMs: 0.001,
+      groessen: [100, 2500, 2500, 901],
+    },
+  ])("richtet die Stapelgröße nach der gemessenen Zeit: $art", async ({ kostenMs, groessen }) => {
+    const d = frischeDb();
+    const stapel: number[] = [];
+    let uhr = 0;
+    d.use({
+      stack: "dbcore",
+      name: "stapelKosten",
+      create: (core) => ({
+        ...core,
+        table: (name) => {
+          const t = core.table(name);
+          return {
+            ...t,
+            mutate: (req) => {
+              if (req.type === "add" && name === "movements") {
+                stapel.push(req.values.length);
+                uhr += req.values.length * kostenMs;
+              }
+              return t.mutate(req);
+            },
+          };
+        },
+      }),
+    });
+    vi.spyOn(performance, "now").mockImplementation(() => uhr);
+    const daten = datenbestand();
+    const bewegungen = Array.from({ length: 6_001 }, (_, i) => ({
+      ...daten.movements[0],
+      id: 100 + i,
+    }));
+    await sicherungSchreiben({ ...daten, movements: bewegungen });
+
+    expect(stapel.slice(0, groessen.length)).toEqual(groessen);
+    expect(stapel.reduce((a, b) => a + b, 0)).toBe(6_001);
+    expect(await d.movements.count()).toBe(6_001);
+  });
+
   it("wartet vor jedem weiteren Stapel auf ein Bild, sobald die Frist um ist, auch vor den ersten", async () => {
     const d = frischeDb();
     const ablauf: string[] = [];
@@ -911,7 +957,7 @@ describe("sicherungSchreiben lässt die Seite zwischen den Stapeln malen", () =>
     await sicherungSchreiben({ ...daten, movements: bewegungen });
 
     const stapel = ablauf.filter((e) => e.startsWith("stapel"));
-    expect(stapel.filter((e) => e === "stapel movements")).toHaveLength(3);
+    expect(stapel.filter((e) => e === "stapel movements").length).toBeGreaterThan(2);
     // No batch is queued without a frame painted since the one before.
     const folgen = ablauf.join(",").split("stapel").slice(1, -1);
     expect(folgen).toHaveLength(stapel.length - 1);

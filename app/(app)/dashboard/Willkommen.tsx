@@ -3,22 +3,25 @@ import Link from "next/link";
 import { Package } from "lucide-react";
 import { useState } from "react";
 import { FEHLER_TEXTE, fehlerText } from "@/basis/fehler";
+import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
 import { demoFuellenEinmal } from "@/frame/demoModus";
+import { useArbeit } from "@/frame/useArbeit";
 
 /** The first-start card of a data set without sections and articles. */
 export function Willkommen() {
-  const [laeuft, setLaeuft] = useState(false);
+  const fuellen = useArbeit();
   const [fehler, setFehler] = useState("");
 
+  // The live queries show the records as they are written; the card goes with the first of them.
   function laden() {
-    setFehler("");
-    setLaeuft(true);
-    // Not awaited by the page: the live queries show the records as they are written.
-    demoFuellenEinmal()
-      .catch((e: unknown) => {
+    return fuellen.starten(async () => {
+      setFehler("");
+      try {
+        await demoFuellenEinmal();
+      } catch (e) {
         setFehler(FEHLER_TEXTE.demoMisslungen + fehlerText(e));
-      })
-      .finally(() => setLaeuft(false));
+      }
+    });
   }
 
   return (
@@ -31,9 +34,15 @@ export function Willkommen() {
           Ruhe auszuprobieren.
         </p>
         <div className="flex flex-wrap justify-center gap-3">
-          <button type="button" className="btn btn-acc" onClick={laden} disabled={laeuft}>
+          <ArbeitsKnopf
+            className="btn btn-acc"
+            arbeitet={fuellen.art !== null}
+            arbeitsText="Beispieldaten werden geladen …"
+            icon={null}
+            onClick={() => void laden()}
+          >
             Beispieldaten laden
-          </button>
+          </ArbeitsKnopf>
           <Link href="/artikel" className="btn">
             Eigene Artikel anlegen
           </Link>

@@ -42,8 +42,9 @@ export function EinstellungenSeite() {
         <ThemeUmschalter />
       </Karte>
       <FunktionenKarte aus={moduleAus} />
-      <SektionenKarte sektionen={sektionen} artikelJeSektion={artikelJeSektion} />
+      {/* Above the sections: the rows a running import or restore adds grow below its buttons. */}
       <DatenKarte zeigeHinweis={zeigeHinweis} />
+      <SektionenKarte sektionen={sektionen} artikelJeSektion={artikelJeSektion} />
       <BriefkopfKarte zeigeHinweis={zeigeHinweis} />
       {mitKonto ? <CloudKarte zeigeHinweis={zeigeHinweis} /> : null}
       <KiKarte />
