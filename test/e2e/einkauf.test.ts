@@ -92,13 +92,13 @@ function zeilenLesen(seite: Page) {
   return seite.locator("tbody tr").evaluateAll((trs) =>
     trs.map((tr) => {
       const td = [...tr.querySelectorAll("td")];
-      const reichweite = td[4].querySelector("span") as HTMLElement;
+      const reichweite = td[5].querySelector("span") as HTMLElement;
       return [
         (td[1].querySelector(".font-medium") as HTMLElement).innerText,
-        td[2].innerText.replace(/\n/g, " | "),
-        td[3].innerText,
+        td[3].innerText.replace(/\n/g, " | "),
+        td[4].innerText,
         reichweite.innerText + " " + reichweite.className,
-        td[5].innerText,
+        td[2].innerText,
         td[6].innerText,
         (td[7].querySelector("input") as HTMLInputElement).value,
       ];

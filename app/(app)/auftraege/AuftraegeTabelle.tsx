@@ -155,11 +155,13 @@ const Zeile = memo(function Zeile({
       <td className="td">
         <StatusBadge status={a.status} />
       </td>
-      <td className="td text-right tabular-nums">{(a.positionen ?? []).length}</td>
       <td className="td text-right whitespace-nowrap tabular-nums">{formatEuro(auftragWert(a))}</td>
+      <td className="td text-right tabular-nums">{(a.positionen ?? []).length}</td>
       <td className="td whitespace-nowrap text-mut">{formatDatum(a.createdAt)}</td>
       <td className="td">
-        <div className="ml-auto flex max-w-64 flex-wrap items-center justify-end gap-1">
+        {/* Two rows of buttons at most, in a width of their own, so the columns before them
+            keep theirs. */}
+        <div className="ml-auto flex w-52 flex-wrap items-center justify-end gap-1">
           <Knoepfe a={a} x={aktionen} />
         </div>
       </td>
@@ -172,8 +174,8 @@ const KOPF = (
     <th className="th">Nummer</th>
     <th className="th">Kunde</th>
     <th className="th">Status</th>
-    <th className="th text-right">Positionen</th>
     <th className="th text-right">Wert</th>
+    <th className="th text-right">Positionen</th>
     <th className="th">Angelegt</th>
     <th className="th text-right">Aktionen</th>
   </tr>
@@ -181,7 +183,11 @@ const KOPF = (
 
 const schluessel = (a: Auftrag) => a.id;
 
-/** The orders in the given order, windowed: thousands of orders draw like a screenful. */
+/**
+ * The orders in the given order, windowed: thousands of orders draw like a screenful. Number,
+ * customer, status and value come first, in sight beside the pinned actions from a window of
+ * 1000 px on; the count of lines and the day it was made follow.
+ */
 export function AuftraegeTabelle({
   zeilen,
   aktionen,

@@ -56,6 +56,7 @@ export function WerkzeugTabelle({
       kopf={KOPF}
       spalten={4}
       zeilenHoehe={61}
+      minBreite="min-w-[640px]"
       zellen={(w) => (
         <Zeile werkzeug={w} ueberfaellig={istUeberfaellig(w, jetzt)} aktionen={aktionen} />
       )}

@@ -1,0 +1,141 @@
+// A working day in the desktop program's smallest window, 1000 × 700: the columns a user works
+// by are in sight on every list, a table that still scrolls sideways keeps its scrollbar in the
+// window, words break only between syllables, and dialogs keep their buttons in sight.
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { demoSeite, type Saat, seeden } from "./artikel-hilfen";
+import { browserFuerDatei } from "./browser";
+
+const browser = browserFuerDatei();
+
+const TAG = new Date().toISOString();
+const VOR_WOCHEN = new Date(Date.now() - 21 * 86_400_000).toISOString();
+const NAME = "Edelstahl-Rundrohr geschweißt 1.4301 Ø 42,4 × 2 mm, geschliffen K320, 6 m Stange";
+const KUNDE = "Tischlerei Tiedholm & Söhne Innenausbau und Möbelwerkstatt GmbH";
+
+// Forty of each, so every list is taller than the window and its box scrolls on its own.
+const VIELE = Array.from({ length: 40 }, (_, i) => i + 1);
+
+const SAAT: Saat = {
+  sektionen: [{ id: 1, name: "Schrauben & Kleinteile", farbe: "#34d399" }],
+  artikel: VIELE.map((i) => ({
+    id: i,
+    artikelnummer: `ART-1002${String(i).padStart(2, "0")}`,
+    name: `${NAME} Nr. ${i}`,
+    sectionId: 1,
+    menge: 1250.5,
+    einheit: "Packung",
+    mindestbestand: 2000,
+    lagerort: "Halle 3 · Regal K12 · Fach 4",
+    ekPreis: 1234.56,
+    lieferant: "Normteilkontor Süd-West Handelsgesellschaft",
+    notiz: "Nur für Außenanlagen",
+  })),
+  kunden: [{ id: 1, name: KUNDE, email: "einkauf@tiedholm.example", createdAt: TAG }],
+  auftraege: VIELE.map((i) => ({
+    id: i,
+    nummer: `A-2026-${String(i).padStart(4, "0")}`,
+    kunde: KUNDE,
+    status: "offen",
+    notiz: "Abholung Freitag durch den Fahrer",
+    positionen: [
+      { articleId: 1, label: "ART-100201", einheit: "Packung", menge: 120, vkPreis: 1999.99 },
+    ],
+    createdAt: TAG,
+    updatedAt: TAG,
+  })),
+  werkzeuge: VIELE.map((i) => ({
+    id: i,
+    name: `Akku-Bohrhammer SDS-plus mit Koffer Nr. ${i}`,
+    inventarnummer: `WZ-${String(i).padStart(4, "0")}`,
+    kategorie: "Elektrowerkzeug",
+    status: "verliehen",
+    anWen: "Baustelle Lindenallee · Herr Friedemann Oberhollenzer",
+    ausgegebenAt: VOR_WOCHEN,
+    zurueckErwartetAt: "2026-12-16T09:00:00.000Z",
+    notiz: "",
+    createdAt: VOR_WOCHEN,
+    updatedAt: VOR_WOCHEN,
+  })),
+};
+
+/**
+ * Where the named head cells and the first row's cells under them lie: those not wholly in the
+ * table's box, left of its pinned action column; cells whose content is wider than they are;
+ * whether the table scrolls sideways and whether the box's bottom edge (where that scrollbar is
+ * drawn) lies in the window with the page scrolled to its top.
+ */
+function spaltenLage(seite: Page, namen: string[]) {
+  return seite.evaluate((namen) => {
+    window.scrollTo(0, 0);
+    const tabelle = document.querySelector("table")!;
+    const karte = tabelle.closest(".card") as HTMLElement;
+    karte.scrollLeft = 0;
+    const k = karte.getBoundingClientRect();
+    const koepfe = Array.from(tabelle.querySelectorAll("thead th"));
+    const angeheftet = tabelle.classList.contains("tabelle-aktionen")
+      ? koepfe[koepfe.length - 1].getBoundingClientRect().left
+      : k.right;
+    const rechts = Math.min(angeheftet, k.left + karte.clientWidth);
+    const zeile = tabelle.querySelector("tbody tr[data-index]")!;
+    const verdeckt: string[] = [];
+    const zuEng: string[] = [];
+    for (const name of namen) {
+      const i = koepfe.findIndex((th) => th.textContent!.trim() === name);
+      if (i < 0) {
+        verdeckt.push(`${name}: fehlt`);
+        continue;
+      }
+      for (const [wo, el] of [
+        ["Kopf", koepfe[i]],
+        ["Zelle", zeile.children[i]],
+      ] as const) {
+        const r = el.getBoundingClientRect();
+        // The pinned column itself only has to lie inside the box.
+        const grenze = i === koepfe.length - 1 ? k.left + karte.clientWidth : rechts;
+        if (r.left < k.left - 1 || r.right > grenze + 1)
+          verdeckt.push(`${name} (${wo}) ${Math.round(r.left)}–${Math.round(r.right)}`);
+        if (el.scrollWidth > el.clientWidth + 1) zuEng.push(`${name} (${wo})`);
+      }
+    }
+    return {
+      verdeckt,
+      zuEng,
+      seitwaerts: karte.scrollWidth > karte.clientWidth,
+      unterkanteImFenster: k.bottom <= innerHeight,
+    };
+  }, namen);
+}
+
+describe("Listen bei 1000 × 700", () => {
+  // Page, a text its rows share, and the columns a user works by.
+  const SEITEN: [string, string, string[]][] = [
+    ["/artikel", "ART-1002", ["Artikelnr.", "Artikel", "Lagerort", "Bestand"]],
+    ["/auftraege", "A-2026-00", ["Nummer", "Kunde", "Status", "Wert"]],
+    ["/werkzeuge", "WZ-00", ["Werkzeug", "Status", "Verliehen an / Rückgabe"]],
+    ["/einkauf", "ART-1002", ["Artikel", "Lieferant", "Bestellmenge"]],
+  ];
+
+  it("zeigt auf jeder Liste die Arbeitsspalten ohne seitliches Rollen; eine Bildlaufleiste liegt im Fenster", async () => {
+    const { kontext, seite, fehler } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 1000, height: 700 });
+    await seeden(seite, "/artikel", SAAT);
+    const gesehen = [];
+    for (const [pfad, text, spalten] of SEITEN) {
+      await seite.goto(pfad);
+      await seite.getByRole("row").filter({ hasText: text }).first().waitFor();
+      gesehen.push({ pfad, ...(await spaltenLage(seite, spalten)) });
+    }
+    expect(gesehen).toEqual(
+      gesehen.map(({ pfad, seitwaerts }) => ({
+        pfad,
+        verdeckt: [],
+        zuEng: [],
+        seitwaerts,
+        unterkanteImFenster: true,
+      })),
+    );
+    expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
