@@ -6,7 +6,8 @@ import { describe, expect, it } from "vitest";
 import { demoSeite, type Saat, seeden } from "./artikel-hilfen";
 import { browserFuerDatei } from "./browser";
 
-const browser = browserFuerDatei();
+// A wheel scrolls at once, not over an animation: what it scrolls is there a frame later.
+const browser = browserFuerDatei(["--disable-smooth-scrolling"]);
 
 const TAG = new Date().toISOString();
 const VOR_WOCHEN = new Date(Date.now() - 21 * 86_400_000).toISOString();
@@ -136,6 +137,151 @@ describe("Listen bei 1000 × 700", () => {
       })),
     );
     expect(fehler).toEqual([]);
+    await kontext.close();
+  });
+});
+
+describe("Dialoge bei 1000 × 700", () => {
+  // Page, the button that opens the dialog (the first of its name), the dialog, its primary button.
+  const DIALOGE: [string, string, string, string][] = [
+    ["/artikel", "Bearbeiten", "Artikel bearbeiten", "Speichern"],
+    ["/artikel", "Neuer Artikel", "Neuer Artikel", "Anlegen"],
+    ["/auftraege", "Neuer Auftrag", "Neuer Auftrag", "Auftrag anlegen"],
+    ["/werkzeuge", "Neues Werkzeug", "Neues Werkzeug", "Speichern"],
+  ];
+
+  it.each(DIALOGE)(
+    "%s, „%s“ öffnet „%s“: „%s“ liegt im Fenster, das Rad rollt nur den Dialog",
+    async (pfad, oeffnen, name, knopf) => {
+      const { kontext, seite, fehler } = await demoSeite(browser());
+      await seite.setViewportSize({ width: 1000, height: 700 });
+      await seeden(seite, pfad, SAAT);
+      await seite.locator("tbody tr[data-index]").first().waitFor();
+      expect(await seite.evaluate(() => document.documentElement.scrollHeight)).toBeGreaterThan(
+        700,
+      );
+      await seite.getByRole("button", { name: oeffnen, exact: true }).first().click();
+      const dialog = seite.getByRole("dialog", { name });
+      await dialog.waitFor();
+
+      // The primary button is in the window and is what a click there hits.
+      const imFenster = await dialog
+        .getByRole("button", { name: knopf, exact: true })
+        .evaluate((b) => {
+          const r = b.getBoundingClientRect();
+          const mitte = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+          return r.top >= 0 && r.bottom <= innerHeight && b.contains(mitte);
+        });
+      expect(imFenster).toBe(true);
+
+      // The wheel over the backdrop and over the dialog leaves the page where it was.
+      await seite.mouse.move(990, 690);
+      await seite.mouse.wheel(0, 800);
+      const box = (await dialog.boundingBox())!;
+      await seite.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await seite.mouse.wheel(0, 800);
+      // Without smooth scrolling a wheel moves what it moves within the next frames.
+      await seite.evaluate(
+        () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))),
+      );
+      expect(await seite.evaluate(() => window.scrollY)).toBe(0);
+
+      // Closed, the page scrolls again.
+      await dialog.getByRole("button", { name: "Schließen" }).click();
+      await dialog.waitFor({ state: "detached" });
+      await seite.mouse.move(600, 150);
+      await seite.mouse.wheel(0, 400);
+      await expect.poll(() => seite.evaluate(() => window.scrollY)).toBeGreaterThan(0);
+      expect(fehler).toEqual([]);
+      await kontext.close();
+    },
+  );
+});
+
+describe("Wortumbruch im Journal", () => {
+  it("bricht Wörter bei 1000 × 700 nur an Leerzeichen (oder zwischen Silben), Nummern und Adressen überall", async () => {
+    const { kontext, seite } = await demoSeite(browser());
+    await seite.setViewportSize({ width: 1000, height: 700 });
+    const zeile = {
+      articleId: 1,
+      label: `ART-100201 · ${NAME}`,
+      delta: -1247.5,
+      neuerBestand: 2.5,
+      einheit: "Packung",
+      typ: "korrektur",
+      createdAt: TAG,
+    };
+    await seeden(seite, "/bewegungen", {
+      ...SAAT,
+      bewegungen: [
+        {
+          ...zeile,
+          notiz: "Speicherfehler beim Sichern der Werkstattdaten",
+          von: "Werkstatt Probe",
+        },
+        {
+          ...zeile,
+          notiz: "Lieferschein-LS-2026-0047113-Kunststoff-Nord",
+          von: "werkstatt.nord@tiedholm-metallbau.example",
+        },
+      ],
+    });
+    await seite.getByRole("row").filter({ hasText: "Speicherfehler" }).waitFor();
+    // Every word of the article, note and booker cells, with the lines its letters lie on.
+    // Chromium here has no German hyphenation, so a word on two lines was cut inside.
+    const geteilt = await seite.evaluate(() => {
+      const koepfe = Array.from(document.querySelectorAll("thead th")).map((th) => th.textContent);
+      const spalten = ["Artikel", "Notiz", "Wer"].map((n) => koepfe.indexOf(n));
+      const woerter: { wort: string; zeilen: number }[] = [];
+      for (const tr of Array.from(document.querySelectorAll("tbody tr"))) {
+        for (const i of spalten) {
+          const gang = document.createTreeWalker(tr.children[i], NodeFilter.SHOW_TEXT);
+          for (let n = gang.nextNode(); n; n = gang.nextNode()) {
+            // A line may end after a hyphen of the text: its parts count as words.
+            for (const m of n.textContent!.matchAll(/[^\s-]+-?/g)) {
+              const r = document.createRange();
+              r.setStart(n, m.index);
+              r.setEnd(n, m.index + m[0].length);
+              const oben = new Set(Array.from(r.getClientRects()).map((b) => Math.round(b.top)));
+              woerter.push({ wort: m[0], zeilen: oben.size });
+            }
+          }
+        }
+      }
+      return {
+        // Words of letters only; tokens with digits or an @ may break anywhere.
+        woerter: woerter.filter((w) => !/[\d@]/.test(w.wort) && w.zeilen > 1).map((w) => w.wort),
+        gezaehlt: woerter.length,
+        tokenGeteilt: woerter.some((w) => /[\d@]/.test(w.wort) && w.zeilen > 1),
+      };
+    });
+    expect(geteilt.gezaehlt).toBeGreaterThan(20);
+    expect(geteilt.woerter).toEqual([]);
+    // The e-mail and the delivery note number, squeezed into their columns, do break.
+    expect(geteilt.tokenGeteilt).toBe(true);
+    await kontext.close();
+  });
+});
+
+describe("Tastenhinweis der Blitzsuche", () => {
+  it.each([
+    ["Linux x86_64", "Linux", "Strg+K", "Strg + K"],
+    ["MacIntel", "macOS", "⌘K", "⌘ + K"],
+  ])("nennt auf %s (%s) %s", async (plattform, uaPlattform, kurz, lang) => {
+    const { kontext, seite } = await demoSeite(browser());
+    await kontext.addInitScript(
+      ([p, u]) => {
+        Object.defineProperty(Navigator.prototype, "platform", { get: () => p });
+        Object.defineProperty(Navigator.prototype, "userAgentData", {
+          get: () => ({ platform: u }),
+        });
+      },
+      [plattform, uaPlattform],
+    );
+    await seite.goto("/dashboard");
+    const knopf = seite.getByRole("button", { name: /^Suchen/ }).first();
+    await expect.poll(() => knopf.locator("kbd").textContent()).toBe(kurz);
+    expect(await knopf.getAttribute("title")).toBe(`Blitzsuche öffnen (${lang})`);
     await kontext.close();
   });
 });
