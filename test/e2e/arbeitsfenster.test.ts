@@ -237,13 +237,17 @@ describe("Wortumbruch im Journal", () => {
         for (const i of spalten) {
           const gang = document.createTreeWalker(tr.children[i], NodeFilter.SHOW_TEXT);
           for (let n = gang.nextNode(); n; n = gang.nextNode()) {
-            // A line may end after a hyphen of the text: its parts count as words.
-            for (const m of n.textContent!.matchAll(/[^\s-]+-?/g)) {
-              const r = document.createRange();
-              r.setStart(n, m.index);
-              r.setEnd(n, m.index + m[0].length);
-              const oben = new Set(Array.from(r.getClientRects()).map((b) => Math.round(b.top)));
-              woerter.push({ wort: m[0], zeilen: oben.size });
+            for (const m of n.textContent!.matchAll(/\S+/g)) {
+              // A token (with a digit or an @) as a whole; a line may end after a hyphen of a
+              // word, so its parts count as words.
+              const teile = /[\d@]/.test(m[0]) ? [m] : m[0].matchAll(/[^-]+-?/g);
+              for (const t of teile) {
+                const r = document.createRange();
+                r.setStart(n, m.index + (t === m ? 0 : t.index));
+                r.setEnd(n, m.index + (t === m ? 0 : t.index) + t[0].length);
+                const oben = new Set(Array.from(r.getClientRects()).map((b) => Math.round(b.top)));
+                woerter.push({ wort: t[0], zeilen: oben.size });
+              }
             }
           }
         }

@@ -120,7 +120,7 @@ describe("Einkaufsseite", () => {
         ["Dübel", "15 Stück", "0,75", "≈ 20 Tage font-bold text-warn", "Bauer", "–", "22.5"],
       ]);
     await expect(
-      zeile(seite, "Kabel").locator("td").nth(2).locator("span").getAttribute("class"),
+      zeile(seite, "Kabel").locator("td").nth(3).locator("span").getAttribute("class"),
     ).resolves.toContain("text-warn");
     await expect(druckKnopf(seite).innerText()).resolves.toBe("Bestellungen drucken (5)");
     await expect(summe(seite)).resolves.toBe(

@@ -92,7 +92,7 @@ const Zeile = memo(function Zeile({
 
 const KOPF = (
   <tr>
-    <th className="th w-26">Artikelnr.</th>
+    <th className="th w-24">Artikelnr.</th>
     <th className="th">Artikel</th>
     <th className="th w-26 text-right">Bestand</th>
     <th className="th hidden w-32 md:table-cell">Lagerort</th>

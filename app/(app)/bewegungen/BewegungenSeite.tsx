@@ -47,8 +47,8 @@ async function exportieren(): Promise<void> {
 }
 
 // The journal's cells keep less room at the sides than other tables: eight columns share the
-// width beside the sidebar.
-const ENG = "px-1.5";
+// width beside the sidebar, and words in them stay whole.
+const ENG = "px-1 xl:px-1.5";
 
 export function BewegungenSeite() {
   const start = useUebergabe("/bewegungen");
