@@ -2,15 +2,15 @@ import { textStuecke } from "@/basis/umbruch";
 
 /**
  * A text that wraps like German prose: words whole or hyphenated between syllables, while
- * numbers, addresses and other tokens without spaces may break anywhere, so a line before one
- * is filled to its end.
+ * numbers, addresses and other tokens without spaces may break anywhere, where they do not fit
+ * on a line of their own.
  */
 export function Umbruch({ text }: { text: string }) {
   return (
     <>
       {textStuecke(text).map((s, i) =>
         s.kennung ? (
-          <span key={i} className="break-all hyphens-manual">
+          <span key={i} className="hyphens-manual wrap-anywhere">
             {s.text}
           </span>
         ) : (

@@ -53,14 +53,14 @@ const Zeile = memo(function Zeile({
         </div>
       </td>
       <td
-        className={`td text-right tabular-nums ${kritisch ? "text-warn" : ""}`}
+        className={`td text-right tabular-nums hyphens-manual ${kritisch ? "text-warn" : ""}`}
         title={
           a.mindestbestand == null
             ? undefined
             : "Mindestbestand: " + formatMenge(a.mindestbestand, a.einheit)
         }
       >
-        {/* A long unit goes to a second line, the figure stays whole. */}
+        {/* A long unit goes whole to a second line. */}
         <span className="inline-flex items-center justify-end gap-1">
           {kritisch && <AlertTriangle size={14} className="shrink-0" aria-hidden="true" />}
           <span>{formatMenge(a.menge, a.einheit)}</span>
@@ -95,7 +95,7 @@ const KOPF = (
     <th className="th w-24">Artikelnr.</th>
     <th className="th">Artikel</th>
     <th className="th w-26 text-right">Bestand</th>
-    <th className="th hidden w-32 md:table-cell">Lagerort</th>
+    <th className="th hidden w-28 md:table-cell">Lagerort</th>
     <th className="th w-44">Sektion</th>
     <th className="th w-40 text-right">Aktionen</th>
   </tr>
@@ -127,7 +127,7 @@ export function ArtikelTabelle({
       schluessel={schluessel}
       kopf={KOPF}
       spalten={6}
-      minBreite="min-w-[864px]"
+      minBreite="min-w-[848px]"
       fest
       aktionenSpalte
       hoehe="max-h-[calc(100vh-15rem)]"

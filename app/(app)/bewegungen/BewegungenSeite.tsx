@@ -173,13 +173,13 @@ function Journal({ start }: { start: Uebergabe }) {
                     <Umbruch text={b.von || "–"} />
                   </td>
                   <td
-                    className={`td ${ENG} text-right font-semibold tabular-nums ${
+                    className={`td ${ENG} text-right font-semibold tabular-nums hyphens-manual ${
                       b.delta >= 0 ? "text-ok" : "text-bad"
                     }`}
                   >
                     {mengeMitVorzeichen(b.delta, b.einheit)}
                   </td>
-                  <td className={`td ${ENG} text-right text-mut tabular-nums`}>
+                  <td className={`td ${ENG} text-right text-mut tabular-nums hyphens-manual`}>
                     {formatMenge(b.neuerBestand, b.einheit)}
                   </td>
                   <td className="td px-1 text-right">

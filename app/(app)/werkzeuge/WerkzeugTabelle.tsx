@@ -151,7 +151,8 @@ const Zeile = memo(function Zeile({
         <Verbleib w={w} ueberfaellig={ueberfaellig} />
       </td>
       <td className="td">
-        <div className="flex justify-end gap-1">
+        {/* Two rows of buttons in a width of their own, so tool and borrower keep theirs. */}
+        <div className="ml-auto flex w-44 flex-wrap justify-end gap-1">
           <ErsterKnopf w={w} x={x} />
           <IconKnopf titel="QR-Etikett drucken" onClick={() => x.etikett(w)}>
             <QrCode size={14} aria-hidden="true" />
