@@ -138,17 +138,18 @@ const Zeile = memo(function Zeile({
   return (
     <>
       <td className="td font-mono text-xs whitespace-nowrap">{a.nummer}</td>
+      {/* The name breaks between its words, not inside them; the note may be hyphenated. */}
       <td className="td">
         {name && kunde ? (
           <Link
             href={"/kunden?q=" + encodeURIComponent(name)}
             title="Zum Kunden"
-            className="font-medium text-acc hover:underline"
+            className="font-medium text-acc hyphens-manual hover:underline"
           >
             {name}
           </Link>
         ) : (
-          <span className={name ? "font-medium" : "text-mut"}>{name || "–"}</span>
+          <span className={name ? "font-medium hyphens-manual" : "text-mut"}>{name || "–"}</span>
         )}
         {a.notiz && <div className="text-xs text-mut">{a.notiz}</div>}
       </td>

@@ -144,7 +144,7 @@ function Journal({ start }: { start: Uebergabe }) {
                   <td className={`td ${ENG} text-xs text-mut`}>{formatDatumZeit(b.createdAt)}</td>
                   <td className={`td ${ENG}`}>
                     {/* Room for a name on one or two lines. */}
-                    <span className="inline-flex min-w-44 items-center gap-2">
+                    <span className="inline-flex min-w-46 items-center gap-1.5">
                       {b.delta >= 0 ? (
                         <ArrowUpRight size={16} className="shrink-0 text-ok" aria-hidden="true" />
                       ) : (
@@ -169,7 +169,8 @@ function Journal({ start }: { start: Uebergabe }) {
                       <Umbruch text={b.notiz || "–"} />
                     </div>
                   </td>
-                  <td className={`td ${ENG} text-mut`}>
+                  {/* A name, small like the date, breaks between its words, not inside them. */}
+                  <td className={`td ${ENG} text-xs text-mut hyphens-manual`}>
                     <Umbruch text={b.von || "–"} />
                   </td>
                   <td

@@ -117,7 +117,8 @@ const Zeile = memo(function Zeile({
         <div className="min-w-44 font-medium">{a.name}</div>
         <div className="font-mono text-xs text-mut">{a.artikelnummer}</div>
       </td>
-      <td className="td">{(a.lieferant ?? "").trim() || "–"}</td>
+      {/* A name breaks between its words, not inside them. */}
+      <td className="td hyphens-manual">{(a.lieferant ?? "").trim() || "–"}</td>
       <td className="td text-right whitespace-nowrap tabular-nums">
         <span className={`inline-flex items-center gap-1 ${kritisch ? "font-bold text-warn" : ""}`}>
           {kritisch && <AlertTriangle size={14} aria-hidden="true" />}

@@ -110,7 +110,8 @@ function Verbleib({ w, ueberfaellig }: { w: Werkzeug; ueberfaellig: boolean }) {
   if (w.status !== "verliehen") return <span className="text-mut">{w.notiz || "–"}</span>;
   return (
     <>
-      <div className="font-medium">{w.anWen}</div>
+      {/* A name breaks between its words, not inside them. */}
+      <div className="font-medium hyphens-manual">{w.anWen}</div>
       {!w.zurueckErwartetAt ? (
         <div className="text-xs text-mut">ohne festen Termin</div>
       ) : ueberfaellig ? (
