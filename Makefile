@@ -8,7 +8,7 @@ export NEXT_TELEMETRY_DISABLED := 1
 APT_WEB   := chromium fonts-dejavu-core
 APT_SHELL := build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
              libsoup-3.0-dev libbrotli-dev libgtest-dev xvfb xauth dbus-daemon fonts-dejavu-core \
-             fonts-noto-color-emoji libxtst-dev
+             fonts-noto-color-emoji libxtst-dev hyphen-de
 # The desktop road tests: WebKit's WebDriver, PDF pages to pictures, a QR reader.
 APT_DESKTOP := webkit2gtk-driver poppler-utils zbar-tools
 EXPORT    := .next-export

@@ -9,6 +9,7 @@ import { useKunden } from "@/store/kunden";
 import { useModuleAus } from "@/store/module";
 import { useWerkzeuge } from "@/store/werkzeuge";
 import { sucheEreignis, suchTexteVorbereiten, trefferListe, type SuchTreffer } from "./suche";
+import { useSeitenSperre } from "./seitenSperre";
 import { uebergabeMelden } from "./uebergabe";
 
 const FOKUS_VERZUG_MS = 20;
@@ -58,6 +59,7 @@ export function Blitzsuche() {
 }
 
 function Palette({ schliessen }: { schliessen: () => void }) {
+  useSeitenSperre();
   const router = useRouter();
   const artikel = useAlleArtikel();
   const auftraege = useAuftraege();
@@ -149,7 +151,7 @@ function Palette({ schliessen }: { schliessen: () => void }) {
             ref={liste}
             role="listbox"
             aria-label="Treffer"
-            className="max-h-[52vh] overflow-y-auto p-2"
+            className="max-h-[52vh] overflow-y-auto overscroll-contain p-2"
           >
             {treffer.map((t, i) => (
               <TrefferZeile

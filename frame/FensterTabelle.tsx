@@ -1,6 +1,6 @@
 "use client";
 import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
-import { useRef, type ReactNode } from "react";
+import { useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 
 /**
  * A table whose body holds only the rows in view (and a few around them), so thousands of rows
@@ -9,6 +9,8 @@ import { useRef, type ReactNode } from "react";
  * that did not change is not drawn again.
  * With `aktionenSpalte` the last column (the row's actions) stays in sight when the table
  * scrolls sideways in a narrow window.
+ * The card ends above the window's bottom edge wherever the page puts it, so its sideways
+ * scrollbar is in reach without scrolling the page down through all rows.
  */
 export function FensterTabelle<T>({
   zeilen,
@@ -36,7 +38,7 @@ export function FensterTabelle<T>({
   minBreite?: string;
   /** Fixed column widths (`table-fixed`), taken from the head cells. */
   fest?: boolean;
-  /** The most the card grows to before it scrolls. */
+  /** The most the card grows to before it scrolls, until its place in the page is known. */
   hoehe?: string;
   /** Rows light up under the pointer. */
   hover?: boolean;
@@ -53,6 +55,7 @@ export function FensterTabelle<T>({
   aktionenSpalte?: boolean;
 }) {
   const rahmen = useRef<HTMLDivElement>(null);
+  const oben = useSeitenOben(rahmen);
   const gemessen = useRef(zeilenHoehe);
   const fenster = useVirtualizer({
     count: zeilen.length,
@@ -73,11 +76,15 @@ export function FensterTabelle<T>({
       : undefined,
   });
   const sichtbar = fenster.getVirtualItems();
-  const oben = sichtbar.length > 0 ? sichtbar[0].start : 0;
+  const davor = sichtbar.length > 0 ? sichtbar[0].start : 0;
   const unten =
     sichtbar.length > 0 ? fenster.getTotalSize() - sichtbar[sichtbar.length - 1].end : 0;
   return (
-    <div ref={rahmen} className={`card tabellen-rahmen ${hoehe} min-h-72`}>
+    <div
+      ref={rahmen}
+      className={`card tabellen-rahmen ${oben === null ? hoehe : ""} min-h-48`}
+      style={oben === null ? undefined : { maxHeight: `calc(100vh - ${oben}px - 1rem)` }}
+    >
       <table
         className={`w-full ${minBreite}${fest ? " table-fixed" : ""} border-collapse${aktionenSpalte ? " tabelle-aktionen" : ""}`}
       >
@@ -91,9 +98,9 @@ export function FensterTabelle<T>({
             </tr>
           ) : (
             <>
-              {oben > 0 && (
+              {davor > 0 && (
                 <tr aria-hidden="true">
-                  <td colSpan={spalten} style={{ height: oben, padding: 0 }} />
+                  <td colSpan={spalten} style={{ height: davor, padding: 0 }} />
                 </tr>
               )}
               {sichtbar.map((v) => {
@@ -120,4 +127,26 @@ export function FensterTabelle<T>({
       </table>
     </div>
   );
+}
+
+/**
+ * Where the element starts in the page (with the page scrolled to its top), measured again when
+ * the window or the page above it changes size; null until measured.
+ */
+function useSeitenOben(el: RefObject<HTMLElement | null>): number | null {
+  const [oben, setOben] = useState<number | null>(null);
+  useLayoutEffect(() => {
+    const messen = () => {
+      if (el.current) setOben(Math.round(el.current.getBoundingClientRect().top + window.scrollY));
+    };
+    messen();
+    const beobachter = new ResizeObserver(messen);
+    beobachter.observe(document.body);
+    window.addEventListener("resize", messen);
+    return () => {
+      beobachter.disconnect();
+      window.removeEventListener("resize", messen);
+    };
+  }, [el]);
+  return oben;
 }

@@ -82,7 +82,8 @@ export function SuchFeld({
 
 /**
  * The foot of a dialog form: the error line, "Abbrechen" and the primary button. Without
- * `onWeiter` the primary button submits the surrounding form.
+ * `onWeiter` the primary button submits the surrounding form. In a `Modal` whose body scrolls it
+ * stays at the bottom edge, in the card's colour, over the fields passing under it.
  */
 export function DialogFuss({
   fehler,
@@ -98,7 +99,7 @@ export function DialogFuss({
   gesperrt?: boolean;
 }) {
   return (
-    <>
+    <div className="sticky bottom-0 z-10 -mb-5 space-y-3 bg-bg1 pt-2 pb-5">
       {fehler && (
         <p role="alert" className="text-sm text-bad">
           {fehler}
@@ -117,6 +118,6 @@ export function DialogFuss({
           {weiter}
         </button>
       </div>
-    </>
+    </div>
   );
 }

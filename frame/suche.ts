@@ -281,3 +281,21 @@ export function trefferListe(
   }
   return liste;
 }
+
+/**
+ * The key that opens the palette as the platform names it: the command key on Apple's systems,
+ * Ctrl ("Strg" on German keyboards) everywhere else. `plattform` is what the browser reports
+ * (`navigator.userAgentData.platform` where it exists, else `navigator.platform`).
+ */
+export function suchTaste(plattform: string): { kurz: string; lang: string } {
+  return /^(mac|iphone|ipad|ipod)/i.test(plattform.trim())
+    ? { kurz: "⌘K", lang: "⌘ + K" }
+    : { kurz: "Strg+K", lang: "Strg + K" };
+}
+
+/** The platform name the browser reports; empty where there is no browser. */
+export function browserPlattform(): string {
+  if (typeof navigator === "undefined") return "";
+  const daten = (navigator as Navigator & { userAgentData?: { platform?: string } }).userAgentData;
+  return daten?.platform || navigator.platform || "";
+}

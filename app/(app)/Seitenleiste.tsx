@@ -2,16 +2,24 @@
 import { Boxes, Menu, Search, X } from "lucide-react";
 import Link from "next/link";
 import { usePathname } from "next/navigation";
-import { useEffect, useState } from "react";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { aktivesKonto, istBetreiber } from "@/accounts/konten";
 import type { Konto } from "@/accounts/typen";
 import { useModuleAus } from "@/store/module";
 import { eintragAktiv, sichtbareEintraege } from "@/frame/navigation";
-import { sucheEreignis } from "@/frame/suche";
+import { browserPlattform, sucheEreignis, suchTaste } from "@/frame/suche";
 import { ThemeUmschalter } from "@/frame/ThemeUmschalter";
 
 function sucheOeffnen() {
   window.dispatchEvent(new Event(sucheEreignis));
+}
+
+const nieAendern = () => () => {};
+
+/** The platform's key for the quick search; the exported page names Ctrl until it knows. */
+function useSuchTaste() {
+  const plattform = useSyncExternalStore(nieAendern, browserPlattform, () => "");
+  return suchTaste(plattform);
 }
 
 function MarkenLink({ konto, mitUntertitel }: { konto: Konto | null; mitUntertitel: boolean }) {
@@ -105,6 +113,7 @@ export function Seitenleiste() {
   const betreiber = istBetreiber(konto);
   const name = konto ? konto.name || konto.email : null;
   const schliessen = () => setSchubladeOffen(false);
+  const taste = useSuchTaste();
 
   return (
     <>
@@ -112,13 +121,13 @@ export function Seitenleiste() {
         <MarkenLink konto={konto} mitUntertitel />
         <button
           type="button"
-          title="Blitzsuche öffnen (Strg + K)"
+          title={`Blitzsuche öffnen (${taste.lang})`}
           onClick={sucheOeffnen}
           className="mt-5 mb-4 flex w-full items-center gap-2 rounded-lg border border-line px-3 py-2 text-sm text-mut transition-colors hover:border-acc/50"
         >
           <Search size={16} />
           Suchen
-          <kbd className="ml-auto rounded border border-line px-1.5 text-[10px]">⌘K</kbd>
+          <kbd className="ml-auto rounded border border-line px-1.5 text-[10px]">{taste.kurz}</kbd>
         </button>
         <Eintraege pfad={pfad} betreiber={betreiber} schliessen={schliessen} />
         <div className="mt-auto">

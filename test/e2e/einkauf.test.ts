@@ -92,13 +92,13 @@ function zeilenLesen(seite: Page) {
   return seite.locator("tbody tr").evaluateAll((trs) =>
     trs.map((tr) => {
       const td = [...tr.querySelectorAll("td")];
-      const reichweite = td[4].querySelector("span") as HTMLElement;
+      const reichweite = td[5].querySelector("span") as HTMLElement;
       return [
         (td[1].querySelector(".font-medium") as HTMLElement).innerText,
-        td[2].innerText.replace(/\n/g, " | "),
-        td[3].innerText,
+        td[3].innerText.replace(/\n/g, " | "),
+        td[4].innerText,
         reichweite.innerText + " " + reichweite.className,
-        td[5].innerText,
+        td[2].innerText,
         td[6].innerText,
         (td[7].querySelector("input") as HTMLInputElement).value,
       ];
@@ -120,7 +120,7 @@ describe("Einkaufsseite", () => {
         ["Dübel", "15 Stück", "0,75", "≈ 20 Tage font-bold text-warn", "Bauer", "–", "22.5"],
       ]);
     await expect(
-      zeile(seite, "Kabel").locator("td").nth(2).locator("span").getAttribute("class"),
+      zeile(seite, "Kabel").locator("td").nth(3).locator("span").getAttribute("class"),
     ).resolves.toContain("text-warn");
     await expect(druckKnopf(seite).innerText()).resolves.toBe("Bestellungen drucken (5)");
     await expect(summe(seite)).resolves.toBe(

@@ -217,8 +217,10 @@ describe("Zeilenaktionen in kleinen Fenstern", () => {
         if (knoepfe.length > 0) expect(z.links, pfad).toEqual(knoepfe);
         expect(z.links.length, pfad).toBe(z.alle);
         expect(z.rechts.length, pfad).toBe(z.alle);
-        // From 1000 px on the journal fits beside the sidebar; every other table still scrolls.
-        if (pfad === "/bewegungen" && b >= 1000) expect(z.weite, pfad).toBe(0);
+        // From 1000 px on the journal and the tools fit beside the sidebar; every other table
+        // still scrolls.
+        if (["/bewegungen", "/werkzeuge"].includes(pfad) && b >= 1000)
+          expect(z.weite, pfad).toBe(0);
         else expect(z.weite, pfad).toBeGreaterThan(0);
       }
       expect(fehler).toEqual([]);

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { schnellAktionen, sprungZiele, trefferListe, type SuchDaten } from "@/frame/suche";
+import {
+  schnellAktionen,
+  sprungZiele,
+  suchTaste,
+  trefferListe,
+  type SuchDaten,
+} from "@/frame/suche";
 import { uebergabeAus } from "@/frame/uebergabe";
 import type { Artikel, Auftrag, Kunde, Werkzeug } from "@/basis/typen";
 import { neuerArtikel } from "./fixtures/artikel";
@@ -142,5 +148,26 @@ describe("uebergabeAus", () => {
     ["", null, false, false],
   ])("reads %j", (suche, q, neu, scan) => {
     expect(uebergabeAus(new URLSearchParams(suche))).toMatchObject({ q, neu, scan });
+  });
+});
+
+describe("the quick search's key hint", () => {
+  it.each([
+    // userAgentData.platform of Chromium on the three systems
+    ["Linux", "Strg+K"],
+    ["Windows", "Strg+K"],
+    ["macOS", "⌘K"],
+    // navigator.platform: WebKitGTK and Firefox on Linux, Safari on a Mac and an iPad
+    ["Linux x86_64", "Strg+K"],
+    ["Win32", "Strg+K"],
+    ["MacIntel", "⌘K"],
+    ["iPad", "⌘K"],
+    ["iPhone", "⌘K"],
+    // A browser that names nothing (or a page built without one) says Ctrl.
+    ["", "Strg+K"],
+    ["X11", "Strg+K"],
+  ])("names %j as %s", (plattform, kurz) => {
+    expect(suchTaste(plattform).kurz).toBe(kurz);
+    expect(suchTaste(plattform).lang).toBe(kurz === "⌘K" ? "⌘ + K" : "Strg + K");
   });
 });

@@ -9,6 +9,7 @@ import { istKritisch } from "@/store/bestand";
 import { formatMenge } from "@/basis/format";
 import type { ArtikelEintrag, Sektion } from "@/basis/typen";
 import { IconKnopf } from "@/frame/IconKnopf";
+import { Umbruch } from "@/frame/Umbruch";
 
 export interface ZeilenAktionen {
   detail: (a: ArtikelEintrag) => void;
@@ -42,27 +43,32 @@ const Zeile = memo(function Zeile({
         <div className="flex items-center gap-3">
           <FotoVorschau artikelId={a.id} bild={a.bild} name={a.name} />
           <div className="min-w-0">
-            <div className="font-medium [overflow-wrap:anywhere]">{a.name}</div>
+            {/* A word wider than the whole column (where the engine has no German
+                hyphenation) breaks at its edge rather than run under the next column. */}
+            <div className="font-medium wrap-break-word">
+              <Umbruch text={a.name} />
+            </div>
             {a.notiz && <div className="truncate text-xs text-mut">{a.notiz}</div>}
           </div>
         </div>
       </td>
-      <td className="td">
-        <SektionBadge sektion={sektion} />
-      </td>
-      <td className="td hidden truncate text-mut md:table-cell">{a.lagerort || "–"}</td>
       <td
-        className={`td text-right whitespace-nowrap tabular-nums ${kritisch ? "text-warn" : ""}`}
+        className={`td text-right tabular-nums hyphens-manual ${kritisch ? "text-warn" : ""}`}
         title={
           a.mindestbestand == null
             ? undefined
             : "Mindestbestand: " + formatMenge(a.mindestbestand, a.einheit)
         }
       >
-        <span className="inline-flex items-center gap-1">
-          {kritisch && <AlertTriangle size={14} aria-hidden="true" />}
-          {formatMenge(a.menge, a.einheit)}
+        {/* A long unit goes whole to a second line. */}
+        <span className="inline-flex items-center justify-end gap-1">
+          {kritisch && <AlertTriangle size={14} className="shrink-0" aria-hidden="true" />}
+          <span>{formatMenge(a.menge, a.einheit)}</span>
         </span>
+      </td>
+      <td className="td hidden text-mut md:table-cell">{a.lagerort || "–"}</td>
+      <td className="td">
+        <SektionBadge sektion={sektion} />
       </td>
       <td className="td">
         <div className="flex justify-end gap-1">
@@ -86,11 +92,11 @@ const Zeile = memo(function Zeile({
 
 const KOPF = (
   <tr>
-    <th className="th w-26">Artikelnr.</th>
+    <th className="th w-24">Artikelnr.</th>
     <th className="th">Artikel</th>
+    <th className="th w-26 text-right">Bestand</th>
+    <th className="th hidden w-28 md:table-cell">Lagerort</th>
     <th className="th w-44">Sektion</th>
-    <th className="th hidden w-36 md:table-cell">Lagerort</th>
-    <th className="th w-28 text-right">Bestand</th>
     <th className="th w-40 text-right">Aktionen</th>
   </tr>
 );
@@ -101,7 +107,8 @@ const schluessel = (a: ArtikelEintrag) => a.id;
  * The article rows, windowed: only the rows in view (and a few around them) are in the page,
  * so 20,000 articles cost no more to draw than a screenful. Below its least width the table
  * scrolls sideways inside its card, so every column keeps a readable width (the name column
- * about 220 px at least).
+ * about 200 px at least). What a user works by comes first: number, name, stock and place are
+ * in sight beside the pinned actions from a window of 1000 px on; the section follows.
  */
 export function ArtikelTabelle({
   zeilen,
@@ -120,7 +127,7 @@ export function ArtikelTabelle({
       schluessel={schluessel}
       kopf={KOPF}
       spalten={6}
-      minBreite="min-w-[916px]"
+      minBreite="min-w-[848px]"
       fest
       aktionenSpalte
       hoehe="max-h-[calc(100vh-15rem)]"

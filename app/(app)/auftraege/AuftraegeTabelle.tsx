@@ -138,28 +138,31 @@ const Zeile = memo(function Zeile({
   return (
     <>
       <td className="td font-mono text-xs whitespace-nowrap">{a.nummer}</td>
+      {/* The name breaks between its words, not inside them; the note may be hyphenated. */}
       <td className="td">
         {name && kunde ? (
           <Link
             href={"/kunden?q=" + encodeURIComponent(name)}
             title="Zum Kunden"
-            className="font-medium text-acc hover:underline"
+            className="font-medium text-acc hyphens-manual hover:underline"
           >
             {name}
           </Link>
         ) : (
-          <span className={name ? "font-medium" : "text-mut"}>{name || "–"}</span>
+          <span className={name ? "font-medium hyphens-manual" : "text-mut"}>{name || "–"}</span>
         )}
         {a.notiz && <div className="text-xs text-mut">{a.notiz}</div>}
       </td>
       <td className="td">
         <StatusBadge status={a.status} />
       </td>
-      <td className="td text-right tabular-nums">{(a.positionen ?? []).length}</td>
       <td className="td text-right whitespace-nowrap tabular-nums">{formatEuro(auftragWert(a))}</td>
+      <td className="td text-right tabular-nums">{(a.positionen ?? []).length}</td>
       <td className="td whitespace-nowrap text-mut">{formatDatum(a.createdAt)}</td>
       <td className="td">
-        <div className="ml-auto flex max-w-64 flex-wrap items-center justify-end gap-1">
+        {/* Two rows of buttons at most, in a width of their own, so the columns before them
+            keep theirs. */}
+        <div className="ml-auto flex w-52 flex-wrap items-center justify-end gap-1">
           <Knoepfe a={a} x={aktionen} />
         </div>
       </td>
@@ -172,8 +175,8 @@ const KOPF = (
     <th className="th">Nummer</th>
     <th className="th">Kunde</th>
     <th className="th">Status</th>
-    <th className="th text-right">Positionen</th>
     <th className="th text-right">Wert</th>
+    <th className="th text-right">Positionen</th>
     <th className="th">Angelegt</th>
     <th className="th text-right">Aktionen</th>
   </tr>
@@ -181,7 +184,11 @@ const KOPF = (
 
 const schluessel = (a: Auftrag) => a.id;
 
-/** The orders in the given order, windowed: thousands of orders draw like a screenful. */
+/**
+ * The orders in the given order, windowed: thousands of orders draw like a screenful. Number,
+ * customer, status and value come first, in sight beside the pinned actions from a window of
+ * 1000 px on; the count of lines and the day it was made follow.
+ */
 export function AuftraegeTabelle({
   zeilen,
   aktionen,

@@ -20,6 +20,7 @@ import { artikelLesen, bewegungStornieren, useBewegungen } from "@/store/bewegun
 import { bewegungTypLabel } from "@/basis/labels";
 import type { Bewegung } from "@/basis/typen";
 import { SuchFeld } from "@/frame/Formular";
+import { Umbruch } from "@/frame/Umbruch";
 import { IconKnopf } from "@/frame/IconKnopf";
 import { useUebergabe, useUebergabeAnwenden, type Uebergabe } from "@/frame/uebergabe";
 
@@ -46,8 +47,8 @@ async function exportieren(): Promise<void> {
 }
 
 // The journal's cells keep less room at the sides than other tables: eight columns share the
-// width beside the sidebar.
-const ENG = "px-1.5";
+// width beside the sidebar, and words in them stay whole.
+const ENG = "px-1 xl:px-1.5";
 
 export function BewegungenSeite() {
   const start = useUebergabe("/bewegungen");
@@ -114,8 +115,8 @@ function Journal({ start }: { start: Uebergabe }) {
           window) is in reach without scrolling down through 300 rows. */}
       <div className="card tabellen-rahmen max-h-[calc(100vh-16rem)] min-h-72">
         {/* From a window of 1000 px on, every column fits beside the sidebar: the cells keep
-            less padding, the date is small, time and unit may go to a second line, and long words
-            in name, note and booker break. Narrower than that, the journal scrolls sideways inside
+            less padding, the date is small, time and unit may go to a second line, and numbers and
+            addresses in name, note and booker break anywhere (words only between syllables). Narrower than that, the journal scrolls sideways inside
             its card and the reversal button stays in sight. */}
         <table className="tabelle-aktionen w-full min-w-[680px] border-collapse">
           <thead className="sticky top-0 z-10 bg-bg1">
@@ -143,7 +144,7 @@ function Journal({ start }: { start: Uebergabe }) {
                   <td className={`td ${ENG} text-xs text-mut`}>{formatDatumZeit(b.createdAt)}</td>
                   <td className={`td ${ENG}`}>
                     {/* Room for a name on one or two lines. */}
-                    <span className="inline-flex min-w-44 items-center gap-2 wrap-anywhere">
+                    <span className="inline-flex min-w-46 items-center gap-1.5">
                       {b.delta >= 0 ? (
                         <ArrowUpRight size={16} className="shrink-0 text-ok" aria-hidden="true" />
                       ) : (
@@ -153,7 +154,9 @@ function Journal({ start }: { start: Uebergabe }) {
                           aria-hidden="true"
                         />
                       )}
-                      {b.label}
+                      <span>
+                        <Umbruch text={b.label} />
+                      </span>
                     </span>
                   </td>
                   <td className={`td ${ENG}`}>
@@ -162,18 +165,22 @@ function Journal({ start }: { start: Uebergabe }) {
                     </span>
                   </td>
                   <td className={`td ${ENG} text-mut`}>
-                    {/* Words up to this width stay whole; only longer ones break. */}
-                    <div className="min-w-14 wrap-anywhere">{b.notiz || "–"}</div>
+                    <div className="min-w-14">
+                      <Umbruch text={b.notiz || "–"} />
+                    </div>
                   </td>
-                  <td className={`td ${ENG} text-mut wrap-anywhere`}>{b.von || "–"}</td>
+                  {/* A name, small like the date, breaks between its words, not inside them. */}
+                  <td className={`td ${ENG} text-xs text-mut hyphens-manual`}>
+                    <Umbruch text={b.von || "–"} />
+                  </td>
                   <td
-                    className={`td ${ENG} text-right font-semibold tabular-nums ${
+                    className={`td ${ENG} text-right font-semibold tabular-nums hyphens-manual ${
                       b.delta >= 0 ? "text-ok" : "text-bad"
                     }`}
                   >
                     {mengeMitVorzeichen(b.delta, b.einheit)}
                   </td>
-                  <td className={`td ${ENG} text-right text-mut tabular-nums`}>
+                  <td className={`td ${ENG} text-right text-mut tabular-nums hyphens-manual`}>
                     {formatMenge(b.neuerBestand, b.einheit)}
                   </td>
                   <td className="td px-1 text-right">

@@ -18,10 +18,10 @@ const KOPF = (
       <span className="sr-only">Auswahl</span>
     </th>
     <th className="th">Artikel</th>
+    <th className="th">Lieferant</th>
     <th className="th text-right">Bestand</th>
     <th className="th text-right">Verbrauch / Tag</th>
     <th className="th text-right">Reichweite</th>
-    <th className="th">Lieferant</th>
     <th className="th text-right">EK-Preis</th>
     <th className="th text-right">Bestellmenge</th>
   </tr>
@@ -29,6 +29,10 @@ const KOPF = (
 
 const schluessel = (z: Bestellvorschlag) => z.artikel.id;
 
+/**
+ * The proposals, windowed. Article and supplier come first, in sight beside the pinned order
+ * quantity from a window of 1000 px on; stock, use and cover follow.
+ */
 export function EinkaufTabelle({
   zeilen,
   eingaben,
@@ -109,9 +113,12 @@ const Zeile = memo(function Zeile({
         />
       </td>
       <td className="td">
-        <div className="font-medium">{a.name}</div>
+        {/* The name keeps a readable width; the figures beside it are narrow. */}
+        <div className="min-w-44 font-medium">{a.name}</div>
         <div className="font-mono text-xs text-mut">{a.artikelnummer}</div>
       </td>
+      {/* A name breaks between its words, not inside them. */}
+      <td className="td hyphens-manual">{(a.lieferant ?? "").trim() || "–"}</td>
       <td className="td text-right whitespace-nowrap tabular-nums">
         <span className={`inline-flex items-center gap-1 ${kritisch ? "font-bold text-warn" : ""}`}>
           {kritisch && <AlertTriangle size={14} aria-hidden="true" />}
@@ -131,7 +138,6 @@ const Zeile = memo(function Zeile({
           </span>
         )}
       </td>
-      <td className="td">{(a.lieferant ?? "").trim() || "–"}</td>
       <td className="td text-right whitespace-nowrap tabular-nums">
         {a.ekPreis != null ? formatEuro(a.ekPreis) : "–"}
       </td>

@@ -56,6 +56,7 @@ export function WerkzeugTabelle({
       kopf={KOPF}
       spalten={4}
       zeilenHoehe={61}
+      minBreite="min-w-[640px]"
       zellen={(w) => (
         <Zeile werkzeug={w} ueberfaellig={istUeberfaellig(w, jetzt)} aktionen={aktionen} />
       )}
@@ -109,7 +110,8 @@ function Verbleib({ w, ueberfaellig }: { w: Werkzeug; ueberfaellig: boolean }) {
   if (w.status !== "verliehen") return <span className="text-mut">{w.notiz || "–"}</span>;
   return (
     <>
-      <div className="font-medium">{w.anWen}</div>
+      {/* A name breaks between its words, not inside them. */}
+      <div className="font-medium hyphens-manual">{w.anWen}</div>
       {!w.zurueckErwartetAt ? (
         <div className="text-xs text-mut">ohne festen Termin</div>
       ) : ueberfaellig ? (
@@ -150,7 +152,8 @@ const Zeile = memo(function Zeile({
         <Verbleib w={w} ueberfaellig={ueberfaellig} />
       </td>
       <td className="td">
-        <div className="flex justify-end gap-1">
+        {/* Two rows of buttons in a width of their own, so tool and borrower keep theirs. */}
+        <div className="ml-auto flex w-44 flex-wrap justify-end gap-1">
           <ErsterKnopf w={w} x={x} />
           <IconKnopf titel="QR-Etikett drucken" onClick={() => x.etikett(w)}>
             <QrCode size={14} aria-hidden="true" />

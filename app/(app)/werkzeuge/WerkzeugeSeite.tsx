@@ -176,15 +176,19 @@ function Werkzeuge({ alle, start }: { alle: Werkzeug[]; start: Uebergabe }) {
         </div>
       </SeitenKopf>
 
-      <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
-        {KARTEN.map(({ label, feld, Icon, ton }) => (
-          <KpiKarte
-            key={label}
-            label={label}
-            wert={String(zahlen[feld])}
-            icon={<Icon size={16} className={ton} aria-hidden="true" />}
-          />
-        ))}
+      {/* Four in a row wherever the page is wide enough for them, beside the sidebar too: in a
+          low window the list below then starts high enough to show its rows. */}
+      <div className="@container">
+        <div className="grid grid-cols-2 gap-3 @2xl:grid-cols-4">
+          {KARTEN.map(({ label, feld, Icon, ton }) => (
+            <KpiKarte
+              key={label}
+              label={label}
+              wert={String(zahlen[feld])}
+              icon={<Icon size={16} className={ton} aria-hidden="true" />}
+            />
+          ))}
+        </div>
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
