@@ -1,5 +1,5 @@
 "use client";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 
 export const HINWEIS_DAUER_MS = 4000;
 
@@ -49,4 +49,33 @@ export function HinweisAnzeige({ text }: { text: string | null }) {
       </div>
     </div>
   );
+}
+
+// The notice of the program's long jobs: it outlives the page that started the job, which may
+// have been left or replaced by the notice that the data are being replaced.
+let programmHinweis: string | null = null;
+const programmHoerer = new Set<() => void>();
+
+function programmHinweisSetzen(text: string | null): void {
+  programmHinweis = text;
+  for (const h of programmHoerer) h();
+}
+
+/** Shows `text` as the program's notice, whichever page stands when it comes. */
+export function hinweisZeigen(text: string): void {
+  programmHinweisSetzen(text);
+  setTimeout(() => programmHinweisSetzen(null), HINWEIS_DAUER_MS);
+}
+
+/** The program's notice; mounted once by the frame of the working pages. */
+export function ProgrammHinweis() {
+  const text = useSyncExternalStore(
+    (h) => {
+      programmHoerer.add(h);
+      return () => void programmHoerer.delete(h);
+    },
+    () => programmHinweis,
+    () => null,
+  );
+  return <HinweisAnzeige text={text} />;
 }

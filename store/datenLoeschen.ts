@@ -1,4 +1,5 @@
 // Deleting the stock data of the open data set (the settings page's danger zone).
+import { alsErsetzungMarkieren } from "./arbeiten";
 import { db } from "./db";
 import { INVENTUR_SCHLUESSEL, offeneDatenbank, sitzungLesen } from "./inventur";
 
@@ -10,6 +11,7 @@ import { INVENTUR_SCHLUESSEL, offeneDatenbank, sitzungLesen } from "./inventur";
  */
 export async function alleDatenLoeschen(speicher: Storage = localStorage) {
   await db.transaction("rw", [db.sections, db.articles, db.movements, db.inventuren], async () => {
+    alsErsetzungMarkieren();
     await Promise.all([
       db.sections.clear(),
       db.articles.clear(),

@@ -14,6 +14,7 @@ import type {
 } from "@/basis/typen";
 import { DB_DEMO, DB_KONTO_PREFIX, DB_OHNE_KONTO, SPEICHER } from "@/basis/kennungen";
 import { SCHEMA_VERSIONEN } from "./schema";
+import { schreibSperre } from "./schreibSperre";
 
 export type NorveltaDB = Dexie & {
   sections: EntityTable<Sektion, "id">;
@@ -74,6 +75,7 @@ export function datenbankErstellen(name: string): NorveltaDB {
     const version = d.version(v.version).stores(v.stores);
     if (v.upgrade) version.upgrade(v.upgrade);
   }
+  d.use(schreibSperre(name));
   // Sticky: every later open of the object is watched as well.
   d.on("ready", (offen) => offen.backendDB().addEventListener("close", verbindungVerloren), true);
   return d;

@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useState } from "react";
 import { aktivesKonto } from "@/accounts/konten";
-import { HinweisAnzeige, useHinweis } from "@/frame/Hinweis";
+import { HinweisAnzeige, hinweisZeigen, useHinweis } from "@/frame/Hinweis";
 import { ThemeUmschalter } from "@/frame/ThemeUmschalter";
 import { useModuleAus } from "@/store/module";
 import { useSektionen } from "@/store/artikel";
@@ -18,6 +18,7 @@ import { SektionenKarte } from "./SektionenKarte";
 
 export function EinstellungenSeite() {
   const [hinweis, zeigeHinweis] = useHinweis();
+  // The long jobs' notices come through the program's notice: the page may be left before.
   // Read once on mount: the prerendered page knows no account.
   const [mitKonto, setMitKonto] = useState(false);
   const sektionen = useSektionen();
@@ -43,11 +44,11 @@ export function EinstellungenSeite() {
       </Karte>
       <FunktionenKarte aus={moduleAus} />
       <SektionenKarte sektionen={sektionen} artikelJeSektion={artikelJeSektion} />
-      <DatenKarte zeigeHinweis={zeigeHinweis} />
+      <DatenKarte zeigeHinweis={hinweisZeigen} />
       <BriefkopfKarte zeigeHinweis={zeigeHinweis} />
-      {mitKonto ? <CloudKarte zeigeHinweis={zeigeHinweis} /> : null}
+      {mitKonto ? <CloudKarte zeigeHinweis={hinweisZeigen} /> : null}
       <KiKarte />
-      <GefahrenKarte zeigeHinweis={zeigeHinweis} />
+      <GefahrenKarte zeigeHinweis={hinweisZeigen} />
     </div>
   );
 }
