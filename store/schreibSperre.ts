@@ -20,12 +20,26 @@ export function schreibSperre(dbName: string): Middleware<DBCore> {
       },
       table: (name) => {
         const tabelle = unten.table(name);
+        const abgelehnt = () => Promise.reject(new AppFehler("datenWerdenErsetzt"));
+        // A write transaction opened meanwhile reads nothing either: what it would read and
+        // decide on is not what the page showed.
+        const lesen =
+          <A extends { trans: DBCoreTransaction }, E>(echt: (a: A) => Promise<E>) =>
+          (a: A): Promise<E> =>
+            waehrendErsetzung.has(a.trans) && !istErsetzungsTransaktion(a.trans)
+              ? abgelehnt()
+              : echt(a);
         return {
           ...tabelle,
+          get: lesen((a) => tabelle.get(a)),
+          getMany: lesen((a) => tabelle.getMany(a)),
+          query: lesen((a) => tabelle.query(a)),
+          openCursor: lesen((a) => tabelle.openCursor(a)),
+          count: lesen((a) => tabelle.count(a)),
           mutate: (anfrage) => {
             const t = anfrage.trans;
             if (!istErsetzungsTransaktion(t) && (waehrendErsetzung.has(t) || wirdErsetzt(dbName))) {
-              return Promise.reject(new AppFehler("datenWerdenErsetzt"));
+              return abgelehnt();
             }
             return tabelle.mutate(anfrage);
           },
