@@ -219,3 +219,16 @@ export function alsErsetzungMarkieren(): void {
 export function istErsetzungsTransaktion(trans: object): boolean {
   return ersetzungsTransaktionen.has(trans);
 }
+
+const ablehnungsHoerer = new Set<() => void>();
+
+/** Tells the subscribers that a write was refused because the data set is being replaced. */
+export function schreibenAbgelehnt(): void {
+  for (const h of ablehnungsHoerer) h();
+}
+
+/** Calls `h` for every write refused during a replacement; the answer ends the subscription. */
+export function ablehnungAbonnieren(h: () => void): () => void {
+  ablehnungsHoerer.add(h);
+  return () => void ablehnungsHoerer.delete(h);
+}

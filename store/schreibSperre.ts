@@ -4,7 +4,7 @@
 // started it never showed.
 import type { DBCore, DBCoreTransaction, Middleware } from "dexie";
 import { AppFehler } from "@/basis/fehler";
-import { istErsetzungsTransaktion, wirdErsetzt } from "./arbeiten";
+import { istErsetzungsTransaktion, schreibenAbgelehnt, wirdErsetzt } from "./arbeiten";
 
 export function schreibSperre(dbName: string): Middleware<DBCore> {
   const waehrendErsetzung = new WeakSet<DBCoreTransaction>();
@@ -20,7 +20,10 @@ export function schreibSperre(dbName: string): Middleware<DBCore> {
       },
       table: (name) => {
         const tabelle = unten.table(name);
-        const abgelehnt = () => Promise.reject(new AppFehler("datenWerdenErsetzt"));
+        const abgelehnt = () => {
+          schreibenAbgelehnt();
+          return Promise.reject(new AppFehler("datenWerdenErsetzt"));
+        };
         // A write transaction opened meanwhile reads nothing either: what it would read and
         // decide on is not what the page showed.
         const lesen =

@@ -1,9 +1,11 @@
 "use client";
 import { DatabaseBackup } from "lucide-react";
-import type { ReactNode } from "react";
+import { type ReactNode, useEffect } from "react";
+import { FEHLER_TEXTE } from "@/basis/fehler";
+import { melden } from "@/basis/meldung";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
 import { useLaufendeArbeit, type ArbeitsArt, type ArbeitsStand } from "@/frame/useArbeit";
-import { ARBEITS_NAMEN } from "@/store/arbeiten";
+import { ablehnungAbonnieren, ARBEITS_NAMEN } from "@/store/arbeiten";
 
 const ARBEITS_TEXTE: Partial<Record<ArbeitsArt, string>> = {
   wiederherstellen: "Wird wiederhergestellt …",
@@ -24,6 +26,7 @@ function standText(art: ArbeitsArt, [n, von]: ArbeitsStand): string {
  */
 export function DatenErsetzung({ children }: { children: ReactNode }) {
   const laufend = useLaufendeArbeit();
+  useAbgelehntesSchreibenMelden();
   if (!laufend?.ersetzt) return children;
   const { art, stand } = laufend;
   return (
@@ -53,4 +56,28 @@ export function DatenErsetzung({ children }: { children: ReactNode }) {
       )}
     </section>
   );
+}
+
+/**
+ * A write refused meanwhile was started by a page that is gone now (or by a dialog it dropped):
+ * its own error display went with it, so the refusal is told here, once for what was refused
+ * together.
+ */
+function useAbgelehntesSchreibenMelden(): void {
+  useEffect(() => {
+    let angemeldet = false;
+    const uhr = { id: 0 };
+    const abmelden = ablehnungAbonnieren(() => {
+      if (angemeldet) return;
+      angemeldet = true;
+      uhr.id = window.setTimeout(() => {
+        angemeldet = false;
+        melden(FEHLER_TEXTE.datenWerdenErsetzt);
+      }, 0);
+    });
+    return () => {
+      abmelden();
+      window.clearTimeout(uhr.id);
+    };
+  }, []);
 }

@@ -84,7 +84,8 @@ const FAELLE: Fall[] = [
       const wahl = seite.getByLabel("Sicherungsdatei");
       await wahl.setInputFiles(datei("sicherung.json", SICHERUNG));
       await seite.getByRole("button", { name: "Wird wiederhergestellt …" }).waitFor();
-      await wahl.setInputFiles(datei("sicherung.json", SICHERUNG));
+      // The page gives way to the notice that the data are being replaced: nothing to pick.
+      expect(await wahl.count()).toBe(0);
     },
     ende: async ({ seite, dialoge }) => {
       await seite
