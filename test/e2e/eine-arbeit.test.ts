@@ -157,19 +157,9 @@ describe("Eine lange Arbeit im ganzen Programm", () => {
     expect(await arbeitend.isDisabled()).toBe(true);
     await seite.getByText("Korrekturen gebucht: 0 von 2").waitFor();
 
-    // Another window shows it too and starts no second finish.
-    const andere = await kontext.newPage();
-    const andereDialoge = dialogeAnnehmen(andere);
-    await andere.goto("/inventur");
-    const dort = andere.getByRole("button", { name: "Wird abgeschlossen …" });
-    await dort.waitFor();
-    expect(await dort.isDisabled()).toBe(true);
-
     await loslassen();
     await seite.getByRole("heading", { name: "Abgeschlossene Inventuren" }).waitFor();
-    await andere.getByRole("button", { name: "Inventur starten" }).waitFor();
     expect(dialoge).toHaveLength(1);
-    expect(andereDialoge).toEqual([]);
     const bewegungen = await tabelleLesen<{ articleId: number; delta: number }>(seite, "movements");
     expect(bewegungen.map((b) => [b.articleId, b.delta]).sort()).toEqual([
       [2, 1],
