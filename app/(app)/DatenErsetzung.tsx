@@ -1,6 +1,6 @@
 "use client";
 import { DatabaseBackup } from "lucide-react";
-import { type ReactNode, useEffect } from "react";
+import { type ReactNode, useEffect, useRef } from "react";
 import { FEHLER_TEXTE } from "@/basis/fehler";
 import { melden } from "@/basis/meldung";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
@@ -26,8 +26,10 @@ function standText(art: ArbeitsArt, [n, von]: ArbeitsStand): string {
  */
 export function DatenErsetzung({ children }: { children: ReactNode }) {
   const laufend = useLaufendeArbeit();
+  const ersetzt = laufend?.ersetzt === true;
   useAbgelehntesSchreibenMelden();
-  if (!laufend?.ersetzt) return children;
+  useLageHalten(ersetzt);
+  if (!ersetzt || !laufend) return children;
   const { art, stand } = laufend;
   return (
     <section className="card mx-auto max-w-xl p-8 text-center" aria-labelledby="daten-ersetzt">
@@ -80,4 +82,31 @@ function useAbgelehntesSchreibenMelden(): void {
       window.clearTimeout(uhr.id);
     };
   }, []);
+}
+
+/**
+ * The window's scroll position while the page gives way to the notice, taken back once the page
+ * has mounted anew and is long enough again: the user stays where the job was started.
+ */
+function useLageHalten(ersetzt: boolean): void {
+  const lage = useRef<number | null>(null);
+  // Taken while rendering, before the page's content leaves and the window scrolls up.
+  if (ersetzt && lage.current === null && typeof window !== "undefined") {
+    lage.current = window.scrollY;
+  }
+  useEffect(() => {
+    const ziel = lage.current;
+    if (ersetzt || ziel === null) return;
+    lage.current = null;
+    let bild = 0;
+    let versuche = 0;
+    const versuchen = () => {
+      const platz = document.documentElement.scrollHeight - window.innerHeight;
+      if (platz >= ziel) window.scrollTo(0, ziel);
+      // The page reads its data first; after two seconds it stays as it is.
+      else if (++versuche < 120) bild = requestAnimationFrame(versuchen);
+    };
+    versuchen();
+    return () => cancelAnimationFrame(bild);
+  }, [ersetzt]);
 }

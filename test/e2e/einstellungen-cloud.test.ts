@@ -228,11 +228,22 @@ describe("Cloud-Karte", () => {
     await laden.click();
     await expect.poll(() => d.texte.length).toBe(10);
     expect(d.texte.slice(8)).toEqual([LADEN, "Laden fehlgeschlagen: Zugang verweigert."]);
+    // The page mounts anew after a download and asks the service for its state: once it answers
+    // again, the button is back.
+    dienst.modusSetzen("normal");
+    await seite.reload();
     // An answer that is not JSON throws; the button is free again afterwards.
+    await laden.waitFor();
     dienst.modusSetzen("kaputt");
     await laden.click();
     await expect.poll(() => d.texte.length).toBe(12);
     expect(d.texte[11]).toMatch(/^Laden fehlgeschlagen: ./);
+    // The job is over in the whole program.
+    await expect
+      .poll(() => seite.evaluate(async () => (await navigator.locks.query()).held?.length))
+      .toBe(0);
+    dienst.modusSetzen("normal");
+    await seite.reload();
     await expect.poll(() => laden.isEnabled()).toBe(true);
     expect(fehler).toEqual([]);
     await kontext.close();
@@ -273,7 +284,8 @@ describe("Cloud-Karte", () => {
 
       const loslassen = await datenbankHalten(seite, DB);
       await karte.getByRole("button", { name: knopf }).dblclick();
-      const arbeitend = karte.getByRole("button", { name: arbeitsText });
+      // A download replaces the data: the page gives way to the notice of that, with its button.
+      const arbeitend = seite.getByRole("button", { name: arbeitsText });
       await arbeitend.waitFor();
       expect(await arbeitend.isDisabled()).toBe(true);
       // One cloud job at a time: the other button waits as well.

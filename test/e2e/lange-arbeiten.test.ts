@@ -115,7 +115,10 @@ const FAELLE: Fall[] = [
         .getByRole("status")
         .filter({ hasText: "2 Artikel aus CSV importiert. ✓" })
         .waitFor();
-      expect(dialoge).toEqual([]);
+      // The second pick came past the busy button: refused aloud.
+      expect(dialoge).toEqual([
+        "Es läuft bereits eine andere Arbeit: CSV-Import. Bitte warten Sie, bis sie fertig ist.",
+      ]);
       expect(await namen(seite, "articles")).toEqual(["Bogen", "Muffe", "PVC-Rohr", "Winkel"]);
     },
   },
