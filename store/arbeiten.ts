@@ -187,13 +187,22 @@ export async function arbeitAusfuehren<T>(
     const locks = sperren();
     if (!locks) return await job(platz.melde);
     let erhalten = false;
-    const ergebnis = await locks.request(sperrName(db), { ifAvailable: true }, (lock) => {
-      if (!lock) return undefined;
-      erhalten = true;
-      // Told only now: a window that hears of it finds the lock held when it watches for its end.
+    let ergebnis: T | undefined;
+    try {
+      ergebnis = await locks.request(sperrName(db), { ifAvailable: true }, (lock) => {
+        if (!lock) return undefined;
+        erhalten = true;
+        // Told only now: a window that hears of it finds the lock held when it watches for its end.
+        senden(db);
+        return job(platz.melde);
+      });
+    } catch (e) {
+      if (erhalten) throw e;
+      // The engine refuses the lock itself: this window's claim still keeps its own pages out.
+      console.warn("Arbeitssperre nicht verfügbar:", e);
       senden(db);
-      return job(platz.melde);
-    });
+      return await job(platz.melde);
+    }
     if (!erhalten) throw new ArbeitLaeuft(fremde.get(db) ?? null);
     return ergebnis as T;
   } finally {
