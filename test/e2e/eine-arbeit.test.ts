@@ -146,10 +146,21 @@ describe("Eine lange Arbeit im ganzen Programm", () => {
     }
     await seite.getByText("2 / 3 gezählt (67 %)").waitFor();
 
+    // Another window shows the same count.
+    const andere = await kontext.newPage();
+    const andereDialoge = dialogeAnnehmen(andere);
+    await andere.goto("/inventur");
+    await andere.getByText("2 / 3 gezählt (67 %)").waitFor();
+
     const loslassen = await datenbankHalten(seite, DB, ["movements"]);
     await seite.getByRole("button", { name: "Abschließen" }).click();
     const arbeitend = seite.getByRole("button", { name: "Wird abgeschlossen …" });
     await arbeitend.waitFor();
+    // There the finish shows as running too, and its button takes no click.
+    const dort = andere.getByRole("button", { name: "Wird abgeschlossen …" });
+    await dort.waitFor();
+    expect(await dort.isDisabled()).toBe(true);
+    await andere.getByText("Korrekturen gebucht: 0 von 2").waitFor();
 
     await imMenue(seite, "Kunden");
     await imMenue(seite, "Inventur");
@@ -159,7 +170,9 @@ describe("Eine lange Arbeit im ganzen Programm", () => {
 
     await loslassen();
     await seite.getByRole("heading", { name: "Abgeschlossene Inventuren" }).waitFor();
+    await andere.getByRole("button", { name: "Inventur starten" }).waitFor();
     expect(dialoge).toHaveLength(1);
+    expect(andereDialoge).toEqual([]);
     const bewegungen = await tabelleLesen<{ articleId: number; delta: number }>(seite, "movements");
     expect(bewegungen.map((b) => [b.articleId, b.delta]).sort()).toEqual([
       [2, 1],
