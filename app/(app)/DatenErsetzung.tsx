@@ -86,7 +86,9 @@ function useAbgelehntesSchreibenMelden(): void {
 
 /**
  * The window's scroll position while the page gives way to the notice, taken back once the page
- * has mounted anew and is long enough again: the user stays where the job was started.
+ * has mounted anew: the user stays where the job was started. Parts of the page that grow after
+ * their own reads would move it (the browser keeps what is in view), so it is set again on every
+ * growth for a while, until the user scrolls himself.
  */
 function useLageHalten(ersetzt: boolean): void {
   const lage = useRef<number | null>(null);
@@ -98,15 +100,24 @@ function useLageHalten(ersetzt: boolean): void {
     const ziel = lage.current;
     if (ersetzt || ziel === null) return;
     lage.current = null;
-    let bild = 0;
-    let versuche = 0;
-    const versuchen = () => {
-      const platz = document.documentElement.scrollHeight - window.innerHeight;
-      if (platz >= ziel) window.scrollTo(0, ziel);
-      // The page reads its data first; after two seconds it stays as it is.
-      else if (++versuche < 120) bild = requestAnimationFrame(versuchen);
+    const setzen = () => {
+      if (document.documentElement.scrollHeight - window.innerHeight >= ziel) {
+        window.scrollTo(0, ziel);
+      }
     };
-    versuchen();
-    return () => cancelAnimationFrame(bild);
+    const beobachter = new ResizeObserver(setzen);
+    beobachter.observe(document.body);
+    const ende = () => {
+      beobachter.disconnect();
+      window.clearTimeout(uhr);
+      for (const e of SELBST_GESCROLLT) window.removeEventListener(e, ende);
+    };
+    const uhr = window.setTimeout(ende, LAGE_HALTEN_MS);
+    for (const e of SELBST_GESCROLLT) window.addEventListener(e, ende, { passive: true });
+    setzen();
+    return ende;
   }, [ersetzt]);
 }
+
+const LAGE_HALTEN_MS = 3000;
+const SELBST_GESCROLLT = ["wheel", "touchmove", "keydown", "mousedown"] as const;

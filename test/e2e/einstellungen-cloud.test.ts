@@ -365,6 +365,9 @@ describe("Passwortwechsel", () => {
     dienst.kopieSetzen(k.email, k.cloudToken, leereKopie(200));
     const { kontext, seite, fehler } = await geraet(k);
     await seite.goto("/einstellungen");
+    // The frame's first step loads the cloud copy into the empty device: the page gives way
+    // meanwhile and mounts anew, without a form opened before.
+    await expect.poll(() => dienst.zaehlen("laden"), { timeout: 20_000 }).toBe(1);
     const karte = seite.getByRole("region", { name: "Konto" });
     await karte.getByRole("button", { name: "Passwort ändern" }).click();
     await seite.getByLabel("Bisheriges Passwort").fill("geheim123");
