@@ -8,6 +8,11 @@ export const FEHLER_TEXTE = {
   artikelFehlt: "Artikel nicht gefunden",
   mengeUngueltig: "Ungültige Menge",
 
+  // Long jobs: one at a time per data set, and no write while the data are being replaced.
+  arbeitLaeuft: "Es läuft bereits eine andere Arbeit. Bitte warten Sie, bis sie fertig ist.",
+  datenWerdenErsetzt:
+    "Die Daten werden gerade ersetzt. Bitte warten Sie, bis das fertig ist – danach sehen Sie die neuen Daten.",
+
   // Files the user hands in.
   csvKeineDaten: "Die CSV enthält keine Datenzeilen.",
   csvKeinName: 'Spalte "Name" fehlt in der CSV.',

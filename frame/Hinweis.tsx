@@ -1,32 +1,7 @@
 "use client";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useSyncExternalStore } from "react";
 
 export const HINWEIS_DAUER_MS = 4000;
-
-/**
- * The short notice after a job: the text standing now and the function that shows one. Every
- * notice starts its own timer; a timer clears whatever notice stands at its end.
- */
-export function useHinweis(): [string | null, (text: string) => void] {
-  const [hinweis, setHinweis] = useState<string | null>(null);
-  const uhren = useRef(new Set<ReturnType<typeof setTimeout>>());
-
-  useEffect(() => {
-    const laufend = uhren.current;
-    return () => laufend.forEach(clearTimeout);
-  }, []);
-
-  const zeigeHinweis = useCallback((text: string) => {
-    setHinweis(text);
-    const uhr = setTimeout(() => {
-      uhren.current.delete(uhr);
-      setHinweis(null);
-    }, HINWEIS_DAUER_MS);
-    uhren.current.add(uhr);
-  }, []);
-
-  return [hinweis, zeigeHinweis];
-}
 
 /**
  * The notice, fixed in the window's view above the page: the button that started the job may
@@ -49,4 +24,42 @@ export function HinweisAnzeige({ text }: { text: string | null }) {
       </div>
     </div>
   );
+}
+
+// The notice of the program's long jobs: it outlives the page that started the job, which may
+// have been left or replaced by the notice that the data are being replaced.
+let programmHinweis: string | null = null;
+const programmHoerer = new Set<() => void>();
+
+function programmHinweisSetzen(text: string | null): void {
+  programmHinweis = text;
+  for (const h of programmHoerer) h();
+}
+
+/** Shows `text` as the program's notice, whichever page stands when it comes. */
+export function hinweisZeigen(text: string): void {
+  programmHinweisSetzen(text);
+  setTimeout(() => programmHinweisSetzen(null), HINWEIS_DAUER_MS);
+}
+
+/**
+ * The short notice after a job: the text standing now and the function that shows one. Every
+ * notice starts its own timer; a timer clears whatever notice stands at its end. One for the
+ * program: the frame shows it (`ProgrammHinweis`), whichever page stands.
+ */
+export function useHinweis(): [string | null, (text: string) => void] {
+  const text = useSyncExternalStore(
+    (h) => {
+      programmHoerer.add(h);
+      return () => void programmHoerer.delete(h);
+    },
+    () => programmHinweis,
+    () => null,
+  );
+  return [text, hinweisZeigen];
+}
+
+/** The program's notice; mounted once by the frame of the working pages. */
+export function ProgrammHinweis() {
+  return <HinweisAnzeige text={useHinweis()[0]} />;
 }

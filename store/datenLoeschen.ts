@@ -1,4 +1,5 @@
 // Deleting the stock data of the open data set (the settings page's danger zone).
+import { alsErsetzungMarkieren } from "./arbeiten";
 import { db } from "./db";
 import { INVENTUR_SCHLUESSEL, offeneDatenbank, sitzungLesen } from "./inventur";
 import { korrekturNotizenLoeschen } from "./korrekturNotizen";
@@ -15,6 +16,7 @@ export async function alleDatenLoeschen(speicher: Storage = localStorage) {
     "rw",
     [db.sections, db.articles, db.movements, db.inventuren, db.meta],
     async () => {
+      alsErsetzungMarkieren();
       await Promise.all([
         db.sections.clear(),
         db.articles.clear(),

@@ -15,6 +15,7 @@ import type {
 import { DB_DEMO, DB_KONTO_PREFIX, DB_OHNE_KONTO, SPEICHER } from "@/basis/kennungen";
 import { AppFehler } from "@/basis/fehler";
 import { HOECHSTE_VERSION, SCHEMA_VERSIONEN } from "./schema";
+import { schreibSperre } from "./schreibSperre";
 
 export type NorveltaDB = Dexie & {
   sections: EntityTable<Sektion, "id">;
@@ -93,6 +94,7 @@ export function datenbankErstellen(name: string): NorveltaDB {
     const version = d.version(v.version).stores(v.stores);
     if (v.upgrade) version.upgrade(v.upgrade);
   }
+  d.use(schreibSperre(name));
   // Sticky: every later open of the object is watched as well.
   d.on(
     "ready",

@@ -1,3 +1,4 @@
+import { alsErsetzungMarkieren } from "./arbeiten";
 import { db } from "./db";
 import type { MetaSchluessel } from "@/basis/kennungen";
 
@@ -8,6 +9,19 @@ export async function getMeta(key: MetaSchluessel): Promise<string | null> {
 
 export async function setMeta(key: MetaSchluessel, wert: string): Promise<void> {
   await db.meta.put({ key, wert });
+}
+
+/**
+ * Writes `werte` in turn in one read-write transaction. Run by the job that replaces the data set,
+ * the writes are its own and pass while other writes are refused.
+ */
+export async function metaSetzenMehrere(
+  werte: readonly (readonly [MetaSchluessel, string])[],
+): Promise<void> {
+  await db.transaction("rw", db.meta, async () => {
+    alsErsetzungMarkieren();
+    for (const [key, wert] of werte) await db.meta.put({ key, wert });
+  });
 }
 
 /**

@@ -1,6 +1,7 @@
 // The database side of the backup file: one consistent read of the data tables, and the one
 // transaction that replaces them. Checking and converting the file happens before, elsewhere.
 import Dexie, { type Table } from "dexie";
+import { alsErsetzungMarkieren } from "./arbeiten";
 import { db } from "./db";
 import { korrekturNotizenLoeschen } from "./korrekturNotizen";
 import { nachDemNaechstenBild } from "./leerlauf";
@@ -171,6 +172,7 @@ export async function sicherungSchreiben(
   const listen = namen.map((name) => daten[name] as unknown[]);
   const gesamt = listen.reduce((n, l) => n + l.length, 0);
   await db.transaction("rw", [...alle, db.meta], async () => {
+    alsErsetzungMarkieren();
     await Promise.all([
       ...namen.map((name) => tabelle(name).clear()),
       korrekturNotizenLoeschen(db),

@@ -1,8 +1,10 @@
 // The automatic sync step, the conflict choices and the manual transfers, with the bookkeeping
 // of the last sync in the data set's meta table. Silent: results, device log and one event.
 import { cloudZugang, logEvent, type CloudZugang } from "@/accounts/konten";
+import { ArbeitLaeuft, arbeitAusfuehren, laufendeArbeit } from "@/store/arbeiten";
 import { fingerabdruckDatenLesen } from "@/store/fingerabdruck";
-import { getMeta, setMeta } from "@/store/meta";
+import { offeneDatenbank } from "@/store/inventur";
+import { getMeta, metaSetzenMehrere, setMeta } from "@/store/meta";
 import type { Schreibstand } from "@/store/sicherung";
 import type { FehlendeDatei } from "@/documents/sicherung";
 import {
@@ -38,15 +40,18 @@ export async function datenFingerabdruck(): Promise<string> {
 
 /**
  * Records a successful sync: the cloud time (left as it was when `serverstand` is null), the
- * fingerprint and the time now, as three writes in this order; then announces it.
+ * fingerprint and the time now, in this order in one transaction; then announces it.
  */
 export async function syncStandMerken(
   serverstand: string | null,
   fingerabdruck: string,
 ): Promise<void> {
-  if (serverstand !== null) await setMeta("syncServerstand", serverstand);
-  await setMeta("syncFingerabdruck", fingerabdruck);
-  await setMeta("syncZuletzt", new Date().toISOString());
+  // One transaction: after a download it belongs to the replacing job, whose writes alone pass.
+  await metaSetzenMehrere([
+    ...(serverstand !== null ? [["syncServerstand", serverstand] as const] : []),
+    ["syncFingerabdruck", fingerabdruck],
+    ["syncZuletzt", new Date().toISOString()],
+  ]);
   syncMelden();
 }
 
@@ -94,6 +99,8 @@ export async function syncZuletztLesen(): Promise<string | null> {
  * in the same moment cannot both pass.
  */
 export async function syncAusfuehren(): Promise<SyncErgebnis> {
+  // A long job of the data set (here or in another window) goes first; the next tick decides.
+  if (laufendeArbeit(offeneDatenbank())) return NICHTS;
   if (!sperreVersuchen()) return NICHTS;
   try {
     return await schritt();
@@ -121,7 +128,15 @@ async function schritt(): Promise<SyncErgebnis> {
       konfliktStand = status.aktualisiert ?? "";
       return { art: "konflikt", cloudStand: konfliktStand };
     case "laden": {
-      const geladen = await ladenUndMerken(zugang, status.aktualisiert ?? "");
+      let geladen: Awaited<ReturnType<typeof ladenUndMerken>>;
+      try {
+        geladen = await alsCloudLaden((melde) =>
+          ladenUndMerken(zugang, status.aktualisiert ?? "", melde),
+        );
+      } catch (e) {
+        if (e instanceof ArbeitLaeuft) return NICHTS;
+        throw e;
+      }
       if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
       logEvent("sync", "Neuerer Cloud-Stand automatisch geladen");
       return { art: "ok", getan: "geladen" };
@@ -137,6 +152,14 @@ async function schritt(): Promise<SyncErgebnis> {
 }
 
 /**
+ * A download outside the settings page's job: it replaces the data set like that one, so it is
+ * the program's one job meanwhile. Throws `ArbeitLaeuft` when another job runs.
+ */
+function alsCloudLaden<T>(laden: (melde: Schreibstand) => Promise<T>): Promise<T> {
+  return arbeitAusfuehren(offeneDatenbank(), "cloudLaden", laden);
+}
+
+/**
  * Carries out the user's choice in a conflict, after a running transfer of this page. Taking
  * the cloud copy records the cloud time of the conflict it resolves, never the device clock: a
  * copy uploaded elsewhere meanwhile is then still newer and comes down with the next step.
@@ -145,7 +168,8 @@ export function syncKonfliktLoesen(wahl: KonfliktWahl): Promise<SyncErgebnis> {
   return mitSperre(async () => {
     const zugang = cloudZugang();
     if (wahl === "cloud") {
-      const geladen = await ladenUndMerken(zugang, konfliktStand || null);
+      const stand = konfliktStand || null;
+      const geladen = await alsCloudLaden((melde) => ladenUndMerken(zugang, stand, melde));
       if ("fehler" in geladen) return { art: "fehler", grund: geladen.fehler };
       konfliktStand = null;
       logEvent("sync", "Konflikt: Cloud-Stand übernommen");

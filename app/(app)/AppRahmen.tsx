@@ -1,6 +1,8 @@
 "use client";
 import type { ReactNode } from "react";
 import { Blitzsuche } from "@/frame/Blitzsuche";
+import { ProgrammHinweis } from "@/frame/Hinweis";
+import { DatenErsetzung } from "./DatenErsetzung";
 import { DemoBanner } from "./DemoBanner";
 import { SeitenFehlerGrenze } from "@/frame/SeitenFehlerGrenze";
 import { Seitenleiste } from "./Seitenleiste";
@@ -18,8 +20,11 @@ export function AppRahmen({ children }: { children: ReactNode }) {
             <DemoBanner />
             <SyncKonfliktBanner />
             <Blitzsuche />
-            <SeitenFehlerGrenze>{children}</SeitenFehlerGrenze>
+            <DatenErsetzung>
+              <SeitenFehlerGrenze>{children}</SeitenFehlerGrenze>
+            </DatenErsetzung>
           </Zugangsschutz>
+          <ProgrammHinweis />
         </div>
       </div>
     </div>

@@ -4,17 +4,25 @@
 // sees what a job shows before its first write, without any timing.
 import type { Page } from "playwright-core";
 
-/** Holds the database `name` of `seite`; the answer releases it once the hold has ended. */
-export async function datenbankHalten(seite: Page, name: string): Promise<() => Promise<void>> {
+/**
+ * Holds the database `name` of `seite` (only the stores `tabellen`, where given: reads of the
+ * others pass); the answer releases it once the hold has ended.
+ */
+export async function datenbankHalten(
+  seite: Page,
+  name: string,
+  tabellen?: string[],
+): Promise<() => Promise<void>> {
   await seite.evaluate(
-    (db) =>
+    ({ db, nur }) =>
       new Promise<void>((gehalten, fehler) => {
         const r = indexedDB.open(db);
         r.onerror = () => fehler(r.error);
         r.onsuccess = () => {
           const offen = r.result;
-          const tx = offen.transaction([...offen.objectStoreNames], "readwrite");
-          const speicher = tx.objectStore(offen.objectStoreNames[0]);
+          const namen = nur ?? [...offen.objectStoreNames];
+          const tx = offen.transaction(namen, "readwrite");
+          const speicher = tx.objectStore(namen[0]);
           let frei = false;
           const ende = new Promise<void>((ok) => {
             tx.oncomplete = () => {
@@ -37,7 +45,7 @@ export async function datenbankHalten(seite: Page, name: string): Promise<() => 
           weiter();
         };
       }),
-    name,
+    { db: name, nur: tabellen },
   );
   return () =>
     seite.evaluate(() => (window as unknown as { __loslassen: () => Promise<void> }).__loslassen());

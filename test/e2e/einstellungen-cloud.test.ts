@@ -228,11 +228,22 @@ describe("Cloud-Karte", () => {
     await laden.click();
     await expect.poll(() => d.texte.length).toBe(10);
     expect(d.texte.slice(8)).toEqual([LADEN, "Laden fehlgeschlagen: Zugang verweigert."]);
+    // The page mounts anew after a download and asks the service for its state: once it answers
+    // again, the button is back.
+    dienst.modusSetzen("normal");
+    await seite.reload();
     // An answer that is not JSON throws; the button is free again afterwards.
+    await laden.waitFor();
     dienst.modusSetzen("kaputt");
     await laden.click();
     await expect.poll(() => d.texte.length).toBe(12);
     expect(d.texte[11]).toMatch(/^Laden fehlgeschlagen: ./);
+    // The job is over in the whole program.
+    await expect
+      .poll(() => seite.evaluate(async () => (await navigator.locks.query()).held?.length))
+      .toBe(0);
+    dienst.modusSetzen("normal");
+    await seite.reload();
     await expect.poll(() => laden.isEnabled()).toBe(true);
     expect(fehler).toEqual([]);
     await kontext.close();
@@ -273,7 +284,8 @@ describe("Cloud-Karte", () => {
 
       const loslassen = await datenbankHalten(seite, DB);
       await karte.getByRole("button", { name: knopf }).dblclick();
-      const arbeitend = karte.getByRole("button", { name: arbeitsText });
+      // A download replaces the data: the page gives way to the notice of that, with its button.
+      const arbeitend = seite.getByRole("button", { name: arbeitsText });
       await arbeitend.waitFor();
       expect(await arbeitend.isDisabled()).toBe(true);
       // One cloud job at a time: the other button waits as well.
@@ -353,6 +365,9 @@ describe("Passwortwechsel", () => {
     dienst.kopieSetzen(k.email, k.cloudToken, leereKopie(200));
     const { kontext, seite, fehler } = await geraet(k);
     await seite.goto("/einstellungen");
+    // The frame's first step loads the cloud copy into the empty device: the page gives way
+    // meanwhile and mounts anew, without a form opened before.
+    await expect.poll(() => dienst.zaehlen("laden"), { timeout: 20_000 }).toBe(1);
     const karte = seite.getByRole("region", { name: "Konto" });
     await karte.getByRole("button", { name: "Passwort ändern" }).click();
     await seite.getByLabel("Bisheriges Passwort").fill("geheim123");

@@ -633,8 +633,10 @@ describe("Einstellungen: Uhr, Hinweise und Gefahrenzone", () => {
       daten.getByRole("button", { name: "Artikel aus CSV importieren" }),
       datei("a.csv", "text/csv", "Name\r\nRohr\r\n"),
     );
+    // The import begins once its working sign is drawn: a frame and the task after it.
+    await seite.clock.runFor(17);
     await hinweis(seite).filter({ hasText: "1 Artikel aus CSV importiert. ✓" }).waitFor();
-    await seite.clock.runFor(1999);
+    await seite.clock.runFor(1982);
     expect(await hinweis(seite).count()).toBe(1);
     // Four seconds after the first notice its timer clears the second one as well.
     await seite.clock.runFor(1);

@@ -86,7 +86,8 @@ const FAELLE: Fall[] = [
       const wahl = seite.getByLabel("Sicherungsdatei");
       await wahl.setInputFiles(datei("sicherung.json", SICHERUNG));
       await seite.getByRole("button", { name: "Wird wiederhergestellt …" }).waitFor();
-      await wahl.setInputFiles(datei("sicherung.json", SICHERUNG));
+      // The page gives way to the notice that the data are being replaced: nothing to pick.
+      expect(await wahl.count()).toBe(0);
     },
     ende: async ({ seite, dialoge }) => {
       await seite
@@ -116,7 +117,10 @@ const FAELLE: Fall[] = [
         .getByRole("status")
         .filter({ hasText: "2 Artikel aus CSV importiert. ✓" })
         .waitFor();
-      expect(dialoge).toEqual([]);
+      // The second pick came past the busy button: refused aloud.
+      expect(dialoge).toEqual([
+        "Es läuft bereits eine andere Arbeit: CSV-Import. Bitte warten Sie, bis sie fertig ist.",
+      ]);
       expect(await namen(seite, "articles")).toEqual(["Bogen", "Muffe", "PVC-Rohr", "Winkel"]);
     },
   },

@@ -3,7 +3,8 @@ import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
-import { useArbeit } from "@/frame/useArbeit";
+import { nachDemZeichnen, useArbeit } from "@/frame/useArbeit";
+import type { ArbeitsArt } from "@/store/arbeiten";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -23,14 +24,16 @@ function gehalteneArbeit() {
 function anzeigen(
   job: (melde: (n: number, von: number) => void) => Promise<void>,
   fragen: string[],
+  arten?: readonly ArbeitsArt[],
 ) {
   const fehler: unknown[] = [];
   function Probe() {
-    const arbeit = useArbeit();
+    const arbeit = useArbeit(arten);
     return (
       <>
         <ArbeitsKnopf
           arbeitet={arbeit.art !== null}
+          disabled={arbeit.belegt}
           arbeitsText="Wird gelöscht …"
           icon={null}
           onClick={() => void arbeit.starten(job, { fragen }).catch((f) => fehler.push(f))}
@@ -38,6 +41,11 @@ function anzeigen(
           Alle Daten löschen
         </ArbeitsKnopf>
         {arbeit.stand ? <p>{`${arbeit.stand[0]} von ${arbeit.stand[1]}`}</p> : null}
+        {/* A start that comes past the button, as a file picked in the chooser does. */}
+        <input
+          type="file"
+          onChange={() => void arbeit.starten(job, { fragen }).catch((f) => fehler.push(f))}
+        />
       </>
     );
   }
@@ -50,24 +58,35 @@ function anzeigen(
 
 afterEach(() => vi.restoreAllMocks());
 
-/** Lets what the clicks started settle. */
-const anlaufen = () => act(() => new Promise<void>((weiter) => setTimeout(weiter, 0)));
+/** Lets what the clicks started settle: a job begins once its working sign has been drawn. */
+const anlaufen = () => act(() => nachDemZeichnen());
+
+// A job of the page alone and one the program holds behave alike at their own button.
+const HAKEN = [
+  { hook: "der Seite", arten: undefined },
+  { hook: "des Programms", arten: ["loeschen"] as const },
+];
 
 describe("useArbeit mit ArbeitsKnopf", () => {
-  it.each([
-    { fall: "ohne Frage", fragen: [], antworten: [] },
-    {
-      fall: "nach zwei Fragen mit Ja",
-      fragen: ["Sicher?", "Ganz sicher?"],
-      antworten: [true, true],
-    },
-  ])(
-    "$fall: zeigt die Arbeit am Knopf und nimmt keinen zweiten Start an",
-    async ({ fragen, antworten }) => {
+  it.each(
+    HAKEN.flatMap(({ hook, arten }) => [
+      { hook, arten, fall: "ohne Frage", fragen: [], antworten: [] },
+      {
+        hook,
+        arten,
+        fall: "nach zwei Fragen mit Ja",
+        fragen: ["Sicher?", "Ganz sicher?"],
+        antworten: [true, true],
+      },
+    ]),
+  )(
+    "Arbeit $hook, $fall: zeigt die Arbeit am Knopf und nimmt keinen zweiten Start an",
+    async ({ fragen, antworten, arten }) => {
       const gefragt = vi.spyOn(window, "confirm");
       for (const a of antworten) gefragt.mockReturnValueOnce(a);
+      const gemeldet = vi.spyOn(window, "alert").mockImplementation(() => undefined);
       const { job, beenden } = gehalteneArbeit();
-      const { behaelter, knopf, wurzel } = anzeigen(job, fragen);
+      const { behaelter, knopf, wurzel } = anzeigen(job, fragen, arten);
 
       // Two clicks in one go, before React has drawn the first: the second finds the job taken.
       await act(async () => {
@@ -81,6 +100,16 @@ describe("useArbeit mit ArbeitsKnopf", () => {
       expect(knopf().getAttribute("aria-busy")).toBe("true");
       expect(knopf().textContent).toBe(" Wird gelöscht …");
       expect(behaelter.textContent).toContain("0 von 3");
+      // The program's job refuses the second click aloud; the page's own ignores it.
+      expect(gemeldet.mock.calls).toEqual(
+        arten
+          ? [
+              [
+                "Es läuft bereits eine andere Arbeit: Löschen aller Daten. Bitte warten Sie, bis sie fertig ist.",
+              ],
+            ]
+          : [],
+      );
 
       await act(async () => knopf().click());
       await act(async () => beenden());
@@ -92,14 +121,16 @@ describe("useArbeit mit ArbeitsKnopf", () => {
     },
   );
 
-  it.each([
-    { fall: "ein Nein auf die erste Frage", antworten: [false] },
-    { fall: "ein Nein auf die zweite Frage", antworten: [true, false] },
-  ])("$fall startet nichts", async ({ antworten }) => {
+  it.each(
+    HAKEN.flatMap(({ hook, arten }) => [
+      { hook, arten, fall: "ein Nein auf die erste Frage", antworten: [false] },
+      { hook, arten, fall: "ein Nein auf die zweite Frage", antworten: [true, false] },
+    ]),
+  )("Arbeit $hook, $fall startet nichts", async ({ antworten, arten }) => {
     const gefragt = vi.spyOn(window, "confirm");
     for (const a of antworten) gefragt.mockReturnValueOnce(a);
     const { job } = gehalteneArbeit();
-    const { knopf, wurzel } = anzeigen(job, ["Sicher?", "Ganz sicher?"]);
+    const { knopf, wurzel } = anzeigen(job, ["Sicher?", "Ganz sicher?"], arten);
     await act(async () => knopf().click());
     expect(gefragt).toHaveBeenCalledTimes(antworten.length);
     expect(job).not.toHaveBeenCalled();
@@ -107,20 +138,68 @@ describe("useArbeit mit ArbeitsKnopf", () => {
     act(() => wurzel.unmount());
   });
 
-  it("gibt den Knopf nach einem Fehlschlag frei und reicht den Fehler weiter", async () => {
+  it.each(HAKEN)(
+    "Arbeit $hook: gibt den Knopf nach einem Fehlschlag frei und reicht den Fehler weiter",
+    async ({ arten }) => {
+      const { job, beenden } = gehalteneArbeit();
+      const { knopf, fehler, wurzel } = anzeigen(job, [], arten);
+      await act(async () => knopf().click());
+      await anlaufen();
+      expect(job).toHaveBeenCalledTimes(1);
+      const kaputt = new Error("Datenbank weg");
+      await act(async () => beenden(kaputt));
+      expect(fehler).toEqual([kaputt]);
+      expect(knopf().disabled).toBe(false);
+
+      await act(async () => knopf().click());
+      await anlaufen();
+      expect(job).toHaveBeenCalledTimes(2);
+      await act(async () => beenden());
+      act(() => wurzel.unmount());
+    },
+  );
+
+  it("eine Seite, die während der Arbeit neu geöffnet wird, zeigt sie und startet keine zweite", async () => {
+    const gemeldet = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     const { job, beenden } = gehalteneArbeit();
-    const { knopf, fehler, wurzel } = anzeigen(job, []);
+    const erste = anzeigen(job, [], ["loeschen"]);
+    await act(async () => erste.knopf().click());
+    await anlaufen();
+    act(() => erste.wurzel.unmount());
+
+    // Opened again, and another page with another kind of job.
+    const wieder = anzeigen(job, [], ["loeschen"]);
+    const andere = anzeigen(job, [], ["csvImport"]);
+    expect(wieder.knopf().textContent).toBe(" Wird gelöscht …");
+    expect(wieder.knopf().disabled).toBe(true);
+    expect(wieder.behaelter.textContent).toContain("0 von 3");
+    expect(andere.knopf().textContent).toBe(" Alle Daten löschen");
+    expect(andere.knopf().disabled).toBe(true);
+    expect(andere.behaelter.textContent).not.toContain("von");
+
+    // A start that still arrives (the disabled button lets no click through) is refused aloud.
+    const wahl = andere.behaelter.querySelector("input") as HTMLInputElement;
+    await act(async () => void wahl.dispatchEvent(new Event("change", { bubbles: true })));
+    expect(job).toHaveBeenCalledTimes(1);
+    expect(gemeldet).toHaveBeenCalledWith(
+      "Es läuft bereits eine andere Arbeit: Löschen aller Daten. Bitte warten Sie, bis sie fertig ist.",
+    );
+
+    await act(async () => beenden());
+    expect(wieder.knopf().disabled).toBe(false);
+    expect(andere.knopf().disabled).toBe(false);
+    act(() => wieder.wurzel.unmount());
+    act(() => andere.wurzel.unmount());
+  });
+
+  it("beginnt die Arbeit erst, nachdem der Arbeitshinweis gezeichnet ist", async () => {
+    const { job, beenden } = gehalteneArbeit();
+    const { knopf, wurzel } = anzeigen(job, [], ["csvImport"]);
     await act(async () => knopf().click());
+    expect(knopf().textContent).toBe(" Wird gelöscht …");
+    expect(job).not.toHaveBeenCalled();
     await anlaufen();
     expect(job).toHaveBeenCalledTimes(1);
-    const kaputt = new Error("Datenbank weg");
-    await act(async () => beenden(kaputt));
-    expect(fehler).toEqual([kaputt]);
-    expect(knopf().disabled).toBe(false);
-
-    await act(async () => knopf().click());
-    await anlaufen();
-    expect(job).toHaveBeenCalledTimes(2);
     await act(async () => beenden());
     act(() => wurzel.unmount());
   });

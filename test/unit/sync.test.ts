@@ -1,6 +1,7 @@
 // Cloud sync: request path, decision table, fingerprint, the automatic step and the conflict
 // choices against the tests' own sync service on 127.0.0.1. Only `Date` is faked.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { arbeitAbonnieren, arbeitBeanspruchen, laufendeArbeit } from "@/store/arbeiten";
 import { cloudZugang, logEintraege } from "@/accounts/konten";
 import type { Konto } from "@/accounts/typen";
 import { sicherungErstellen } from "@/documents/sicherung";
@@ -636,6 +637,38 @@ describe("automatic step", () => {
     expect(await syncAusfuehren()).toEqual({ art: "aus" });
     expect(f).not.toHaveBeenCalled();
     expect(await syncKonfliktLoesen("lokal")).toEqual({ art: "ok", getan: "hochgeladen" });
+  });
+
+  it.each(["csvImport", "wiederherstellen", "inventurAbschluss"] as const)(
+    "does nothing and asks no one while a long job (%s) runs on the data set",
+    async (art) => {
+      anmelden();
+      const f = netz();
+      await datenbestandSchreiben(d, bestandOhneFoto());
+      const platz = arbeitBeanspruchen(d.name, art);
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "nichts" });
+      expect(f).not.toHaveBeenCalled();
+      platz?.freigeben();
+      expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "hochgeladen" });
+    },
+  );
+
+  it("a download by the step is the data set's one job, and its own bookkeeping passes", async () => {
+    anmelden();
+    netz();
+    await datenbestandSchreiben(d, bestandOhneFoto());
+    const kopie = dienst.kopieSetzen(KONTO.email, token, await sicherungErstellen(false));
+    d = frischeDb();
+    const gesehen: (string | null)[] = [];
+    const abmelden = arbeitAbonnieren(() => gesehen.push(laufendeArbeit(d.name)?.art ?? null));
+    expect(await syncAusfuehren()).toEqual({ art: "ok", getan: "geladen" });
+    abmelden();
+    expect(gesehen[0]).toBe("cloudLaden");
+    expect(gesehen.at(-1)).toBeNull();
+    expect(await stand()).toMatchObject({
+      serverstand: kopie.aktualisiert,
+      fingerabdruck: await datenFingerabdruck(),
+    });
   });
 
   it("two steps started together: one runs, the other does nothing", async () => {

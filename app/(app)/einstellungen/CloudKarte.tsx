@@ -26,6 +26,8 @@ const UEBERSCHREIBEN_FRAGE =
 const LADEN_FRAGE =
   "Aus der Cloud laden? Die Daten auf DIESEM Gerät werden durch die Cloud-Sicherung ERSETZT.";
 
+const CLOUD_ARBEITEN = ["cloudSichern", "cloudLaden"] as const;
+
 /** The cloud status; an answer that cannot be read counts as a failure of the service. */
 async function statusAbfragen(): Promise<CloudStatus> {
   try {
@@ -38,11 +40,9 @@ async function statusAbfragen(): Promise<CloudStatus> {
 /** The cloud copy of the active account; mounted only when an account is active. */
 export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
   const [status, setStatus] = useState<CloudStatus | null>(null);
-  // One cloud job at a time; its stand: records written and records of the copy while a
-  // download is restored.
-  const arbeit = useArbeit();
-  const beschaeftigt = arbeit.art !== null;
-  const ladeStand = arbeit.stand;
+  // The frame shows a download's stand in place of the page while it replaces the data.
+  const arbeit = useArbeit(CLOUD_ARBEITEN);
+  const beschaeftigt = arbeit.belegt;
   // Shown as on until the stored switch has answered.
   const [automatisch, setAutomatisch] = useState(true);
   const [zuletzt, setZuletzt] = useState<string | null>(null);
@@ -91,7 +91,7 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           meldeFehler(err, "cloudSichernMisslungen");
         }
       },
-      { art: "hoch" },
+      { art: "cloudSichern" },
     );
   }
 
@@ -106,7 +106,7 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           meldeFehler(err, "cloudLadenMisslungen");
         }
       },
-      { art: "runter", fragen: [LADEN_FRAGE] },
+      { art: "cloudLaden", fragen: [LADEN_FRAGE] },
     );
   }
 
@@ -156,7 +156,7 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
           <div className="flex flex-wrap gap-2">
             <ArbeitsKnopf
               className="btn btn-acc"
-              arbeitet={arbeit.art === "hoch"}
+              arbeitet={arbeit.art === "cloudSichern"}
               disabled={beschaeftigt}
               arbeitsText="Wird gesichert …"
               icon={<CloudUpload size={15} aria-hidden="true" />}
@@ -166,7 +166,7 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
             </ArbeitsKnopf>
             {status.vorhanden ? (
               <ArbeitsKnopf
-                arbeitet={arbeit.art === "runter"}
+                arbeitet={arbeit.art === "cloudLaden"}
                 disabled={beschaeftigt}
                 arbeitsText="Wird geladen …"
                 icon={<CloudDownload size={15} aria-hidden="true" />}
@@ -176,11 +176,6 @@ export function CloudKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
               </ArbeitsKnopf>
             ) : null}
           </div>
-          {ladeStand && (
-            <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
-              {`Cloud-Sicherung: ${ladeStand[0]} von ${ladeStand[1]} Datensätzen geschrieben`}
-            </p>
-          )}
         </div>
       )}
     </Karte>

@@ -20,14 +20,17 @@ import { Karte } from "./Karte";
 const WIEDERHERSTELLEN_FRAGE =
   "Achtung: Die Wiederherstellung ERSETZT alle vorhandenen Daten (Sektionen, Artikel, Bewegungen, Inventuren). Fortfahren?";
 
+const WIEDERHERSTELLUNG = ["wiederherstellen"] as const;
+const CSV_IMPORT = ["csvImport"] as const;
+
 /** Backup and article CSV, both ways. */
 export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
+  // Only reads: this page's own job; the others take the data set.
   const sicherung = useArbeit();
-  // Its stand: records written and records of the file while a restore writes them.
-  const wiederherstellung = useArbeit();
+  // While it runs the frame shows its stand in place of the page.
+  const wiederherstellung = useArbeit(WIEDERHERSTELLUNG);
   // Its stand: rows worked through and rows of the file while a CSV import runs.
-  const csvImport = useArbeit();
-  const wiederherstellStand = wiederherstellung.stand;
+  const csvImport = useArbeit(CSV_IMPORT);
   const importStand = csvImport.stand;
   const sicherungWahl = useRef<HTMLInputElement>(null);
   const csvWahl = useRef<HTMLInputElement>(null);
@@ -104,6 +107,7 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         </button>
         <ArbeitsKnopf
           arbeitet={wiederherstellung.art !== null}
+          disabled={wiederherstellung.belegt}
           arbeitsText="Wird wiederhergestellt …"
           icon={<Upload size={15} aria-hidden="true" />}
           onClick={() => sicherungWahl.current?.click()}
@@ -112,6 +116,7 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         </ArbeitsKnopf>
         <ArbeitsKnopf
           arbeitet={csvImport.art !== null}
+          disabled={csvImport.belegt}
           arbeitsText="Wird importiert …"
           icon={<Upload size={15} aria-hidden="true" />}
           onClick={() => csvWahl.current?.click()}
@@ -132,11 +137,6 @@ export function DatenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => v
         label="CSV-Datei"
         onDatei={(d) => void importieren(d)}
       />
-      {wiederherstellStand && (
-        <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
-          {`Wiederherstellung: ${wiederherstellStand[0]} von ${wiederherstellStand[1]} Datensätzen`}
-        </p>
-      )}
       {importStand && (
         <p className="mt-3 text-sm text-mut tabular-nums" aria-live="polite">
           {`CSV-Import: ${importStand[0]} von ${importStand[1]} Zeilen`}

@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useState } from "react";
 import { aktivesKonto } from "@/accounts/konten";
-import { HinweisAnzeige, useHinweis } from "@/frame/Hinweis";
+import { useHinweis } from "@/frame/Hinweis";
 import { ThemeUmschalter } from "@/frame/ThemeUmschalter";
 import { useModuleAus } from "@/store/module";
 import { useSektionen } from "@/store/artikel";
@@ -17,7 +17,8 @@ import { KontoKarte } from "./KontoKarte";
 import { SektionenKarte } from "./SektionenKarte";
 
 export function EinstellungenSeite() {
-  const [hinweis, zeigeHinweis] = useHinweis();
+  // The frame shows the notice: a long job's may come when this page has been left.
+  const [, zeigeHinweis] = useHinweis();
   // Read once on mount: the prerendered page knows no account.
   const [mitKonto, setMitKonto] = useState(false);
   const sektionen = useSektionen();
@@ -33,7 +34,6 @@ export function EinstellungenSeite() {
   return (
     <div className="space-y-6">
       <h1 className="text-2xl font-bold">Einstellungen</h1>
-      <HinweisAnzeige text={hinweis} />
       <KontoKarte zeigeHinweis={zeigeHinweis} />
       <Karte titel="Darstellung">
         <p className="mb-3 text-sm text-mut">

@@ -10,9 +10,11 @@ const FRAGEN = [
   "Letzte Warnung: Das kann nicht rückgängig gemacht werden. Vorher ggf. eine JSON-Sicherung exportieren!",
 ];
 
+const LOESCHUNG = ["loeschen"] as const;
+
 /** Deleting the stock data of the data set, after two questions. */
 export function GefahrenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) => void }) {
-  const loeschung = useArbeit();
+  const loeschung = useArbeit(LOESCHUNG);
 
   function loeschen() {
     return loeschung.starten(
@@ -32,6 +34,7 @@ export function GefahrenKarte({ zeigeHinweis }: { zeigeHinweis: (text: string) =
       <ArbeitsKnopf
         className="btn btn-danger"
         arbeitet={loeschung.art !== null}
+        disabled={loeschung.belegt}
         arbeitsText="Wird gelöscht …"
         icon={<Trash2 size={15} aria-hidden="true" />}
         onClick={() => void loeschen()}

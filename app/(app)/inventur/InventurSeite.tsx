@@ -3,7 +3,7 @@ import { CircleCheck, ClipboardList, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
 import { SuchFeld } from "@/frame/Formular";
-import { useArbeit } from "@/frame/useArbeit";
+import { useArbeit, useLaufendeArbeit } from "@/frame/useArbeit";
 import { SeitenKopf } from "@/frame/SeitenKopf";
 import { meldeFehler, melden } from "@/basis/meldung";
 import { useArtikelListe, useSektionen } from "@/store/artikel";
@@ -54,6 +54,11 @@ function useSitzung(dbName: string): [SitzungsStand | undefined, (s: SitzungsSta
     window.addEventListener("storage", aufSpeicher);
     return () => window.removeEventListener("storage", aufSpeicher);
   }, [dbName]);
+  // A finish started by an earlier mounting of the page ends the count without this one.
+  const frei = useLaufendeArbeit(dbName) === null;
+  useEffect(() => {
+    if (frei) setStand(sitzungLesen(dbName));
+  }, [frei, dbName]);
   return [stand, setStand];
 }
 
@@ -88,6 +93,7 @@ export function InventurSeite() {
 }
 
 const KOEPFE_HALTEN_MS = 5000;
+const ABSCHLUSS = ["inventurAbschluss"] as const;
 
 const FREMD_HINWEIS =
   "Auf diesem Gerät läuft eine Inventur eines anderen Datenbestands; sie wird hier nicht angezeigt.";
@@ -148,10 +154,11 @@ function Laufend({
   // While the finish books, the list shows the articles as they were when it began: its own
   // corrections need not redraw thousands of rows one by one.
   const [eingefroren, setEingefroren] = useState<ArtikelEintrag[] | null>(null);
-  const abschlussArbeit = useArbeit();
+  // Held by the program, not by this page: left and opened again, the page shows the finish
+  // still running, with the corrections booked and to book.
+  const abschlussArbeit = useArbeit(ABSCHLUSS);
   const beschaeftigt = eingefroren !== null || abschlussArbeit.art !== null;
-  // Corrections booked and to book while the finish runs.
-  const [gebucht, setGebucht] = useState<{ n: number; von: number } | null>(null);
+  const gebucht = abschlussArbeit.stand;
   const liste = eingefroren ?? artikel;
   const { startedAt, counts } = sitzung;
 
@@ -193,7 +200,13 @@ function Laufend({
       return;
     }
     return abschlussArbeit.starten(
-      async () => {
+      async (melde) => {
+        // A finish of another page or window may have ended this count since it was drawn.
+        const jetzt = sitzungLesen(dbName);
+        if (jetzt.art !== "eigen" || jetzt.sitzung.startedAt !== startedAt) {
+          setStand(jetzt);
+          return;
+        }
         setEingefroren(aktuelleArtikel.current);
         // The list of finished counts shows next: its heads are read while the corrections book.
         const koepfeLoslassen = inventurKoepfeVorlesen();
@@ -203,7 +216,7 @@ function Laufend({
             startedAt,
             (stapel) => inventurKorrekturenBuchen(startedAt, stapel),
             inventurAbschliessen,
-            { fortschritt: (n, von) => setGebucht({ n, von }) },
+            { fortschritt: melde },
           );
           sitzungBeenden(startedAt, dbName);
           setStand(sitzungLesen(dbName));
@@ -213,7 +226,6 @@ function Laufend({
           meldeFehler(fehler, "inventurNichtAbgeschlossen");
         } finally {
           setEingefroren(null);
-          setGebucht(null);
           // Held until the list has mounted and taken the heads over.
           window.setTimeout(koepfeLoslassen, KOEPFE_HALTEN_MS);
         }
@@ -233,7 +245,7 @@ function Laufend({
           <ArbeitsKnopf
             className="btn btn-acc"
             arbeitet={beschaeftigt}
-            disabled={stand.gezaehlt === 0}
+            disabled={stand.gezaehlt === 0 || abschlussArbeit.belegt}
             arbeitsText="Wird abgeschlossen …"
             icon={<CircleCheck size={16} aria-hidden="true" />}
             onClick={() => void abschliessen()}
@@ -243,9 +255,9 @@ function Laufend({
         </div>
       </SeitenKopf>
 
-      {gebucht && gebucht.von > 0 && (
+      {gebucht && gebucht[1] > 0 && (
         <p role="status" className="text-sm text-mut tabular-nums">
-          {`Korrekturen gebucht: ${gebucht.n} von ${gebucht.von}`}
+          {`Korrekturen gebucht: ${gebucht[0]} von ${gebucht[1]}`}
         </p>
       )}
 
