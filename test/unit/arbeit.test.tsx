@@ -58,6 +58,12 @@ function anzeigen(
 
 afterEach(() => vi.restoreAllMocks());
 
+/** The label the button shows; the other one only keeps its width. */
+const sichtbar = (knopf: HTMLButtonElement) =>
+  [...knopf.querySelectorAll(":scope > span > span:not(.invisible)")]
+    .map((s) => s.textContent)
+    .join("");
+
 /** Lets what the clicks started settle: a job begins once its working sign has been drawn. */
 const anlaufen = () => act(() => nachDemZeichnen());
 
@@ -98,7 +104,7 @@ describe("useArbeit mit ArbeitsKnopf", () => {
       expect(gefragt).toHaveBeenCalledTimes(fragen.length);
       expect(knopf().disabled).toBe(true);
       expect(knopf().getAttribute("aria-busy")).toBe("true");
-      expect(knopf().textContent).toBe(" Wird gelöscht …");
+      expect(sichtbar(knopf())).toBe(" Wird gelöscht …");
       expect(behaelter.textContent).toContain("0 von 3");
       // The program's job refuses the second click aloud; the page's own ignores it.
       expect(gemeldet.mock.calls).toEqual(
@@ -115,7 +121,7 @@ describe("useArbeit mit ArbeitsKnopf", () => {
       await act(async () => beenden());
       expect(job).toHaveBeenCalledTimes(1);
       expect(knopf().disabled).toBe(false);
-      expect(knopf().textContent).toBe(" Alle Daten löschen");
+      expect(sichtbar(knopf())).toBe(" Alle Daten löschen");
       expect(behaelter.textContent).not.toContain("von");
       act(() => wurzel.unmount());
     },
@@ -170,10 +176,10 @@ describe("useArbeit mit ArbeitsKnopf", () => {
     // Opened again, and another page with another kind of job.
     const wieder = anzeigen(job, [], ["loeschen"]);
     const andere = anzeigen(job, [], ["csvImport"]);
-    expect(wieder.knopf().textContent).toBe(" Wird gelöscht …");
+    expect(sichtbar(wieder.knopf())).toBe(" Wird gelöscht …");
     expect(wieder.knopf().disabled).toBe(true);
     expect(wieder.behaelter.textContent).toContain("0 von 3");
-    expect(andere.knopf().textContent).toBe(" Alle Daten löschen");
+    expect(sichtbar(andere.knopf())).toBe(" Alle Daten löschen");
     expect(andere.knopf().disabled).toBe(true);
     expect(andere.behaelter.textContent).not.toContain("von");
 
@@ -196,7 +202,7 @@ describe("useArbeit mit ArbeitsKnopf", () => {
     const { job, beenden } = gehalteneArbeit();
     const { knopf, wurzel } = anzeigen(job, [], ["csvImport"]);
     await act(async () => knopf().click());
-    expect(knopf().textContent).toBe(" Wird gelöscht …");
+    expect(sichtbar(knopf())).toBe(" Wird gelöscht …");
     expect(job).not.toHaveBeenCalled();
     await anlaufen();
     expect(job).toHaveBeenCalledTimes(1);
