@@ -63,6 +63,11 @@ const konten = nurAus(
 
 // Messages and failures reach the user through one module, so that every failure text comes
 // from the one table of error texts.
+const keinAutoFocus = {
+  selector: "JSXAttribute[name.name='autoFocus']",
+  message:
+    "useAutoFokus() aus frame/autoFokus.ts verwenden: es nimmt keinem Feld den Fokus, in dem schon getippt wird.",
+};
 const keinAlert = {
   object: "window",
   property: "alert",
@@ -106,7 +111,7 @@ export default tseslint.config(
         "error",
         { paths: [nurImStore, nurDbImStore, ...nurInDocuments, nurInAi] },
       ],
-      "no-restricted-syntax": ["error", keinPdfImport],
+      "no-restricted-syntax": ["error", keinPdfImport, keinAutoFocus],
       "no-restricted-properties": ["error", keinAlert],
       "@typescript-eslint/no-unused-vars": [
         "error",
@@ -152,7 +157,7 @@ export default tseslint.config(
         "error",
         { paths: [nurImStore, nurDbImStore, nurInAi], patterns: [dokumente] },
       ],
-      "no-restricted-syntax": "off",
+      "no-restricted-syntax": ["error", keinAutoFocus],
     },
   },
   {
