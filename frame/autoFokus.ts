@@ -24,7 +24,7 @@ export function istTextfeld(el: Element | null): el is HTMLInputElement | HTMLTe
   if (el.tagName === "TEXTAREA") return true;
   if (el.tagName === "SELECT") return true;
   if (el.tagName === "INPUT") return !KEINE_TEXTEINGABE.has((el as HTMLInputElement).type);
-  return (el as HTMLElement).isContentEditable === true;
+  return el.matches('[contenteditable]:not([contenteditable="false"])');
 }
 
 // The time of the page's last input event; read when a delayed or hydrating autofocus decides.
