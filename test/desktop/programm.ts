@@ -236,8 +236,15 @@ export interface DialogAntwort {
 
 type Art = "knopf" | "link" | "feld" | "dialog" | "zeile" | "text";
 
-// Runs in the page: the first visible element of a kind whose accessible name (or text) matches.
+// Runs in the page: the first visible element of a kind whose accessible name (or text) matches,
+// once the page can take input. Before it has hydrated (`data-bereit`, frame/bereit.ts) a click
+// does nothing and typed text may be moved or emptied; a document without the app's scripts
+// (a print window, a page whose scripts never ran) has nothing to wait for.
 function findenImSeitenkontext(art: Art, name: string, innerhalb: Element | null): Element | null {
+  const bereit =
+    document.documentElement.dataset.bereit !== "nein" ||
+    (document.readyState === "complete" && !("next" in window));
+  if (!bereit) return null;
   const wurzel: ParentNode = innerhalb ?? document;
   const sichtbar = (el: Element) =>
     (el as HTMLElement).offsetParent !== null || el.getClientRects().length > 0;
@@ -352,6 +359,18 @@ export async function programmStarten(
     startMs,
     async oeffnen(pfad) {
       await browser.url(URSPRUNG + pfad);
+      await p.bis(
+        () =>
+          browser
+            .execute(
+              () =>
+                document.documentElement.dataset.bereit !== "nein" ||
+                (document.readyState === "complete" && !("next" in window)),
+            )
+            // A page load in between ends the script: not ready yet.
+            .catch(() => false),
+        `die fertig geladene Seite ${pfad}`,
+      );
     },
     knopf: (name, innerhalb) => finden("knopf", name, innerhalb),
     link: (name, innerhalb) => finden("link", name, innerhalb),
