@@ -61,13 +61,15 @@ const konten = nurAus(
   "accounts/ importiert kein Fachmodul darüber: Wer Konto und Cloud verbindet (etwa sync/), ruft accounts/ auf, nicht umgekehrt.",
 );
 
-// Messages and failures reach the user through one module, so that every failure text comes
-// from the one table of error texts.
+// An autofocus must not take the focus from a field the user is typing in.
 const keinAutoFocus = {
   selector: "JSXAttribute[name.name='autoFocus']",
   message:
     "useAutoFokus() aus frame/autoFokus.ts verwenden: es nimmt keinem Feld den Fokus, in dem schon getippt wird.",
 };
+
+// Messages and failures reach the user through one module, so that every failure text comes
+// from the one table of error texts.
 const keinAlert = {
   object: "window",
   property: "alert",

@@ -18,11 +18,10 @@ const KEINE_TEXTEINGABE = new Set([
   "submit",
 ]);
 
-/** Whether keys typed into `el` would end up as its text: a field, not a button or a box. */
-export function istTextfeld(el: Element | null): el is HTMLInputElement | HTMLTextAreaElement {
+/** Whether `el` is a place the user types or chooses in: a field or a list, not a button or a box. */
+export function istEingabefeld(el: Element | null): boolean {
   if (!el) return false;
-  if (el.tagName === "TEXTAREA") return true;
-  if (el.tagName === "SELECT") return true;
+  if (el.tagName === "TEXTAREA" || el.tagName === "SELECT") return true;
   if (el.tagName === "INPUT") return !KEINE_TEXTEINGABE.has((el as HTMLInputElement).type);
   return el.matches('[contenteditable]:not([contenteditable="false"])');
 }
@@ -41,9 +40,7 @@ if (typeof document !== "undefined") {
 
 /** Text typed into `feld` before the page's scripts ran, or null: a value the page never set. */
 export function vorabGetippt(feld: HTMLInputElement | HTMLTextAreaElement): string | null {
-  return istTextfeld(feld) && feld.tagName !== "SELECT" && feld.value !== feld.defaultValue
-    ? feld.value
-    : null;
+  return istEingabefeld(feld) && feld.value !== feld.defaultValue ? feld.value : null;
 }
 
 function getipptSeit(doc: Document, seit: number): boolean {
@@ -66,7 +63,7 @@ export function darfFokussieren(ziel: HTMLElement, seit: number): boolean {
   const aktiv = doc.activeElement;
   if (aktiv === ziel) return true;
   if (getipptSeit(doc, seit)) return false;
-  if (!istTextfeld(aktiv)) return true;
+  if (!istEingabefeld(aktiv)) return true;
   const dialog = ziel.closest('[aria-modal="true"]');
   return dialog !== null && !dialog.contains(aktiv);
 }

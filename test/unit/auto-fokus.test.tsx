@@ -65,6 +65,12 @@ describe("darfFokussieren", () => {
       darf: false,
     },
     {
+      fall: "a choice list has the focus",
+      html: `<input id="ziel"><select id="andere"><option>Stück</option></select>`,
+      tun: () => $<HTMLElement>("#andere").focus(),
+      darf: false,
+    },
+    {
       fall: "an editable box has the focus",
       html: `<input id="ziel"><div id="andere" contenteditable="true" tabindex="0"></div>`,
       tun: () => $<HTMLElement>("#andere").focus(),
