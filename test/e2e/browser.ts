@@ -29,7 +29,8 @@ const NAVIGATIONEN = ["goto", "reload", "waitForURL"] as const;
 const gewartet = new WeakSet<Page>();
 
 // Every navigation a test starts, or waits for, ends once the new page is ready; tests then type
-// into it at once, as a quick user would, without a wait of their own.
+// into it at once, as a quick user would, without a wait of their own. A test that asks for
+// `waitUntil: "commit"` wants the page before it has loaded and gets it then.
 function nachNavigationBereit(seite: Page): Page {
   if (gewartet.has(seite)) return seite;
   gewartet.add(seite);
@@ -38,7 +39,12 @@ function nachNavigationBereit(seite: Page): Page {
     Object.assign(seite, {
       [name]: async (...argumente: unknown[]) => {
         const antwort = await original(...argumente);
-        await bereitAbwarten(seite);
+        const optionen = argumente.find(
+          (a) => typeof a === "object" && a !== null && "waitUntil" in a,
+        );
+        if ((optionen as { waitUntil?: string } | undefined)?.waitUntil !== "commit") {
+          await bereitAbwarten(seite);
+        }
         return antwort;
       },
     });

@@ -44,8 +44,8 @@ describe("Eingabe, bevor die Seite geladen ist", () => {
     await seite.evaluate(() => localStorage.removeItem("norvelta.aktiv"));
 
     const freigeben = await skripteHalten(seite);
-    // Not through goto, which waits for a ready page: this one must not become ready yet.
-    await seite.evaluate(() => location.assign("/registrieren?modus=anmelden"));
+    // Only up to the commit: the helpers' goto would otherwise wait for a ready page.
+    await seite.goto("/registrieren?modus=anmelden", { waitUntil: "commit" });
     const email = seite.getByLabel("E-Mail *");
     const passwort = seite.getByLabel("Passwort *", { exact: true });
     await passwort.waitFor();
