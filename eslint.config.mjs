@@ -61,6 +61,13 @@ const konten = nurAus(
   "accounts/ importiert kein Fachmodul darüber: Wer Konto und Cloud verbindet (etwa sync/), ruft accounts/ auf, nicht umgekehrt.",
 );
 
+// An autofocus must not take the focus from a field the user is typing in.
+const keinAutoFocus = {
+  selector: "JSXAttribute[name.name='autoFocus']",
+  message:
+    "useAutoFokus() aus frame/autoFokus.ts verwenden: es nimmt keinem Feld den Fokus, in dem schon getippt wird.",
+};
+
 // Messages and failures reach the user through one module, so that every failure text comes
 // from the one table of error texts.
 const keinAlert = {
@@ -106,7 +113,7 @@ export default tseslint.config(
         "error",
         { paths: [nurImStore, nurDbImStore, ...nurInDocuments, nurInAi] },
       ],
-      "no-restricted-syntax": ["error", keinPdfImport],
+      "no-restricted-syntax": ["error", keinPdfImport, keinAutoFocus],
       "no-restricted-properties": ["error", keinAlert],
       "@typescript-eslint/no-unused-vars": [
         "error",
@@ -152,7 +159,7 @@ export default tseslint.config(
         "error",
         { paths: [nurImStore, nurDbImStore, nurInAi], patterns: [dokumente] },
       ],
-      "no-restricted-syntax": "off",
+      "no-restricted-syntax": ["error", keinAutoFocus],
     },
   },
   {

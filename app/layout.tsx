@@ -1,5 +1,6 @@
 import type { Metadata, Viewport } from "next";
 import type { ReactNode } from "react";
+import { BereitMarke } from "@/frame/bereit";
 import { THEME_SKRIPT } from "@/frame/theme";
 import { konfig } from "@/basis/konfig";
 import "@/styles/globals.css";
@@ -51,11 +52,13 @@ export const metadata: Metadata = {
 
 export default function RootLayout({ children }: { children: ReactNode }) {
   return (
-    // The theme script sets data-theme before hydration; that is not a mismatch.
-    <html lang="de" suppressHydrationWarning>
+    // The theme script sets data-theme before hydration; that is not a mismatch. data-bereit
+    // turns to "ja" once the page is hydrated (frame/bereit.ts).
+    <html lang="de" data-bereit="nein" suppressHydrationWarning>
       <body className="bg-bg0 text-ink antialiased">
         <script dangerouslySetInnerHTML={{ __html: THEME_SKRIPT }} />
         {children}
+        <BereitMarke />
       </body>
     </html>
   );

@@ -189,7 +189,7 @@ export function ArtikelDialog({
           label="Name *"
           id="artikel-name"
           placeholder="z. B. PVC-U Rohr DN 50"
-          autoFocus
+          autoFokus
           {...bindung("name")}
         />
         <div className="grid gap-3 sm:grid-cols-3">

@@ -8,6 +8,7 @@ import { useAuftraege } from "@/store/auftraege";
 import { useKunden } from "@/store/kunden";
 import { useModuleAus } from "@/store/module";
 import { useWerkzeuge } from "@/store/werkzeuge";
+import { erscheinungsZeit, sanftFokussieren } from "./autoFokus";
 import { sucheEreignis, suchTexteVorbereiten, trefferListe, type SuchTreffer } from "./suche";
 import { useSeitenSperre } from "./seitenSperre";
 import { uebergabeMelden } from "./uebergabe";
@@ -84,7 +85,8 @@ function Palette({ schliessen }: { schliessen: () => void }) {
   const gewaehlt = Math.min(auswahl, treffer.length - 1);
 
   useEffect(() => {
-    const t = setTimeout(() => eingabe.current?.focus(), FOKUS_VERZUG_MS);
+    const seit = erscheinungsZeit();
+    const t = setTimeout(() => sanftFokussieren(eingabe.current, seit), FOKUS_VERZUG_MS);
     return () => clearTimeout(t);
   }, []);
 

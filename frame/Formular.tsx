@@ -1,6 +1,7 @@
 "use client";
 import { Search } from "lucide-react";
 import type { InputHTMLAttributes, ReactNode } from "react";
+import { useAutoFokus } from "./autoFokus";
 
 /** A labelled form field around whatever input `children` holds (its id is `id`). */
 export function Feld({ label, id, children }: { label: string; id: string; children: ReactNode }) {
@@ -25,7 +26,7 @@ export function TextFeld({
   vorschlaege,
   className = "input",
   placeholder,
-  autoFocus,
+  autoFokus = false,
 }: {
   label: string;
   id: string;
@@ -37,8 +38,10 @@ export function TextFeld({
   vorschlaege?: { id: string; werte: readonly string[] };
   className?: string;
   placeholder?: string;
-  autoFocus?: boolean;
+  /** Focuses the field when it appears, unless the user is already typing elsewhere. */
+  autoFokus?: boolean;
 }) {
+  const fokus = useAutoFokus<HTMLInputElement>(autoFokus);
   return (
     <Feld label={label} id={id}>
       <input
@@ -48,7 +51,7 @@ export function TextFeld({
         inputMode={zahl ? "decimal" : undefined}
         placeholder={placeholder}
         list={vorschlaege?.id}
-        autoFocus={autoFocus}
+        ref={fokus}
         value={wert}
         onChange={(e) => onWert(e.target.value)}
       />
@@ -66,8 +69,13 @@ export function TextFeld({
 /** A search input with the magnifier inside; `className` places the wrapper. */
 export function SuchFeld({
   className = "",
+  autoFokus = false,
   ...eingabe
-}: { className?: string } & InputHTMLAttributes<HTMLInputElement>) {
+}: { className?: string; autoFokus?: boolean } & Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  "autoFocus"
+>) {
+  const fokus = useAutoFokus<HTMLInputElement>(autoFokus);
   return (
     <div className={`relative ${className}`.trim()}>
       <Search
@@ -75,7 +83,7 @@ export function SuchFeld({
         className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-mut"
         aria-hidden="true"
       />
-      <input className="input pl-9" type="search" {...eingabe} />
+      <input ref={fokus} className="input pl-9" type="search" {...eingabe} />
     </div>
   );
 }

@@ -2,6 +2,7 @@
 import { usePathname, useRouter } from "next/navigation";
 import { useEffect, useState, type ReactNode } from "react";
 import { aktivesKonto } from "@/accounts/konten";
+import { useBereitHalten } from "@/frame/bereit";
 import { istDemo } from "@/frame/demoModus";
 import { ANMELDE_ZIEL, istOffenerPfad } from "@/frame/navigation";
 
@@ -16,6 +17,8 @@ export function Zugangsschutz({ children }: { children: ReactNode }) {
   const router = useRouter();
   const [zugelassen, setZugelassen] = useState(false);
   const offen = istOffenerPfad(pfad);
+  const zeigt = offen || zugelassen;
+  useBereitHalten(!zeigt);
 
   // Runs on every path change, so a logout in another window is noticed at the next click.
   useEffect(() => {
@@ -23,5 +26,5 @@ export function Zugangsschutz({ children }: { children: ReactNode }) {
     else if (!offen) router.replace(ANMELDE_ZIEL);
   }, [pfad, offen, router]);
 
-  return offen || zugelassen ? <>{children}</> : null;
+  return zeigt ? <>{children}</> : null;
 }

@@ -2,9 +2,18 @@
 import { ArrowLeft, ArrowRight, Boxes, KeyRound, UserRoundPlus } from "lucide-react";
 import Link from "next/link";
 import { useSearchParams } from "next/navigation";
-import { Suspense, useEffect, useRef, useState, type FormEvent, type ReactNode } from "react";
+import {
+  Suspense,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type FormEvent,
+  type ReactNode,
+} from "react";
 import { kontoAnmelden, kontoRegistrieren } from "@/accounts/konten";
 import { fehlerText } from "@/basis/fehler";
+import { useAutoFokus, vorabEingabenUebernehmen } from "@/frame/autoFokus";
 
 type Modus = "registrieren" | "anmelden";
 
@@ -57,6 +66,19 @@ export function RegistrierenSeite() {
   const [beschaeftigt, setBeschaeftigt] = useState(false);
   // The state update lands only with the next render; the ref stops a second Enter before it.
   const laeuft = useRef(false);
+  const emailFokus = useAutoFokus<HTMLInputElement>();
+
+  // The page is on the screen before its scripts run; what someone types meanwhile is kept.
+  useLayoutEffect(
+    () =>
+      vorabEingabenUebernehmen(document, {
+        "konto-name": setName,
+        "konto-email": setEmail,
+        "konto-passwort": setPasswort,
+        "konto-wiederholung": setWiederholung,
+      }),
+    [],
+  );
 
   const registrieren = modus === "registrieren";
 
@@ -164,7 +186,7 @@ export function RegistrierenSeite() {
                 onChange={(e) => setEmail(e.target.value)}
                 placeholder="jana.berger@tessmar-gmbh.de"
                 autoComplete="email"
-                autoFocus
+                ref={emailFokus}
               />
             </div>
             <div>

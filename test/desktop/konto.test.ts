@@ -48,6 +48,8 @@ describe("Konto im Desktopprogramm", () => {
     expect(await p.speicher("norvelta.aktiv")).toBeNull();
 
     await p.oeffnen("/registrieren?modus=anmelden");
+    // The page gives the e-mail field the focus itself, once it is ready.
+    expect(await p.browser.execute(() => document.activeElement?.id)).toBe("konto-email");
     await (await p.feld("E-Mail *")).setValue("holm@beispiel.example");
     await (await p.feld("Passwort *")).setValue("geheim123");
     await (await p.knopf("Anmelden", await p.browser.$("form").getElement())).click();

@@ -236,8 +236,19 @@ export interface DialogAntwort {
 
 type Art = "knopf" | "link" | "feld" | "dialog" | "zeile" | "text";
 
-// Runs in the page: the first visible element of a kind whose accessible name (or text) matches.
-function findenImSeitenkontext(art: Art, name: string, innerhalb: Element | null): Element | null {
+// Runs in the page: the first visible element of a kind whose accessible name (or text) matches,
+// once the page can take input. Before it has hydrated (`data-bereit`, frame/bereit.ts) a click
+// does nothing and typed text may be moved or emptied; a document without the app's scripts
+// (a print window, a page whose scripts never ran) has nothing to wait for.
+function findenImSeitenkontext(
+  art: Art,
+  name: string,
+  innerhalb: Element | null,
+): Element | null | false {
+  const bereit =
+    document.documentElement.dataset.bereit !== "nein" ||
+    (document.readyState === "complete" && !("next" in window));
+  if (!bereit) return false;
   const wurzel: ParentNode = innerhalb ?? document;
   const sichtbar = (el: Element) =>
     (el as HTMLElement).offsetParent !== null || el.getClientRects().length > 0;
@@ -332,20 +343,28 @@ export async function programmStarten(
 
   const finden = async (art: Art, name: string, innerhalb?: WebdriverIO.Element) => {
     let element: WebdriverIO.Element | undefined;
-    await browser.waitUntil(
-      async () => {
-        const ref = await browser.execute(
-          findenImSeitenkontext,
-          art,
-          name,
-          (innerhalb ?? null) as never,
-        );
-        if (!ref) return false;
-        element = await browser.$(ref as never).getElement();
-        return true;
-      },
-      { timeout: WARTEN_MS, interval: 100, timeoutMsg: `${art} „${name}“ erschien nicht` },
-    );
+    let bereit = true;
+    await browser
+      .waitUntil(
+        async () => {
+          const ref = await browser.execute(
+            findenImSeitenkontext,
+            art,
+            name,
+            (innerhalb ?? null) as never,
+          );
+          bereit = ref !== false;
+          if (!ref) return false;
+          element = await browser.$(ref as never).getElement();
+          return true;
+        },
+        { timeout: WARTEN_MS, interval: 100 },
+      )
+      .catch(async (e: unknown) => {
+        const warum = bereit ? "erschien nicht" : "erschien nicht: die Seite wurde nie bereit";
+        await bildBeiFehler(browser, `${art} ${name}`);
+        throw new Error(`${art} „${name}“ ${warum} (${String(e)})`);
+      });
     return element!;
   };
 
@@ -355,6 +374,18 @@ export async function programmStarten(
     startMs,
     async oeffnen(pfad) {
       await browser.url(URSPRUNG + pfad);
+      await p.bis(
+        () =>
+          browser
+            .execute(
+              () =>
+                document.documentElement.dataset.bereit !== "nein" ||
+                (document.readyState === "complete" && !("next" in window)),
+            )
+            // A page load in between ends the script: not ready yet.
+            .catch(() => false),
+        `die fertig geladene Seite ${pfad}`,
+      );
     },
     knopf: (name, innerhalb) => finden("knopf", name, innerhalb),
     link: (name, innerhalb) => finden("link", name, innerhalb),

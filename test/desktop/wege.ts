@@ -11,7 +11,11 @@ export async function seiteRuhig(p: Programm): Promise<void> {
       .execute(
         () =>
           new Promise<boolean>((fertig) => {
-            if (document.readyState !== "complete" || !document.body.innerText.trim()) {
+            if (
+              document.readyState !== "complete" ||
+              document.documentElement.dataset.bereit === "nein" ||
+              !document.body.innerText.trim()
+            ) {
               fertig(false);
               return;
             }

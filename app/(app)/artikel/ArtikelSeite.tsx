@@ -154,7 +154,7 @@ function ArtikelListe({
           className="min-w-60 flex-1"
           aria-label="Suchen"
           placeholder="Suchen oder Barcode scannen, Enter bucht …"
-          autoFocus
+          autoFokus
           value={suche}
           onChange={(e) => setSuche(e.target.value)}
           onKeyDown={(e) => {

@@ -8,6 +8,7 @@ import {
   type Richtung,
 } from "@/articles/buchung";
 import { fehlerTextform } from "@/basis/fehler";
+import { useAutoFokus } from "@/frame/autoFokus";
 import { DialogFuss } from "@/frame/Formular";
 import { Modal } from "@/frame/Modal";
 import { bucheBestand } from "@/store/bestand";
@@ -28,6 +29,7 @@ export function BuchungDialog({
   const [notiz, setNotiz] = useState("");
   const [fehler, setFehler] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  const mengeFokus = useAutoFokus<HTMLInputElement>();
 
   const menge = buchungsMenge(mengeText);
   const vorschau = buchungsVorschau(artikel.menge, richtung, menge);
@@ -92,7 +94,7 @@ export function BuchungDialog({
             id="buchung-menge"
             className="input"
             inputMode="decimal"
-            autoFocus
+            ref={mengeFokus}
             value={mengeText}
             onFocus={(e) => e.currentTarget.select()}
             onChange={(e) => setMengeText(e.target.value)}

@@ -137,7 +137,7 @@ function Formular({
         <TextFeld
           label="Kunde / Auftraggeber"
           id="auftrag-kunde"
-          autoFocus
+          autoFokus
           placeholder="z. B. Kelbring Sanitär GmbH"
           vorschlaege={{ id: "auftrag-kunden", werte: vorschlaege }}
           wert={kunde}

@@ -28,7 +28,7 @@ export function KundeDialog({ kunde, onClose }: { kunde: Kunde | null; onClose: 
     <Modal titel={kunde ? "Kunde bearbeiten" : "Neuer Kunde"} onClose={onClose}>
       <form className="space-y-3" onSubmit={absenden(speichern, onClose)}>
         {/* No `required` on the name: the browser's bubble would hide the message below. */}
-        <TextFeld label="Name / Firma *" {...feld("name")} autoFocus />
+        <TextFeld label="Name / Firma *" {...feld("name")} autoFokus />
         <div className="grid gap-3 sm:grid-cols-2">
           <TextFeld label="Ansprechpartner" {...feld("ansprechpartner")} />
           <TextFeld label="Telefon" typ="tel" {...feld("telefon")} />

@@ -39,7 +39,7 @@ export function LieferantDialog({
           label="E-Mail (für Bestellungen)"
           typ="email"
           placeholder={EMAIL_BEISPIEL}
-          autoFocus
+          autoFokus
           {...feld("email")}
         />
         <TextFeld label="Ansprechpartner" {...feld("ansprechpartner")} />

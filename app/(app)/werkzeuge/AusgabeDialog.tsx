@@ -31,7 +31,7 @@ export function AusgabeDialog({ werkzeug, onClose }: { werkzeug: Werkzeug; onClo
           {...feld("anWen")}
           placeholder="Mitarbeiter oder Baustelle"
           vorschlaege={{ id: "ausgabe-ausleiher", werte: ausleiher ?? KEINE_VORSCHLAEGE }}
-          autoFocus
+          autoFokus
         />
         <Feld label="Zurück bis" id="ausgabe-frist">
           <input

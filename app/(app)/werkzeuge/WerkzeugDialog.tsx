@@ -44,7 +44,7 @@ export function WerkzeugDialog({
           label="Bezeichnung *"
           {...feld("name")}
           placeholder="z. B. Akkuschrauber 18 V"
-          autoFocus
+          autoFokus
         />
         <div className="grid gap-3 sm:grid-cols-2">
           <TextFeld label="Inventarnummer" {...feld("inventarnummer")} placeholder="z. B. WZ-001" />
