@@ -63,6 +63,8 @@ interface Fall {
   starten: (l: Lauf) => Promise<void>;
   /** Waits for the job's end as the user sees it and checks that it ran once. */
   ende: (l: Lauf) => Promise<void>;
+  /** Replaces the data: its working sign stands on the notice that takes the page's place. */
+  ersetzt?: boolean;
 }
 
 const FAELLE: Fall[] = [
@@ -80,6 +82,7 @@ const FAELLE: Fall[] = [
   {
     arbeit: "Sicherung wiederherstellen",
     pfad: "/einstellungen",
+    ersetzt: true,
     knopf: "Sicherung wiederherstellen",
     arbeitsText: "Wird wiederhergestellt …",
     starten: async ({ seite }) => {
@@ -127,6 +130,7 @@ const FAELLE: Fall[] = [
   {
     arbeit: "Alle Daten löschen",
     pfad: "/einstellungen",
+    ersetzt: true,
     knopf: "Alle Daten löschen",
     arbeitsText: "Wird gelöscht …",
     starten: ({ seite }) => seite.getByRole("button", { name: "Alle Daten löschen" }).dblclick(),
@@ -189,7 +193,11 @@ describe("Lange Arbeiten", () => {
       await arbeitend.waitFor();
       expect(await arbeitend.isDisabled()).toBe(true);
       expect(await arbeitend.getAttribute("aria-busy")).toBe("true");
-      expect(await reihe()).toEqual(vorher);
+      if (fall.ersetzt) {
+        await seite.getByRole("heading", { name: "Die Daten werden ersetzt" }).waitFor();
+      } else {
+        expect(await reihe()).toEqual(vorher);
+      }
       expect(lauf.downloads).toEqual([]);
       await loslassen();
 
