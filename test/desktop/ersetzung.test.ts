@@ -5,6 +5,7 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type Programm, programmStarten, type Umgebung, umgebungAnlegen } from "./programm";
+import { sicherungsArtikel, sicherungsZugang } from "./sicherungsdatei";
 import { demoStarten } from "./wege";
 
 // Enough movements that the restore writes for a few seconds in WebKit.
@@ -28,37 +29,12 @@ function sicherung(): string {
     version: 5,
     exportedAt: t,
     sections: [{ id: 1, name: "Nachher", farbe: "#fbbf24", createdAt: t }],
-    articles: Array.from({ length: ARTIKEL }, (_, i) => ({
-      id: i + 1,
-      artikelnummer: `NACH-${i + 1}`,
-      name: `NACH Artikel ${i + 1}`,
-      sectionId: 1,
-      menge: 1,
-      einheit: "Stück",
-      mindestbestand: null,
-      lagerort: "",
-      ekPreis: 2,
-      vkPreis: null,
-      lieferant: "",
-      gewicht: null,
-      masse: "",
-      notiz: "",
-      preisHistorie: [],
-      createdAt: t,
-      updatedAt: t,
-    })),
-    movements: Array.from({ length: BEWEGUNGEN }, (_, i) => ({
-      id: i + 1,
-      articleId: (i % ARTIKEL) + 1,
-      label: `NACH-${(i % ARTIKEL) + 1} · NACH Artikel`,
-      einheit: "Stück",
-      delta: 1,
-      neuerBestand: 1,
-      typ: "zugang",
-      notiz: "",
-      von: "",
-      createdAt: t,
-    })),
+    articles: Array.from({ length: ARTIKEL }, (_, i) =>
+      sicherungsArtikel(i + 1, `NACH-${i + 1}`, `NACH Artikel ${i + 1}`, t),
+    ),
+    movements: Array.from({ length: BEWEGUNGEN }, (_, i) =>
+      sicherungsZugang(i + 1, (i % ARTIKEL) + 1, `NACH-${(i % ARTIKEL) + 1} · NACH Artikel`, t),
+    ),
   });
 }
 

@@ -7,6 +7,7 @@ import { readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type Programm, programmStarten, type Umgebung, umgebungAnlegen } from "./programm";
+import { sicherungsArtikel, sicherungsZugang } from "./sicherungsdatei";
 import { demoStarten } from "./wege";
 
 const ARTIKEL = 116;
@@ -64,37 +65,12 @@ function sicherung(stand: number): string {
     exportedAt: t,
     sections: [{ id: 1, name: `Stand ${stand}`, farbe: "#fbbf24", createdAt: t }],
     articles: Array.from({ length: ARTIKEL }, (_, i) => ({
-      id: i + 1,
-      artikelnummer: `S${stand}-${i}`,
-      name: `Artikel ${i}`,
-      sectionId: 1,
-      menge: 5,
-      einheit: "Stück",
-      mindestbestand: null,
-      lagerort: "",
-      ekPreis: 2,
-      vkPreis: null,
-      lieferant: "",
-      gewicht: null,
-      masse: "",
-      notiz: "",
-      preisHistorie: [],
-      createdAt: t,
-      updatedAt: t,
+      ...sicherungsArtikel(i + 1, `S${stand}-${i}`, `Artikel ${i}`, t),
       bildDataUrl: dataUrl("image/jpeg", bytes(stand, i, FOTO_BYTES)),
     })),
-    movements: Array.from({ length: BEWEGUNGEN }, (_, i) => ({
-      id: i + 1,
-      articleId: (i % ARTIKEL) + 1,
-      label: `S${stand}-${i % ARTIKEL} · Artikel`,
-      einheit: "Stück",
-      delta: 1,
-      neuerBestand: 5,
-      typ: "zugang",
-      notiz: "",
-      von: "",
-      createdAt: t,
-    })),
+    movements: Array.from({ length: BEWEGUNGEN }, (_, i) =>
+      sicherungsZugang(i + 1, (i % ARTIKEL) + 1, `S${stand}-${i % ARTIKEL} · Artikel`, t),
+    ),
     dokumente: Array.from({ length: DOKUMENTE }, (_, i) => ({
       id: i + 1,
       articleId: i + 1,
