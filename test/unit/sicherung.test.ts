@@ -950,7 +950,8 @@ describe("sicherungSchreiben lässt die Seite zwischen den Stapeln malen", () =>
       return 1;
     });
     const daten = datenbestand();
-    const bewegungen = Array.from({ length: 6_001 }, (_, i) => ({
+    // Few: at this clock every batch after a table's first holds a single record.
+    const bewegungen = Array.from({ length: 301 }, (_, i) => ({
       ...daten.movements[0],
       id: 100 + i,
     }));
@@ -962,6 +963,6 @@ describe("sicherungSchreiben lässt die Seite zwischen den Stapeln malen", () =>
     const folgen = ablauf.join(",").split("stapel").slice(1, -1);
     expect(folgen).toHaveLength(stapel.length - 1);
     expect(folgen.every((f) => f.includes("bild"))).toBe(true);
-    expect(await d.movements.count()).toBe(6_001);
+    expect(await d.movements.count()).toBe(301);
   });
 });
