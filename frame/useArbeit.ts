@@ -16,6 +16,7 @@ import {
   type LaufendeArbeit,
 } from "@/store/arbeiten";
 import { offeneDatenbank } from "@/store/inventur";
+import { nachDemNaechstenBild } from "@/store/leerlauf";
 
 export type { ArbeitsArt, ArbeitsStand, LaufendeArbeit };
 
@@ -34,21 +35,6 @@ export interface Arbeit {
     job: (melde: (erledigt: number, gesamt: number) => void) => Promise<void>,
     optionen?: { art?: string; fragen?: readonly string[] },
   ) => Promise<void>;
-}
-
-/** Resolves once the page has drawn a frame with what was set before, and its task has ended. */
-export function nachDemZeichnen(): Promise<void> {
-  return new Promise((weiter) => {
-    let fertig = false;
-    const los = () => {
-      if (fertig) return;
-      fertig = true;
-      setTimeout(weiter, 0);
-    };
-    if (typeof requestAnimationFrame === "function") requestAnimationFrame(los);
-    // A hidden window draws no frames; the job still begins.
-    setTimeout(los, 250);
-  });
 }
 
 /** The job running on the open data set (`db`: another one), here or in another window. */
@@ -87,7 +73,7 @@ export function useArbeit(arten?: readonly ArbeitsArt[]): Arbeit {
         name,
         (art ?? standardArt.current) as ArbeitsArt,
         job,
-        nachDemZeichnen,
+        nachDemNaechstenBild,
       );
     } catch (e) {
       if (!(e instanceof ArbeitLaeuft)) throw e;
@@ -118,7 +104,7 @@ function useEigeneArbeit(): Arbeit {
     laufend.current = true;
     setArt(art);
     try {
-      await nachDemZeichnen();
+      await nachDemNaechstenBild();
       await job((erledigt, gesamt) => setStand([erledigt, gesamt]));
     } finally {
       laufend.current = false;

@@ -28,8 +28,16 @@ export function nachDemNaechstenBild(): Promise<void> {
       setTimeout(weiter, 0);
       return;
     }
-    // The frame callback runs before the paint; the task after it runs once it is painted.
-    requestAnimationFrame(() => setTimeout(weiter, 0));
+    let fertig = false;
+    const los = () => {
+      if (fertig) return;
+      fertig = true;
+      setTimeout(weiter, 0);
+    };
+    // The frame callback runs before the paint; the task after it runs once it is painted. A
+    // window that the engine stops drawing without calling it hidden still goes on.
+    requestAnimationFrame(los);
+    setTimeout(los, 250);
   });
 }
 

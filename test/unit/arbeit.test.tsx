@@ -3,7 +3,8 @@ import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ArbeitsKnopf } from "@/frame/ArbeitsKnopf";
-import { nachDemZeichnen, useArbeit } from "@/frame/useArbeit";
+import { useArbeit } from "@/frame/useArbeit";
+import { nachDemNaechstenBild } from "@/store/leerlauf";
 import type { ArbeitsArt } from "@/store/arbeiten";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -65,7 +66,7 @@ const sichtbar = (knopf: HTMLButtonElement) =>
     .join("");
 
 /** Lets what the clicks started settle: a job begins once its working sign has been drawn. */
-const anlaufen = () => act(() => nachDemZeichnen());
+const anlaufen = () => act(() => nachDemNaechstenBild());
 
 // A job of the page alone and one the program holds behave alike at their own button.
 const HAKEN = [
