@@ -168,13 +168,16 @@ describe("Inventur", () => {
     );
     await expect(erste.getByRole("row").count()).resolves.toBe(0);
     await erste.getByRole("button", { expanded: false }).click();
-    await expect(
-      erste
-        .getByRole("row")
-        .filter({ hasText: "R-10 · Rohr DN 50" })
-        .getByRole("cell")
-        .allTextContents(),
-    ).resolves.toEqual(["R-10 · Rohr DN 50", "10 Stück", "12,5 Stück", "+2,5 Stück"]);
+    // The opened report unpacks its positions after the click: its rows come a moment later.
+    await expect
+      .poll(() =>
+        erste
+          .getByRole("row")
+          .filter({ hasText: "R-10 · Rohr DN 50" })
+          .getByRole("cell")
+          .allTextContents(),
+      )
+      .toEqual(["R-10 · Rohr DN 50", "10 Stück", "12,5 Stück", "+2,5 Stück"]);
     await karten.nth(1).getByRole("button", { expanded: false }).click();
     await karten.nth(1).getByText("Keine Differenzen – alles hat gestimmt. \u{1F44D}").waitFor();
 
